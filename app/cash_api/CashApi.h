@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ApiFailure.h"
+#include "Json.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+/// The service client: one request channel, the session (bearer token and
+/// signed-in user record) and the failure texts every screen shows. Owned by the
+/// home controller; dialogs and the password panel borrow it.
+class CashApi : public QObject
+{
+    Q_OBJECT
+public:
+    /// The whole exchange of one request (connect, send, complete reply) must end within this.
+    static constexpr std::chrono::milliseconds defaultTimeout{25000};
+
+    /// `origin` is the service's https origin (no path, no trailing slash).
+    /// The client becomes a child of this object and is used for every request.
+    CashApi(QString origin, QNetworkAccessManager *client, QObject *parent = nullptr,
+            std::chrono::milliseconds timeout = defaultTimeout);
+    ~CashApi() override;
+
+    /// GET when `body` is absent, POST of the compact JSON object otherwise.
+    /// Completes with the decoded reply or fails with ApiFailure.
+    QCoro::Task<Json> request(QString endpoint, std::optional<Json> body = std::nullopt);
+
+    /// Signs in; on success token() and user() hold the new session.
+    QCoro::Task<> login(const QString &userName, const QString &password);
+    /// Ends the session on the service, then here.
+    QCoro::Task<> logout();
+    /// Every entry record of the book, in the order of the reply.
+    QCoro::Task<RecordList> entries();
+    /// Every account record, in the order of the reply.
+    QCoro::Task<RecordList> accounts();
+
+    /// Shuts the HTTP client at once: requests in flight are abandoned and their
+    /// outcome never reaches a caller; later requests fail with the connection text.
+    void close();
+
+    [[nodiscard]] const std::optional<QString> &token() const { return m_token; }
+    [[nodiscard]] const std::optional<Record> &user() const { return m_user; }
+    /// Both token and user record are held.
+    [[nodiscard]] bool signedIn() const { return m_token && m_user; }
+    /// Forgets the session here without telling the service (after a password change).
+    void dropSession();
+
+    [[nodiscard]] QString origin() const { return m_origin; }
+
+Q_SIGNALS:
+    /// The token and user record were set or cleared.
+    void sessionChanged();
+
+private:
+    QString m_origin;
+    QPointer<QNetworkAccessManager> m_client;
+    std::chrono::milliseconds m_timeout;
+    std::optional<QString> m_token;
+    std::optional<Record> m_user;
+    bool m_closed = false;
+};

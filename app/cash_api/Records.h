@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+#include <string_view>
+
+/// A record that breaks the types the client reads (a day that is not a date,
+/// an amount that is not a number or lies outside 64 bits, a text that is not a
+/// text), or a 2xx reply of the wrong shape. Its text form is a Bengali text the
+/// screens can show like any other failure.
+class RecordError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// How every screen reads entry, account and user records: by key, compared
+/// with literal values; a value of another JSON type never matches.
+namespace Records {
+
+enum class Status { Approved, Pending, Rejected };
+
+/// The text form of a member: a text unchanged, a number in decimal, missing or null empty.
+[[nodiscard]] QString text(const Record &record, std::string_view key);
+/// A member that must be a text when present (missing or null read as empty); throws RecordError otherwise.
+[[nodiscard]] QString strictText(const Record &record, std::string_view key);
+/// "amount" as integer paisa, any fraction cut off toward zero; throws RecordError.
+[[nodiscard]] qint64 amount(const Record &record);
+/// "day" as a calendar date; throws RecordError.
+[[nodiscard]] QDate day(const Record &record);
+/// "amount" as the edit field's taka text: 123456 → "1234.56".
+[[nodiscard]] QString editAmount(const Record &record);
+
+[[nodiscard]] bool isIncome(const Record &entry);  ///< "kind" equals "income"
+[[nodiscard]] bool isExpense(const Record &entry); ///< "kind" equals "expense"
+/// "rejected" → Rejected, else "pending" → Pending, else Approved.
+[[nodiscard]] Status status(const Record &entry);
+
+[[nodiscard]] bool isAdmin(const Record &record);  ///< "role" equals "admin"
+[[nodiscard]] bool isActive(const Record &account); ///< "active" equals the number 1
+/// "mustChangePassword" is exactly the JSON value true.
+[[nodiscard]] bool mustChangePassword(const Record &user);
+
+} // namespace Records
