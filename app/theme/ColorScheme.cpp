@@ -1,0 +1,8 @@
+#include "theme/ColorScheme.h"
+
+ColorScheme ColorScheme::light(QRgb seed)
+{
+    ColorScheme s;
+    s.primary = QColor::fromRgb(seed);
+    return s;
+}
