@@ -1,0 +1,5 @@
+#pragma once
+
+/// Fixes what every start of the client shares: the bn_BD locale, the Bengali
+/// default font and the icon font. Run once, after the application object exists.
+void setUpApplication();

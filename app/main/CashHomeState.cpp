@@ -1,0 +1,342 @@
+#include "CashHomeState.h"
+
+#include "cash_api/Records.h"
+#include "cash_api/Today.h"
+
+#include <QNetworkAccessManager>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifndef VELMORA_SERVICE_ORIGIN
+#define VELMORA_SERVICE_ORIGIN "https://localhost:8443"
+#endif
+
+QString &originSetting()
+{
+    static QString origin = QStringLiteral(VELMORA_SERVICE_ORIGIN);
+    return origin;
+}
+
+const QString ledgerKey = u"ledger"_s;
+const QString reviewKey = u"review"_s;
+const QString accountsKey = u"accounts"_s;
+const QString securityKey = u"security"_s;
+
+// Icon codepoints of the Material Icons font.
+const QString receiptLongIcon = QString(QChar(0xef6e));
+const QString taskAltIcon = QString(QChar(0xe2e6));
+const QString peopleOutlineIcon = QString(QChar(0xe7fc));
+const QString lockOutlineIcon = QString(QChar(0xe899));
+
+} // namespace
+
+CashHomeState::CashHomeState(QObject *parent)
+    : QObject(parent)
+    , m_selectedDay(bangladeshToday())
+    , m_period(u"day"_s)
+    , m_view(ledgerKey)
+{
+}
+
+CashHomeState::~CashHomeState()
+{
+    if (!m_disposed) {
+        dispose();
+    }
+}
+
+void CashHomeState::setDefaultOrigin(const QString &origin)
+{
+    originSetting() = origin;
+}
+
+QString CashHomeState::defaultOrigin()
+{
+    return originSetting();
+}
+
+CashApi *CashHomeState::api()
+{
+    if (!m_api) {
+        // The client becomes the service client's child and lives as long as it.
+        m_api = new CashApi(originSetting(), new QNetworkAccessManager, this);
+        connect(m_api, &CashApi::sessionChanged, this, &CashHomeState::changed);
+    }
+    return m_api;
+}
+
+void CashHomeState::setUsernameInput(const QString &text)
+{
+    if (text != m_usernameInput) {
+        m_usernameInput = text;
+        Q_EMIT usernameInputChanged();
+    }
+}
+
+void CashHomeState::setPasswordInput(const QString &text)
+{
+    if (text != m_passwordInput) {
+        m_passwordInput = text;
+        Q_EMIT passwordInputChanged();
+    }
+}
+
+void CashHomeState::setSearchInput(const QString &text)
+{
+    if (text != m_searchInput) {
+        m_searchInput = text;
+        Q_EMIT searchInputChanged();
+    }
+}
+
+void CashHomeState::setSelectedDay(QDate day)
+{
+    if (day != m_selectedDay) {
+        m_selectedDay = day;
+        rebuild();
+    }
+}
+
+void CashHomeState::setPeriod(const QString &period)
+{
+    if (period != m_period) {
+        m_period = period;
+        rebuild();
+    }
+}
+
+bool CashHomeState::signedIn()
+{
+    return api()->signedIn();
+}
+
+bool CashHomeState::admin()
+{
+    const auto &user = api()->user();
+    return user && Records::isAdmin(*user);
+}
+
+bool CashHomeState::forcedChange()
+{
+    const auto &user = api()->user();
+    return signedIn() && Records::mustChangePassword(*user);
+}
+
+bool CashHomeState::viewRowShown()
+{
+    return signedIn() && !forcedChange();
+}
+
+QVariantList CashHomeState::viewRow()
+{
+    QVariantList row;
+    if (!viewRowShown()) {
+        return row;
+    }
+    const auto button = [this](const QString &key, const QString &label, const QString &icon) {
+        return QVariantMap { { u"key"_s, key }, { u"label"_s, label }, { u"icon"_s, icon },
+            { u"bold"_s, m_view == key } };
+    };
+    row.append(button(ledgerKey, u"ক্যাশ শিট"_s, receiptLongIcon));
+    if (admin()) {
+        row.append(button(reviewKey, u"অনুমোদন"_s, taskAltIcon));
+        row.append(button(accountsKey, u"অ্যাকাউন্ট"_s, peopleOutlineIcon));
+    }
+    row.append(button(securityKey, u"পাসওয়ার্ড"_s, lockOutlineIcon));
+    return row;
+}
+
+bool CashHomeState::bottomBarShown()
+{
+    return signedIn() && !forcedChange() && m_view == ledgerKey;
+}
+
+QString CashHomeState::panel()
+{
+    if (forcedChange() || m_view == securityKey) {
+        return securityKey;
+    }
+    if (m_view == reviewKey || m_view == accountsKey) {
+        return m_view;
+    }
+    return ledgerKey;
+}
+
+int CashHomeState::panelBottomInset() const
+{
+    // Room for the bottom bar's button over the end of the ledger.
+    return m_view == ledgerKey ? 100 : 24;
+}
+
+QString CashHomeState::signInLabel() const
+{
+    return m_busy ? u"অপেক্ষা করুন…"_s : u"সাইন ইন"_s;
+}
+
+void CashHomeState::rebuild()
+{
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
+{
+    if (m_busy) {
+        co_return;
+    }
+    m_busy = true;
+    rebuild();
+
+    QPointer<CashHomeState> self = this;
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->alive()) {
+        co_return;
+    }
+    if (failure) {
+        notice(failure);
+    }
+    m_busy = false;
+    rebuild();
+}
+
+void CashHomeState::notice(std::exception_ptr failure)
+{
+    if (!alive()) {
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiFailure &apiFailure) {
+        notice(apiFailure.error());
+    } catch (const std::exception &other) {
+        notice(QString::fromUtf8(other.what()));
+    } catch (const QString &text) {
+        notice(text);
+    } catch (...) {
+        notice(u"অনুরোধটি সম্পন্ন হয়নি।"_s);
+    }
+}
+
+void CashHomeState::notice(const QString &text)
+{
+    if (alive()) {
+        Q_EMIT noticed(text);
+    }
+}
+
+QCoro::Task<> CashHomeState::refresh()
+{
+    QPointer<CashHomeState> self = this;
+    CashApi *client = api();
+    RecordList entries = co_await client->entries();
+    if (!self || !self->alive()) {
+        co_return;
+    }
+    RecordList accounts = m_accountList;
+    if (admin() && m_view == accountsKey) {
+        accounts = co_await client->accounts();
+        if (!self || !self->alive()) {
+            co_return;
+        }
+    }
+    m_entryList = std::move(entries);
+    m_accountList = std::move(accounts);
+    rebuild();
+}
+
+QCoro::Task<> CashHomeState::loginTask()
+{
+    return run([this]() -> QCoro::Task<> {
+        QPointer<CashHomeState> self = this;
+        co_await api()->login(m_usernameInput, m_passwordInput);
+        if (!self || !self->alive()) {
+            co_return;
+        }
+        setPasswordInput(QString());
+        if (forcedChange()) {
+            m_view = securityKey;
+        } else {
+            m_view = ledgerKey;
+            rebuild();
+            co_await refresh();
+            if (!self || !self->alive()) {
+                co_return;
+            }
+        }
+        rebuild();
+    });
+}
+
+QCoro::Task<> CashHomeState::signOutTask()
+{
+    return run([this]() -> QCoro::Task<> {
+        QPointer<CashHomeState> self = this;
+        co_await api()->logout();
+        if (!self || !self->alive()) {
+            co_return;
+        }
+        m_entryList = {};
+        m_accountList = {};
+        m_view = ledgerKey;
+        rebuild();
+    });
+}
+
+QCoro::Task<> CashHomeState::navTask(QString key)
+{
+    return run([this, key]() -> QCoro::Task<> {
+        QPointer<CashHomeState> self = this;
+        m_view = key;
+        rebuild();
+        if (key == accountsKey) {
+            RecordList accounts = co_await api()->accounts();
+            if (!self || !self->alive()) {
+                co_return;
+            }
+            m_accountList = std::move(accounts);
+            rebuild();
+        } else {
+            co_await refresh();
+        }
+    });
+}
+
+void CashHomeState::login()
+{
+    loginTask();
+}
+
+void CashHomeState::signOut()
+{
+    signOutTask();
+}
+
+void CashHomeState::nav(const QString &key)
+{
+    navTask(key);
+}
+
+void CashHomeState::editEntry()
+{
+    // The entry dialog arrives with the ledger; until then there is nothing to open.
+}
+
+void CashHomeState::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    m_usernameInput.clear();
+    m_passwordInput.clear();
+    m_searchInput.clear();
+    if (m_api) {
+        m_api->close();
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "cash_api/CashApi.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+
+class QNetworkAccessManager;
+
+/// The home controller: owns the service client, the sign-in and search inputs,
+/// the selected day and period, the current view, the fetched lists and the busy
+/// flag. It decides what the home screen shows; CashHome.qml only draws it.
+/// Signed in, admin and forced change are read from the service client at every
+/// read, never stored, so whatever drops the session shows the sign-in screen.
+class CashHomeState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString usernameInput READ usernameInput WRITE setUsernameInput NOTIFY usernameInputChanged)
+    Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
+    Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
+    Q_PROPERTY(QDate selectedDay READ selectedDay WRITE setSelectedDay NOTIFY changed)
+    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
+    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY changed)
+    Q_PROPERTY(int accountCount READ accountCount NOTIFY changed)
+
+    // Derived from the session at every read.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(bool admin READ admin NOTIFY changed)
+    Q_PROPERTY(bool forcedChange READ forcedChange NOTIFY changed)
+
+    // What the home screen draws, derived from the state above.
+    Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY changed)
+    Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY changed)
+    Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY changed)
+    Q_PROPERTY(QString panel READ panel NOTIFY changed)
+    Q_PROPERTY(int panelBottomInset READ panelBottomInset NOTIFY changed)
+    Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY changed)
+
+public:
+    explicit CashHomeState(QObject *parent = nullptr);
+    ~CashHomeState() override;
+
+    /// The service origin a new controller's client talks to. The build setting
+    /// by default; tests point it at their loopback service.
+    static void setDefaultOrigin(const QString &origin);
+    [[nodiscard]] static QString defaultOrigin();
+
+    /// The service client, made with a new HTTP client the first time it is read.
+    CashApi *api();
+
+    [[nodiscard]] QString usernameInput() const { return m_usernameInput; }
+    void setUsernameInput(const QString &text);
+    [[nodiscard]] QString passwordInput() const { return m_passwordInput; }
+    void setPasswordInput(const QString &text);
+    [[nodiscard]] QString searchInput() const { return m_searchInput; }
+    void setSearchInput(const QString &text);
+    [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
+    void setSelectedDay(QDate day);
+    [[nodiscard]] QString period() const { return m_period; }
+    void setPeriod(const QString &period);
+    [[nodiscard]] QString view() const { return m_view; }
+    [[nodiscard]] const RecordList &entryList() const { return m_entryList; }
+    [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
+    [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
+    [[nodiscard]] int accountCount() const { return int(m_accountList.size()); }
+    [[nodiscard]] bool busy() const { return m_busy; }
+
+    [[nodiscard]] bool signedIn();
+    [[nodiscard]] bool admin();
+    [[nodiscard]] bool forcedChange();
+
+    [[nodiscard]] bool viewRowShown();
+    /// The view row's buttons in order, each {key, label, icon, bold}.
+    [[nodiscard]] QVariantList viewRow();
+    [[nodiscard]] bool bottomBarShown();
+    /// The key of the panel the panel area shows.
+    [[nodiscard]] QString panel();
+    [[nodiscard]] int panelBottomInset() const;
+    [[nodiscard]] QString signInLabel() const;
+
+    /// The busy wrapper of every action the home screen starts: drops the action
+    /// while another runs, shows any failure in the snack bar, never fails.
+    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
+    /// Shows the failure's text in the snack bar.
+    void notice(std::exception_ptr failure);
+    void notice(const QString &text);
+    /// Fetches the entries (and the accounts for an admin on the accounts view)
+    /// and stores both lists together. Fails with the failure of a fetch.
+    QCoro::Task<> refresh();
+
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void nav(const QString &key);
+    /// Opens the entry dialog for a new entry; the dialog itself comes later.
+    Q_INVOKABLE void editEntry();
+    /// Clears the inputs and closes the service client; sends nothing.
+    Q_INVOKABLE void dispose();
+
+    /// The task of the last action started through the invokables, for callers
+    /// that wait for it (tests, the screenshot tool).
+    QCoro::Task<> loginTask();
+    QCoro::Task<> signOutTask();
+    QCoro::Task<> navTask(QString key);
+
+Q_SIGNALS:
+    /// Any state change: the screen redraws from the whole state.
+    void changed();
+    void usernameInputChanged();
+    void passwordInputChanged();
+    void searchInputChanged();
+    /// A failure or message for the snack bar.
+    void noticed(const QString &text);
+
+private:
+    void rebuild();
+    [[nodiscard]] bool alive() const { return !m_disposed; }
+
+    QPointer<CashApi> m_api;
+    QString m_usernameInput;
+    QString m_passwordInput;
+    QString m_searchInput;
+    QDate m_selectedDay;
+    QString m_period;
+    QString m_view;
+    RecordList m_entryList;
+    RecordList m_accountList;
+    bool m_busy = false;
+    bool m_disposed = false;
+};

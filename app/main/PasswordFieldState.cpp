@@ -1,0 +1,31 @@
+#include "PasswordFieldState.h"
+
+using namespace Qt::StringLiterals;
+
+void PasswordFieldState::setEnabled(bool enabled)
+{
+    if (enabled != m_enabled) {
+        m_enabled = enabled;
+        Q_EMIT changed();
+    }
+}
+
+QString PasswordFieldState::icon() const
+{
+    // Material Icons "visibility" and "visibility_off".
+    return QString(QChar(m_visible ? 0xe8f5 : 0xe8f4));
+}
+
+QString PasswordFieldState::tooltip() const
+{
+    return m_visible ? u"পাসওয়ার্ড লুকান"_s : u"পাসওয়ার্ড দেখুন"_s;
+}
+
+void PasswordFieldState::toggle()
+{
+    if (!m_enabled) {
+        return;
+    }
+    m_visible = !m_visible;
+    Q_EMIT changed();
+}

@@ -1,0 +1,91 @@
+// The signed-in body: the view row, the progress bar while busy, and the panel
+// area that scrolls, centred and at most 1200 wide.
+import QtQuick
+import QtQuick.Layouts
+
+ColumnLayout {
+    id: body
+
+    required property CashHomeState home
+
+    spacing: 0
+
+    Flickable {
+        id: viewRow
+        objectName: "viewRow"
+        visible: body.home.viewRowShown
+        Layout.fillWidth: true
+        Layout.preferredHeight: 56
+        contentWidth: buttons.width + 32
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: buttons
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            Repeater {
+                model: body.home.viewRow
+                AppButton {
+                    required property var modelData
+                    objectName: "nav_" + modelData.key
+                    kind: "text"
+                    iconText: modelData.icon
+                    text: modelData.label
+                    labelWeight: modelData.bold ? Font.Bold : Font.Normal
+                    enabled: !body.home.busy
+                    onClicked: body.home.nav(modelData.key)
+                }
+            }
+        }
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 4
+        LinearProgress {
+            objectName: "progressBar"
+            anchors.fill: parent
+            visible: body.home.busy
+        }
+    }
+
+    Flickable {
+        id: panelArea
+        objectName: "panelArea"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        contentWidth: width
+        contentHeight: panelBox.height + 24 + body.home.panelBottomInset
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: panelBox
+            objectName: "panelBox"
+            x: (panelArea.width - width) / 2
+            y: 24
+            width: Math.max(0, Math.min(1200, panelArea.width - 48))
+            height: panel.implicitHeight
+
+            // Each view's panel arrives with a later piece of work; until then a
+            // plainly temporary placeholder stands in for it.
+            PlaceholderPanel {
+                id: panel
+                objectName: "panel_" + body.home.panel
+                width: parent.width
+                title: body.home.panel === "security"
+                       ? (body.home.forcedChange ? "অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন" : "পাসওয়ার্ড পরিবর্তন")
+                       : body.home.panel === "review" ? "অনুমোদন"
+                       : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
+                detail: body.home.panel === "accounts"
+                        ? "অ্যাকাউন্ট: " + Qt.locale().toString(body.home.accountCount) + "টি"
+                        : "এন্ট্রি: " + Qt.locale().toString(body.home.entryCount) + "টি"
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+// The home screen: top bar, then the sign-in screen or the signed-in body, and
+// the bottom bar on the ledger. Everything it shows comes from its controller.
+import QtQuick
+
+Item {
+    id: screen
+
+    readonly property alias home: home
+
+    CashHomeState {
+        id: home
+        objectName: "homeState"
+    }
+    Component.onDestruction: home.dispose()
+
+    Rectangle {
+        id: topBar
+        objectName: "topBar"
+        width: parent.width
+        height: 64
+        color: Theme.surface
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+
+            Image {
+                objectName: "logo"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                source: "assets/logo.jpg"
+                sourceSize.width: 72
+                sourceSize.height: 72
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "ভেলমোরা"
+            }
+            Text {
+                objectName: "titleText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "ভেলমোরা"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleLarge
+                color: Theme.onSurface
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        AppButton {
+            objectName: "signOutButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: home.signedIn
+            kind: "text"
+            text: "সাইন আউট"
+            enabled: !home.busy
+            onClicked: home.signOut()
+        }
+    }
+
+    // Made anew whenever the screen switches, so the sign-in form's password
+    // fields start hidden each time they are shown.
+    Loader {
+        id: body
+        anchors.top: topBar.bottom
+        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+        width: parent.width
+        sourceComponent: home.signedIn ? appBody : signInBody
+    }
+
+    Component {
+        id: signInBody
+        SignInScreen {
+            objectName: "signInScreen"
+            home: home
+        }
+    }
+    Component {
+        id: appBody
+        AppBody {
+            objectName: "appBody"
+            home: home
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "bottomBar"
+        visible: home.bottomBarShown
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 80
+        color: Theme.surfaceContainer
+
+        AppButton {
+            objectName: "newEntryButton"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            kind: "filled"
+            iconText: "\ue145"
+            text: "নতুন এন্ট্রি"
+            enabled: !home.busy
+            onClicked: home.editEntry()
+        }
+    }
+
+    SnackBar {
+        id: snackBar
+        objectName: "snackBar"
+    }
+    Connections {
+        target: home
+        function onNoticed(text) { snackBar.show(text) }
+    }
+}

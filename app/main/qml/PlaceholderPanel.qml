@@ -1,0 +1,46 @@
+// TEMPORARY: stands in for a view's panel until the real panel is built. It
+// shows the panel's title and how much data the controller holds for it.
+import QtQuick
+
+Card {
+    id: placeholder
+
+    property string title: ""
+    property string detail: ""
+
+    implicitHeight: column.implicitHeight + 2 * padding
+
+    Column {
+        id: column
+        width: placeholder.width - 2 * placeholder.padding
+        spacing: 8
+
+        Text {
+            objectName: "placeholderTitle"
+            width: parent.width
+            text: placeholder.title
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleLarge
+            font.bold: true
+            color: Theme.onSurface
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: placeholder.detail
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyLarge
+            color: Theme.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: "অস্থায়ী: এই অংশটি তৈরি হচ্ছে।"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            font.italic: true
+            color: Theme.outline
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// The sign-in screen: one card centred in the window that shows and edits the
+// controller's inputs and reads its busy flag. Scrolls when the window is short.
+import QtQuick
+import QtQuick.Layouts
+
+Flickable {
+    id: scroller
+
+    required property CashHomeState home
+
+    contentWidth: width
+    contentHeight: Math.max(height, card.height + 48)
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    Card {
+        id: card
+        objectName: "signInCard"
+        width: Math.min(430, scroller.width - 32)
+        height: column.implicitHeight + 2 * padding
+        x: (scroller.width - width) / 2
+        y: Math.max(24, (scroller.height - height) / 2)
+
+        ColumnLayout {
+            id: column
+            width: card.width - 2 * card.padding
+            spacing: 16
+
+            Text {
+                objectName: "welcomeText"
+                Layout.fillWidth: true
+                text: "স্বাগতম"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSmall + 4
+                font.bold: true
+                color: Theme.onSurface
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "taglineText"
+                Layout.fillWidth: true
+                Layout.topMargin: -8
+                text: "ভেলমোরার অনলাইন ক্যাশবই"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyLarge
+                color: Theme.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+            AppField {
+                objectName: "usernameField"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "ইউজারনেম"
+                outlined: true
+                labelBackground: card.color
+                enabled: !scroller.home.busy
+                text: scroller.home.usernameInput
+                onTextEdited: scroller.home.usernameInput = text
+            }
+            PasswordField {
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                label: "পাসওয়ার্ড"
+                outlined: true
+                labelBackground: card.color
+                enabled: !scroller.home.busy
+                text: scroller.home.passwordInput
+                onTextEdited: scroller.home.passwordInput = text
+                submitAction: function () { scroller.home.login() }
+            }
+            AppButton {
+                objectName: "signInButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                kind: "filled"
+                text: scroller.home.signInLabel
+                enabled: !scroller.home.busy
+                onClicked: scroller.home.login()
+            }
+        }
+    }
+}

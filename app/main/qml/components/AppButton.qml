@@ -1,0 +1,80 @@
+// A Material 3 button: "filled", "outlined" or "text", with an optional icon
+// (a Material Icons codepoint) before the label.
+import QtQuick
+import QtQuick.Templates as T
+
+T.Button {
+    id: control
+
+    property string kind: "filled"
+    property string iconText: ""
+    property int labelWeight: Font.Medium
+
+    readonly property color contentColor: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                                                   : kind === "filled" ? Theme.onPrimary : Theme.primary
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    leftPadding: kind === "text" ? 12 : (iconText !== "" ? 16 : 24)
+    rightPadding: kind === "text" ? (iconText !== "" ? 16 : 12) : 24
+    topPadding: 6
+    bottomPadding: 6
+    spacing: 8
+    focusPolicy: Qt.StrongFocus
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.labelLarge
+    font.weight: labelWeight
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: control.spacing
+
+            Text {
+                visible: control.iconText !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.iconText
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 18
+                color: control.contentColor
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.font
+                color: control.contentColor
+            }
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 40
+        radius: height / 2
+        color: control.kind !== "filled" ? "transparent"
+             : control.enabled ? Theme.primary
+             : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+        border.width: control.kind === "outlined" ? 1 : 0
+        border.color: control.enabled ? Theme.outline
+                                      : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+
+        // The state layer: hover and press tint the button with its content colour.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.contentColor
+            opacity: !control.enabled ? 0 : control.down ? 0.12 : control.hovered || control.visualFocus ? 0.08 : 0
+        }
+    }
+}

@@ -1,0 +1,108 @@
+// A single-line text field with a floating label: outlined (a thin rounded
+// rectangle) or plain (an underline). Optional counter under the field when a
+// length limit is set, and an optional trailing item inside the field.
+import QtQuick
+import QtQuick.Templates as T
+
+T.TextField {
+    id: control
+
+    property string label: ""
+    property bool outlined: true
+    property bool showCounter: false
+    /// What lies behind the field: the floated label of an outlined field cuts the border with it.
+    property color labelBackground: Theme.surface
+    property bool hasTrailing: false
+    property alias trailing: trailingSlot.data
+
+    readonly property int boxHeight: 56
+    readonly property bool counterShown: showCounter && maximumLength < 32767
+    readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
+    readonly property color faded: Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+
+    implicitWidth: 280
+    implicitHeight: boxHeight + (counterShown ? 22 : 0)
+
+    leftPadding: 16
+    rightPadding: hasTrailing ? 52 : 16
+    topPadding: outlined ? 0 : 18
+    bottomPadding: counterShown ? 22 : 0
+    verticalAlignment: TextInput.AlignVCenter
+    passwordCharacter: "•"
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodyLarge
+    color: enabled ? Theme.onSurface : faded
+    selectionColor: Theme.primary
+    selectedTextColor: Theme.onPrimary
+    placeholderTextColor: Theme.onSurfaceVariant
+
+    Accessible.role: Accessible.EditableText
+    Accessible.name: label
+    Accessible.passwordEdit: echoMode === TextInput.Password
+
+    background: Item {
+        implicitWidth: 280
+        implicitHeight: control.implicitHeight
+
+        Rectangle {
+            id: box
+            width: parent.width
+            height: control.boxHeight
+            radius: control.outlined ? Theme.cornerSmall : 0
+            color: "transparent"
+            visible: control.outlined
+            border.width: control.activeFocus ? 2 : 1
+            border.color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                          : control.activeFocus ? Theme.primary : Theme.outline
+        }
+        Rectangle {
+            visible: !control.outlined
+            y: control.boxHeight - height
+            width: parent.width
+            height: control.activeFocus ? 2 : 1
+            color: !control.enabled ? control.faded : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+        }
+
+        Rectangle {
+            visible: control.outlined && control.floated && control.label !== ""
+            x: labelText.x - 4
+            y: labelText.y
+            width: labelText.implicitWidth + 8
+            height: labelText.implicitHeight
+            color: control.labelBackground
+        }
+        Text {
+            id: labelText
+            text: control.label
+            x: 16
+            y: !control.floated ? (control.boxHeight - implicitHeight) / 2
+               : control.outlined ? -implicitHeight / 2 : 2
+            font.family: Theme.fontFamily
+            font.pixelSize: control.floated ? Theme.bodySmall : Theme.bodyLarge
+            color: !control.enabled ? control.faded : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+
+            Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+            Behavior on font.pixelSize { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        }
+
+        Item {
+            id: trailingSlot
+            x: parent.width - width - 4
+            y: (control.boxHeight - height) / 2
+            width: 48
+            height: 48
+        }
+
+        Text {
+            visible: control.counterShown
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: control.boxHeight + 4
+            text: Qt.locale().toString(control.length) + "/" + Qt.locale().toString(control.maximumLength)
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySmall
+            color: control.enabled ? Theme.onSurfaceVariant : control.faded
+        }
+    }
+}

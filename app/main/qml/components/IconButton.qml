@@ -1,0 +1,63 @@
+// A round icon button (a Material Icons codepoint) with a tooltip, which is
+// also its accessible name.
+import QtQuick
+import QtQuick.Templates as T
+
+T.Button {
+    id: control
+
+    property string iconText: ""
+    property string toolTipText: ""
+    property color iconColor: Theme.onSurfaceVariant
+
+    implicitWidth: 40
+    implicitHeight: 40
+    padding: 8
+    focusPolicy: Qt.TabFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: toolTipText
+
+    contentItem: Text {
+        text: control.iconText
+        font.family: Theme.iconFontFamily
+        font.pixelSize: 24
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: control.enabled ? control.iconColor
+                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: Theme.onSurfaceVariant
+        opacity: !control.enabled ? 0 : control.down ? 0.12 : control.hovered || control.visualFocus ? 0.08 : 0
+    }
+
+    T.ToolTip {
+        id: tip
+        objectName: control.objectName + "ToolTip"
+        parent: control
+        text: control.toolTipText
+        visible: control.hovered && text !== ""
+        delay: 500
+        x: (control.width - width) / 2
+        y: control.height + 4
+        padding: 8
+        leftPadding: 8
+        rightPadding: 8
+        implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+
+        contentItem: Text {
+            text: tip.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySmall
+            color: Theme.inverseOnSurface
+        }
+        background: Rectangle {
+            radius: Theme.cornerSmall
+            color: Theme.inverseSurface
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// A thin indeterminate linear progress bar across its width.
+import QtQuick
+
+Item {
+    id: bar
+
+    implicitHeight: 4
+    clip: true
+
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: "অপেক্ষা করুন…"
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surfaceContainerHighest
+    }
+    Rectangle {
+        id: indicator
+        height: parent.height
+        width: bar.width * 0.4
+        color: Theme.primary
+
+        NumberAnimation on x {
+            from: -indicator.width
+            to: bar.width
+            duration: 1400
+            loops: Animation.Infinite
+            running: bar.visible
+        }
+    }
+}
