@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRgb>
+
+/// A colour in HCT: CAM16 hue and chroma with CIE L* as tone. Tone decides the
+/// contrast between two colours, hue and chroma keep the colour's character,
+/// which is what makes tonal palettes work.
+struct Hct
+{
+    double hue = 0.0; ///< degrees, 0 <= hue < 360
+    double chroma = 0.0;
+    double tone = 0.0; ///< L*, 0 (black) to 100 (white)
+
+    /// The HCT coordinates of an sRGB colour (alpha is ignored).
+    [[nodiscard]] static Hct fromRgb(QRgb rgb);
+
+    /// The opaque sRGB colour with this hue and tone and the chroma asked for,
+    /// or, where sRGB cannot show that chroma, about the highest it can show at
+    /// that hue and tone. Found by search, the way the published Material 3
+    /// baseline palettes were made, so a seed gives the same tones as there.
+    [[nodiscard]] static QRgb solve(double hue, double chroma, double tone);
+};
+
+namespace ColorMath {
+/// CIE L* of an sRGB colour.
+[[nodiscard]] double lstarFromRgb(QRgb rgb);
+/// Relative luminance Y (0..100) of an L*.
+[[nodiscard]] double yFromLstar(double lstar);
+/// The grey with this L*.
+[[nodiscard]] QRgb greyFromLstar(double lstar);
+} // namespace ColorMath

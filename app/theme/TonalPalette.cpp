@@ -1,0 +1,8 @@
+#include "theme/TonalPalette.h"
+
+#include "theme/Hct.h"
+
+QRgb TonalPalette::tone(double tone) const
+{
+    return Hct::solve(m_hue, m_chroma, tone);
+}
