@@ -12,6 +12,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 /// The service client: one request channel, the session (bearer token and
 /// signed-in user record) and the failure texts every screen shows. Owned by the
@@ -21,12 +22,12 @@ class CashApi : public QObject
     Q_OBJECT
 public:
     /// The whole exchange of one request (connect, send, complete reply) must end within this.
-    static constexpr std::chrono::milliseconds defaultTimeout{25000};
+    static constexpr std::chrono::milliseconds defaultTimeout { 25000 };
 
     /// `origin` is the service's https origin (no path, no trailing slash).
     /// The client becomes a child of this object and is used for every request.
     CashApi(QString origin, QNetworkAccessManager *client, QObject *parent = nullptr,
-            std::chrono::milliseconds timeout = defaultTimeout);
+        std::chrono::milliseconds timeout = defaultTimeout);
     ~CashApi() override;
 
     /// GET when `body` is absent, POST of the compact JSON object otherwise.
@@ -55,6 +56,16 @@ public:
 
     [[nodiscard]] QString origin() const { return m_origin; }
 
+    /// The failure texts of the channel.
+    /// No usable reply: no connection, TLS failure, connection lost, time-out, client shut.
+    [[nodiscard]] static QString connectionFailureText();
+    /// The body is not valid UTF-8 or not JSON, whatever the status.
+    [[nodiscard]] static QString unreadableReplyText();
+    /// A non-2xx reply without a text member "error".
+    [[nodiscard]] static QString requestFailedText();
+    /// A sign-in reply without a non-empty text "token".
+    [[nodiscard]] static QString signInFailedText();
+
 Q_SIGNALS:
     /// The token and user record were set or cleared.
     void sessionChanged();
@@ -66,4 +77,6 @@ private:
     std::optional<QString> m_token;
     std::optional<Record> m_user;
     bool m_closed = false;
+    /// Replies still outstanding, so that close() can abandon them.
+    QList<QPointer<QNetworkReply>> m_inFlight;
 };

@@ -16,6 +16,9 @@ class RecordError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    /// The Bengali text for the user (what() in UTF-8).
+    [[nodiscard]] QString text() const { return QString::fromUtf8(what()); }
 };
 
 /// How every screen reads entry, account and user records: by key, compared
@@ -23,6 +26,14 @@ public:
 namespace Records {
 
 enum class Status { Approved, Pending, Rejected };
+
+/// The texts of RecordError, in UTF-8.
+/// A record breaks the types the client reads ("a record from the server could not be read").
+inline constexpr char malformedRecordText[] = "সার্ভারের একটি রেকর্ড পড়া যায়নি।";
+/// A 2xx reply of the wrong shape ("the server's reply is not of the expected kind").
+inline constexpr char wrongShapeText[] = "সার্ভারের উত্তর প্রত্যাশিত ধরনের নয়।";
+/// A sum leaves the 64-bit range ("the amounts are too large to add up").
+inline constexpr char sumOverflowText[] = "হিসাবের অঙ্ক যোগ করার সীমা ছাড়িয়ে গেছে।";
 
 /// The text form of a member: a text unchanged, a number in decimal, missing or null empty.
 [[nodiscard]] QString text(const Record &record, std::string_view key);
@@ -35,12 +46,12 @@ enum class Status { Approved, Pending, Rejected };
 /// "amount" as the edit field's taka text: 123456 → "1234.56".
 [[nodiscard]] QString editAmount(const Record &record);
 
-[[nodiscard]] bool isIncome(const Record &entry);  ///< "kind" equals "income"
+[[nodiscard]] bool isIncome(const Record &entry); ///< "kind" equals "income"
 [[nodiscard]] bool isExpense(const Record &entry); ///< "kind" equals "expense"
 /// "rejected" → Rejected, else "pending" → Pending, else Approved.
 [[nodiscard]] Status status(const Record &entry);
 
-[[nodiscard]] bool isAdmin(const Record &record);  ///< "role" equals "admin"
+[[nodiscard]] bool isAdmin(const Record &record); ///< "role" equals "admin"
 [[nodiscard]] bool isActive(const Record &account); ///< "active" equals the number 1
 /// "mustChangePassword" is exactly the JSON value true.
 [[nodiscard]] bool mustChangePassword(const Record &user);

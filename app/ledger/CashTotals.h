@@ -8,7 +8,8 @@
 
 /// The figures of one period (a day, month or year), worked out from the whole
 /// entry list. Immutable; holds the period's records, not copies of them.
-struct CashTotals {
+struct CashTotals
+{
     qint64 opening = 0;
     qint64 income = 0;
     qint64 expense = 0;

@@ -1,0 +1,117 @@
+#include "ReplyDecoding.h"
+
+#include "ApiFailure.h"
+#include "CashApi.h"
+#include "Records.h"
+
+#include <simdjson.h>
+
+namespace ReplyDecoding {
+
+namespace {
+
+// Builds the same value nlohmann's own parser would: positive integers are
+// unsigned, negative ones signed, a repeated key keeps its first place and its
+// last value.
+Json toJson(simdjson::dom::element element)
+{
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::ARRAY: {
+        Json array = Json::array();
+        auto &items = array.get_ref<Json::array_t &>();
+        const simdjson::dom::array source = element.get_array().value_unsafe();
+        items.reserve(source.size());
+        for (simdjson::dom::element item : source) {
+            items.push_back(toJson(item));
+        }
+        return array;
+    }
+    case Type::OBJECT: {
+        Json object = Json::object();
+        auto &members = object.get_ref<Json::object_t &>();
+        const simdjson::dom::object source = element.get_object().value_unsafe();
+        members.reserve(source.size());
+        for (simdjson::dom::key_value_pair member : source) {
+            Json value = toJson(member.value);
+            auto [it, inserted] = members.emplace(std::string(member.key), std::move(value));
+            if (!inserted) {
+                it->second = std::move(value);
+            }
+        }
+        return object;
+    }
+    case Type::STRING:
+        return Json(std::string(element.get_string().value_unsafe()));
+    case Type::INT64: {
+        const int64_t n = element.get_int64().value_unsafe();
+        return n >= 0 ? Json(Json::number_unsigned_t(n)) : Json(Json::number_integer_t(n));
+    }
+    case Type::UINT64:
+        return Json(Json::number_unsigned_t(element.get_uint64().value_unsafe()));
+    case Type::DOUBLE:
+        return Json(Json::number_float_t(element.get_double().value_unsafe()));
+    case Type::BOOL:
+        return Json(element.get_bool().value_unsafe());
+    case Type::NULL_VALUE:
+        break;
+    }
+    return Json();
+}
+
+[[noreturn]] void unreadable()
+{
+    throw ApiFailure(CashApi::unreadableReplyText());
+}
+
+} // namespace
+
+Json decode(QByteArrayView body)
+{
+    // The SIMD parser validates UTF-8 over the whole body and is several times
+    // faster than nlohmann's on the large list replies; it needs a padded copy.
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(body.data(), std::size_t(body.size()));
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(padded).get(root);
+    if (!error) {
+        return toJson(root);
+    }
+    if (error == simdjson::UTF8_ERROR || error == simdjson::EMPTY) {
+        unreadable();
+    }
+    // Anything else the SIMD parser declines (integers beyond 64 bits, very deep
+    // nesting, a byte-order mark) is decided by nlohmann's parser, which also
+    // rejects malformed UTF-8.
+    try {
+        return Json::parse(body.begin(), body.end());
+    } catch (const Json::exception &) {
+        unreadable();
+    }
+}
+
+RecordList recordList(Json &&reply)
+{
+    if (!reply.is_array()) {
+        throw RecordError(Records::wrongShapeText);
+    }
+    auto &items = reply.get_ref<Json::array_t &>();
+    for (const Json &item : items) {
+        if (!item.is_object()) {
+            throw RecordError(Records::wrongShapeText);
+        }
+    }
+    RecordList records;
+    records.reserve(qsizetype(items.size()));
+    for (Json &item : items) {
+        records.append(std::move(item));
+    }
+    return records;
+}
+
+RecordList decodeRecordList(QByteArrayView body)
+{
+    return recordList(decode(body));
+}
+
+} // namespace ReplyDecoding

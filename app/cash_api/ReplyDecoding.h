@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QByteArrayView>
+
+/// How a reply body becomes a JSON value: strict UTF-8, then JSON. Large bodies
+/// (the whole book) are parsed by a SIMD parser straight into the record type.
+namespace ReplyDecoding {
+
+/// The decoded body. Throws ApiFailure with the unreadable-reply text when the
+/// body is not valid UTF-8 or not one JSON document (an empty body included).
+[[nodiscard]] Json decode(QByteArrayView body);
+
+/// The elements of a decoded "entries" or "users" reply, in order. Throws
+/// RecordError with the wrong-shape text unless it is an array of objects.
+[[nodiscard]] RecordList recordList(Json &&reply);
+
+/// decode() then recordList(): what CashApi::entries() does with a 2xx body.
+[[nodiscard]] RecordList decodeRecordList(QByteArrayView body);
+
+} // namespace ReplyDecoding

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cash_api/Json.h"
+
+#include <QList>
+#include <QString>
+
+#include <string>
+
+/// The ledger's free-text search over a period's entries. The query is the
+/// typed text trimmed at both ends and lower-cased; an entry matches when the
+/// lower-cased join of its "title", a blank, its "notes" (missing or null as
+/// empty), a blank and its "author" (each by its text form) contains the query
+/// as a plain substring. An empty query matches every entry.
+///
+/// Runs on every keystroke over up to a whole year of entries, so it works on
+/// the records' UTF-8 bytes and reuses one buffer; the result equals doing the
+/// same with QString::toLower() and QString::contains().
+class LedgerSearch
+{
+public:
+    explicit LedgerSearch(const QString &query);
+
+    /// The query is empty after trimming: every entry matches.
+    [[nodiscard]] bool isEmpty() const { return m_query.empty(); }
+    [[nodiscard]] bool matches(const Record &entry) const;
+    /// The entries that match, in their order.
+    [[nodiscard]] QList<const Record *> filter(const QList<const Record *> &entries) const;
+
+private:
+    std::string m_query; // trimmed, lower-cased, UTF-8
+    mutable std::string m_text; // the search text of the entry being tested
+};
