@@ -1,0 +1,86 @@
+// velmora: the Linux host. Opens the top-level window, starts the engine with
+// the application module from the "data" directory beside the executable and
+// runs the event loop until the window is closed.
+#include "EngineWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#ifdef VELMORA_STARTUP_PROBE
+#include <cstdio>
+#include <ctime>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every argument after the program name, in order. Arguments that are not
+// UTF-8 become empty texts and keep their place.
+QList<QByteArray> entryPointArguments(int argc, char **argv)
+{
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        const bool valid = QString::fromUtf8(argument).toUtf8() == argument;
+        arguments.append(valid ? argument : QByteArray());
+    }
+    return arguments;
+}
+
+#ifdef VELMORA_STARTUP_PROBE
+// The start-up benchmark's build: once the window has been shown, waits for
+// the first frame drawn on screen, prints the wall-clock time in nanoseconds
+// and ends.
+class ProbeWindow : public EngineWindow
+{
+public:
+    using EngineWindow::EngineWindow;
+
+protected:
+    void firstFrameShown() override
+    {
+        velmora_engine_set_next_frame_callback(engine(), &ProbeWindow::onScreenFrame, nullptr);
+        velmora_view_controller_force_redraw(viewController());
+    }
+
+private:
+    static void onScreenFrame(void *)
+    {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("first-frame-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+};
+using HostWindow = ProbeWindow;
+#else
+using HostWindow = EngineWindow;
+#endif
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Every argument belongs to the application, so Qt sees only the program
+    // name and none is taken as one of Qt's own options.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    // The window's own close ends the loop (setQuitOnClose below).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const QByteArray data = QCoreApplication::applicationDirPath().toUtf8() + "/data";
+    EngineProject project;
+    project.assetsPath = data + "/assets";
+    project.icuDataPath = data + "/icudtl.dat";
+    project.modulePath = data + "/app.so";
+    project.arguments = entryPointArguments(argc, argv);
+
+    HostWindow window(std::move(project));
+    if (!window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720))) {
+        return 1;
+    }
+    window.setQuitOnClose(true);
+    return app.exec();
+}
