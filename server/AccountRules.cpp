@@ -1,0 +1,31 @@
+#include "AccountRules.h"
+
+namespace velmora {
+
+bool isValidUserName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64) {
+        return false;
+    }
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.'
+            || u == u'_' || u == u'-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString userNameKey(const QString &name)
+{
+    return name.toLower();
+}
+
+bool isValidRole(const QString &role)
+{
+    return role == u"accountant" || role == u"admin";
+}
+
+} // namespace velmora

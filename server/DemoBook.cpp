@@ -1,0 +1,186 @@
+#include "DemoBook.h"
+
+#include "CashService.h"
+#include "Secrets.h"
+#include "Store.h"
+
+#include <QDateTime>
+#include <QSqlError>
+
+#include <array>
+#include <cstdint>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+namespace {
+
+// Deterministic, so every demo book reads alike.
+struct Dice
+{
+    std::uint64_t state;
+    std::uint64_t next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    }
+    int between(int low, int high) { return low + int(next() % std::uint64_t(high - low + 1)); }
+};
+
+struct Kind
+{
+    const char16_t *title;
+    const char16_t *notes;
+    int lowTaka;
+    int highTaka;
+};
+
+constexpr std::array incomes = {
+    Kind { u"দোকানের দৈনিক বিক্রি", u"", 3500, 18000 },
+    Kind { u"সদস্যদের মাসিক চাঁদা", u"১২ জন সদস্য", 2000, 9000 },
+    Kind { u"সেবা ফি আদায়", u"মেরামত সেবা", 800, 6000 },
+    Kind { u"পাইকারি অর্ডারের অগ্রিম", u"রহমান ট্রেডার্স", 10000, 40000 },
+};
+
+constexpr std::array expenses = {
+    Kind { u"চা-নাশতা", u"অতিথি আপ্যায়ন", 120, 900 },
+    Kind { u"স্টেশনারি কেনা", u"খাতা, কলম ও ফাইল", 250, 2200 },
+    Kind { u"যাতায়াত ভাড়া", u"ব্যাংকে যাওয়া-আসা", 80, 600 },
+    Kind { u"বিদ্যুৎ বিল", u"প্রিপেইড মিটার রিচার্জ", 1500, 4500 },
+    Kind { u"ইন্টারনেট বিল", u"", 1000, 1500 },
+    Kind { u"প্রিন্টারের কালি", u"", 900, 2600 },
+    Kind { u"কুরিয়ার খরচ", u"চট্টগ্রামে নমুনা পাঠানো", 120, 450 },
+    Kind { u"পরিচ্ছন্নতা সামগ্রী", u"", 200, 800 },
+    Kind { u"মোবাইল রিচার্জ", u"অফিসের নম্বর", 100, 500 },
+};
+
+constexpr std::array reasons = {
+    u"রসিদ সংযুক্ত নেই",
+    u"এই মাসের বাজেটের বাইরে",
+    u"একই খরচ আগে একবার লেখা হয়েছে",
+};
+
+struct Seed
+{
+    QString day, kind, title, notes;
+    std::int64_t amount;
+    QString status, author;
+    QVariant reviewer;
+    QString reason;
+};
+
+void insertAll(Store &store, const std::vector<Seed> &seeds)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    store.write([&](QSqlDatabase &db) {
+        QSqlQuery insert(db);
+        insert.prepare(u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
+                       u"rejection_reason, request_id, created_at, updated_at, updated_by) "
+                       u"VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)"_s);
+        for (const Seed &s : seeds) {
+            const QVariantList values = { s.day, s.kind, s.title, s.notes, QVariant::fromValue(s.amount), s.status,
+                s.author, s.reviewer, s.reason, QVariant::fromValue(now), QVariant::fromValue(now), s.author };
+            for (int i = 0; i < values.size(); ++i) {
+                const bool emptyText
+                    = values[i].typeId() == QMetaType::QString && values[i].toString().isNull() && i != 7;
+                insert.bindValue(i, emptyText ? QVariant(u""_s) : values[i]);
+            }
+            if (!insert.exec()) {
+                throw StoreError("cannot insert a demo entry: " + insert.lastError().text().toStdString());
+            }
+        }
+        sql(db,
+            u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+            u"rejection_reason, changed_by, changed_at) SELECT id, version, 'create', day, kind, title, notes, amount, "
+            u"status, reviewer, rejection_reason, author, created_at FROM entries e WHERE NOT EXISTS "
+            u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = e.version)"_s);
+        sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
+    });
+}
+
+Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
+{
+    const Kind &k
+        = income ? incomes[dice.between(0, incomes.size() - 1)] : expenses[dice.between(0, expenses.size() - 1)];
+    Seed s;
+    s.day = day.toString(u"yyyy-MM-dd"_s);
+    s.kind = income ? u"income"_s : u"expense"_s;
+    s.title = QString::fromUtf16(k.title);
+    s.notes = dice.between(0, 2) == 0 ? QString() : QString::fromUtf16(k.notes);
+    // Whole taka mostly, sometimes with paisa, as receipts read.
+    s.amount
+        = std::int64_t(dice.between(k.lowTaka, k.highTaka)) * 100 + (dice.between(0, 3) == 0 ? dice.between(1, 99) : 0);
+    s.author = dice.between(0, 4) == 0 ? u"admin"_s : u"karim"_s;
+    s.reviewer = QVariant(QMetaType::fromType<QString>());
+    if (income) {
+        s.status = u"approved"_s;
+    } else {
+        const int roll = dice.between(0, 99);
+        if (recent ? roll < 70 : roll < 8) {
+            s.status = u"pending"_s;
+        } else if (roll < (recent ? 80 : 18)) {
+            s.status = u"rejected"_s;
+            s.reviewer = u"admin"_s;
+            s.reason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
+        } else {
+            s.status = u"approved"_s;
+            s.reviewer = u"admin"_s;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::vector<DemoAccount> seedDemoAccounts(CashService &service)
+{
+    std::vector<DemoAccount> accounts = {
+        { u"admin"_s, u"admin"_s, secrets::randomPassword(16) },
+        { u"karim"_s, u"accountant"_s, secrets::randomPassword(16) },
+    };
+    for (const DemoAccount &a : accounts) {
+        service.createAccount(a.userName, a.password, a.role, true);
+    }
+    return accounts;
+}
+
+int seedDemoEntries(Store &store, const QDate &today, int weeks)
+{
+    Dice dice { 20240305 };
+    std::vector<Seed> seeds;
+    for (QDate day = today.addDays(-7 * weeks + 1); day <= today; day = day.addDays(1)) {
+        // Friday is the weekly holiday in Bangladesh.
+        if (day.dayOfWeek() == Qt::Friday) {
+            continue;
+        }
+        const bool recent = day.daysTo(today) < 4;
+        if (day.day() == 1) {
+            Seed rent = makeEntry(dice, day, false, recent);
+            rent.title = u"অফিস ভাড়া"_s;
+            rent.notes = u"%1 মাসের ভাড়া"_s.arg(QLocale(QLocale::Bengali, QLocale::Bangladesh).monthName(day.month()));
+            rent.amount = 2500000;
+            seeds.push_back(rent);
+        }
+        const int count = dice.between(2, 4);
+        for (int i = 0; i < count; ++i) {
+            seeds.push_back(makeEntry(dice, day, dice.between(0, 3) == 0, recent));
+        }
+    }
+    insertAll(store, seeds);
+    return int(seeds.size());
+}
+
+void seedBulkEntries(Store &store, const QDate &today, int count)
+{
+    Dice dice { 7 };
+    std::vector<Seed> seeds;
+    seeds.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDate day = today.addDays(-dice.between(0, 3 * 365));
+        seeds.push_back(makeEntry(dice, day, dice.between(0, 3) == 0, day.daysTo(today) < 4));
+    }
+    insertAll(store, seeds);
+}
+
+} // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+/// A refusal the service answers with: the HTTP status and the Bengali text
+/// a bookkeeper reads in the client.
+class ServiceError : public std::runtime_error
+{
+public:
+    ServiceError(int status, const std::string &text)
+        : std::runtime_error(text)
+        , m_status(status)
+    {
+    }
+    [[nodiscard]] int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+/// Every text the service answers with, in one place.
+namespace texts {
+inline constexpr const char *unreadableRequest = "অনুরোধটি পড়া যায়নি। আবার চেষ্টা করুন।";
+inline constexpr const char *missingMember = "অনুরোধে প্রয়োজনীয় তথ্য নেই বা ভুল আছে।";
+inline constexpr const char *tooLarge = "অনুরোধটি অনেক বড়।";
+inline constexpr const char *unknownEndpoint = "এমন কোনো ঠিকানা নেই।";
+inline constexpr const char *wrongMethod = "এই ঠিকানায় এভাবে অনুরোধ করা যায় না।";
+inline constexpr const char *foreignOrigin = "অনুরোধটি অনুমোদিত ঠিকানা থেকে আসেনি।";
+inline constexpr const char *internal = "সার্ভারে একটি সমস্যা হয়েছে। আবার চেষ্টা করুন।";
+
+inline constexpr const char *wrongCredentials = "ইউজারনেম বা পাসওয়ার্ড সঠিক নয়।";
+inline constexpr const char *accountOff = "এই অ্যাকাউন্টটি বন্ধ করা আছে। অ্যাডমিনের সঙ্গে যোগাযোগ করুন।";
+inline constexpr const char *tooManyAttempts = "অনেকবার ভুল চেষ্টা হয়েছে। কয়েক মিনিট পরে আবার চেষ্টা করুন।";
+inline constexpr const char *sessionEnded = "সেশন শেষ হয়ে গেছে। আবার সাইন ইন করুন।";
+inline constexpr const char *noPermission = "এই কাজের অনুমতি আপনার নেই।";
+inline constexpr const char *mustChangePassword = "আগে পাসওয়ার্ড পরিবর্তন করুন।";
+inline constexpr const char *wrongCurrentPassword = "বর্তমান পাসওয়ার্ড সঠিক নয়।";
+inline constexpr const char *passwordTooShort = "পাসওয়ার্ড অন্তত ১২ অক্ষরের হতে হবে।";
+inline constexpr const char *passwordTooLong = "পাসওয়ার্ড ২৫৬ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *badUserName
+    = "ইউজারনেমে শুধু ইংরেজি অক্ষর, সংখ্যা, '.', '_' বা '-' থাকতে পারে (১ থেকে ৬৪ অক্ষর)।";
+inline constexpr const char *userNameTaken = "এই ইউজারনেমে আগে থেকেই একটি অ্যাকাউন্ট আছে।";
+inline constexpr const char *badRole = "ভূমিকা হিসাবরক্ষক বা অ্যাডমিন হতে হবে।";
+inline constexpr const char *accountNotFound = "অ্যাকাউন্টটি পাওয়া যায়নি।";
+inline constexpr const char *onlyAccountantsSwitch = "শুধু হিসাবরক্ষকের অ্যাকাউন্ট চালু বা বন্ধ করা যায়।";
+
+inline constexpr const char *badAmount = "শূন্যের বেশি সঠিক পরিমাণ লিখুন";
+inline constexpr const char *noTitle = "বিবরণ লিখুন";
+inline constexpr const char *titleTooLong = "বিবরণ ১২০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *notesTooLong = "অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *reasonTooLong = "কারণ ৫০০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *badDay = "সঠিক তারিখ দিন।";
+inline constexpr const char *futureDay = "আজকের পরের তারিখে এন্ট্রি করা যায় না।";
+inline constexpr const char *dayTooEarly = "২০০০ সালের আগের তারিখে এন্ট্রি করা যায় না।";
+inline constexpr const char *badKind = "ধরন আয় বা খরচ হতে হবে।";
+inline constexpr const char *kindFixed = "এন্ট্রির ধরন বদলানো যায় না।";
+inline constexpr const char *badRequestId = "অনুরোধের পরিচয় সঠিক নয়।";
+inline constexpr const char *entryNotFound = "এন্ট্রিটি পাওয়া যায়নি।";
+inline constexpr const char *entryChanged = "এন্ট্রিটি এর মধ্যে অন্য কেউ পরিবর্তন করেছেন। তালিকা আবার দেখে নিয়ে চেষ্টা করুন।";
+inline constexpr const char *notAwaitingReview = "শুধু অনুমোদন বাকি বা বাতিল হওয়া খরচ অনুমোদন বা বাতিল করা যায়।";
+} // namespace texts
+
+} // namespace velmora

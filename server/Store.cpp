@@ -1,0 +1,266 @@
+#include "Store.h"
+
+#include <QSqlError>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+namespace {
+
+std::atomic<int> s_nextStoreId { 1 };
+
+// Closes this thread's connections when the thread ends (httplib's pool
+// threads live as long as the server).
+struct ThreadConnections
+{
+    std::vector<QString> names;
+    ~ThreadConnections()
+    {
+        for (const QString &name : names) {
+            if (QSqlDatabase::contains(name)) {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+        }
+    }
+};
+thread_local ThreadConnections t_connections;
+
+QString connectionName(int storeId)
+{
+    return u"velmora-%1-%2"_s.arg(storeId).arg(quintptr(QThread::currentThreadId()));
+}
+
+// One list of statements per schema version; a book is brought forward from
+// whatever version it has. Never edit a released step: add the next one.
+struct Migration
+{
+    std::vector<QString> sqlite;
+    std::vector<QString> postgres;
+};
+
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> list = {
+        {
+            {
+                u"CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT NOT NULL, "
+                u"username_key TEXT NOT NULL UNIQUE, role TEXT NOT NULL, active INTEGER NOT NULL, "
+                u"must_change INTEGER NOT NULL, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL)"_s,
+                u"CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, version BIGINT NOT NULL, "
+                u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
+                u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
+                u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
+                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT)"_s,
+            },
+            {
+                u"CREATE TABLE accounts (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, username TEXT NOT NULL, "
+                u"username_key TEXT NOT NULL UNIQUE, role TEXT NOT NULL, active INTEGER NOT NULL, "
+                u"must_change INTEGER NOT NULL, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL)"_s,
+                u"CREATE TABLE entries (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version BIGINT NOT NULL, "
+                u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
+                u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
+                u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
+                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT)"_s,
+            },
+        },
+    };
+    return list;
+}
+
+// Statements that read the same on both databases, run after each version's own.
+const std::vector<std::vector<QString>> &commonSteps()
+{
+    static const std::vector<std::vector<QString>> list = {
+        {
+            u"CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES accounts(id), "
+            u"created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)"_s,
+            u"CREATE INDEX sessions_by_account ON sessions (account_id)"_s,
+            // A repeated request of one author finds the entry it made the first time.
+            u"CREATE UNIQUE INDEX entries_by_request ON entries (author, request_id)"_s,
+            u"CREATE INDEX entries_by_day ON entries (day, id)"_s,
+            // Every state an entry ever had, with who made it and when: nothing
+            // written to the book is lost by an edit or a deletion.
+            u"CREATE TABLE entry_history (entry_id BIGINT NOT NULL, version BIGINT NOT NULL, action TEXT NOT NULL, "
+            u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, amount BIGINT NOT NULL, "
+            u"status TEXT NOT NULL, reviewer TEXT, rejection_reason TEXT NOT NULL, changed_by TEXT NOT NULL, "
+            u"changed_at BIGINT NOT NULL, PRIMARY KEY (entry_id, version))"_s,
+            // Raised by every change of the entries: lets the service reuse the
+            // list it last sent while nothing has changed.
+            u"CREATE TABLE book_state (id INTEGER PRIMARY KEY, generation BIGINT NOT NULL)"_s,
+            u"INSERT INTO book_state (id, generation) VALUES (1, 0)"_s,
+        },
+    };
+    return list;
+}
+
+} // namespace
+
+QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        throw StoreError("prepare failed: " + query.lastError().text().toStdString());
+    }
+    for (const QVariant &value : values) {
+        // A null QString would be bound as SQL NULL; texts here are never NULL.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
+            query.addBindValue(QString(u""_s));
+        } else {
+            query.addBindValue(value);
+        }
+    }
+    if (!query.exec()) {
+        throw StoreError("statement failed: " + query.lastError().text().toStdString());
+    }
+    return query;
+}
+
+Store::Store(const QString &spec)
+    : m_id(s_nextStoreId++)
+{
+    if (spec.startsWith(u"sqlite:")) {
+        m_kind = Kind::Sqlite;
+        m_path = spec.mid(7);
+        if (m_path.isEmpty()) {
+            throw std::invalid_argument("sqlite: needs a file path");
+        }
+        return;
+    }
+    if (spec.startsWith(u"postgresql://") || spec.startsWith(u"postgres://")) {
+        m_kind = Kind::Postgres;
+        const QUrl url(spec, QUrl::StrictMode);
+        if (!url.isValid()) {
+            throw std::invalid_argument("the PostgreSQL URL cannot be read");
+        }
+        m_host = url.host();
+        m_port = url.port(-1);
+        m_database = url.path().mid(1);
+        m_user = url.userName();
+        m_password = url.password();
+        QStringList options;
+        const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+        for (const auto &[key, value] : items) {
+            // libpq takes a socket directory as the host.
+            if (key == u"host") {
+                m_host = value;
+            } else {
+                options << key + u'=' + value;
+            }
+        }
+        m_options = options.join(u';');
+        return;
+    }
+    throw std::invalid_argument("--db takes sqlite:PATH or a postgresql:// URL");
+}
+
+Store::~Store()
+{
+    const QString name = connectionName(m_id);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase Store::open(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_kind == Kind::Sqlite ? u"QSQLITE"_s : u"QPSQL"_s, name);
+    if (m_kind == Kind::Sqlite) {
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+    } else {
+        db.setHostName(m_host);
+        if (m_port > 0) {
+            db.setPort(m_port);
+        }
+        db.setDatabaseName(m_database);
+        db.setUserName(m_user);
+        db.setPassword(m_password);
+        db.setConnectOptions(m_options);
+    }
+    if (!db.open()) {
+        throw StoreError("cannot open the database: " + db.lastError().text().toStdString());
+    }
+    if (m_kind == Kind::Sqlite) {
+        // Every acknowledged change must survive a crash or a power cut.
+        execute(db, u"PRAGMA synchronous=FULL"_s);
+        execute(db, u"PRAGMA foreign_keys=ON"_s);
+    }
+    return db;
+}
+
+QSqlDatabase Store::connection()
+{
+    const QString name = connectionName(m_id);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) {
+            return db;
+        }
+        QSqlDatabase::removeDatabase(name);
+    } else {
+        t_connections.names.push_back(name);
+    }
+    return open(name);
+}
+
+void Store::execute(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        throw StoreError("statement failed: " + query.lastError().text().toStdString());
+    }
+}
+
+void Store::migrate()
+{
+    QSqlDatabase db = connection();
+    if (m_kind == Kind::Sqlite) {
+        // WAL lets readers go on while one writer commits; it stays set in the file.
+        QSqlQuery query(db);
+        if (!query.exec(u"PRAGMA journal_mode=WAL"_s) || !query.next()
+            || query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
+            throw StoreError("cannot switch the SQLite file to WAL mode");
+        }
+    }
+    write([this](QSqlDatabase &db) {
+        sql(db, u"CREATE TABLE IF NOT EXISTS velmora_schema (version INTEGER NOT NULL)"_s);
+        QSqlQuery current = sql(db, u"SELECT version FROM velmora_schema"_s);
+        int version = 0;
+        bool hasRow = false;
+        if (current.next()) {
+            version = current.value(0).toInt();
+            hasRow = true;
+        }
+        current.finish();
+        const int latest = int(migrations().size());
+        if (version > latest) {
+            throw StoreError("the database was made by a newer velmora-server");
+        }
+        for (int step = version; step < latest; ++step) {
+            const Migration &m = migrations()[step];
+            for (const QString &statement : m_kind == Kind::Sqlite ? m.sqlite : m.postgres) {
+                sql(db, statement);
+            }
+            for (const QString &statement : commonSteps()[step]) {
+                sql(db, statement);
+            }
+        }
+        if (!hasRow) {
+            sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { latest });
+        } else if (version != latest) {
+            sql(db, u"UPDATE velmora_schema SET version = ?"_s, { latest });
+        }
+    });
+}
+
+} // namespace velmora

@@ -1,0 +1,95 @@
+// velmora-server: the cash-book service over HTTPS.
+#include "CashService.h"
+#include "HttpsServer.h"
+#include "Options.h"
+#include "Secrets.h"
+#include "ServiceErrors.h"
+#include "Store.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+using namespace velmora;
+
+int main(int argc, char **argv)
+{
+    std::string error;
+    const auto options = parseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "velmora-server: " << error << "\nTry velmora-server --help\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!secrets::initialise()) {
+        std::cerr << "velmora-server: libsodium cannot start\n";
+        return 1;
+    }
+    // SIGINT and SIGTERM are taken by one thread below, never by the workers.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    try {
+        Store store(QString::fromStdString(options->db));
+        store.migrate();
+        CashService::Settings settings;
+        settings.origin = options->origin;
+        settings.sessionIdle = std::chrono::hours(options->sessionIdleHours);
+        CashService service(store, settings);
+
+        if (!options->bootstrapAdmin.empty()) {
+            const auto password = readPasswordFile(options->bootstrapPasswordFile);
+            if (!password) {
+                std::cerr << "velmora-server: cannot read " << options->bootstrapPasswordFile << "\n";
+                return 1;
+            }
+            try {
+                if (service.bootstrapAdmin(QString::fromStdString(options->bootstrapAdmin), *password)) {
+                    std::cerr << "velmora-server: made administrator " << options->bootstrapAdmin
+                              << " (the password must be changed at the first sign-in)\n";
+                } else {
+                    std::cerr << "velmora-server: the book has accounts already; --bootstrap-admin ignored\n";
+                }
+            } catch (const ServiceError &e) {
+                std::cerr << "velmora-server: cannot make administrator " << options->bootstrapAdmin
+                          << ": the name must be 1-64 English letters, digits, '.', '_' or '-' and the password "
+                             "at least 12 characters\n";
+                return 1;
+            }
+        }
+
+        HttpsServer server(service, options->certFile, options->keyFile);
+        if (server.bind(options->listenHost, options->listenPort) < 0) {
+            std::cerr << "velmora-server: cannot listen on " << options->listenHost << ":" << options->listenPort
+                      << "\n";
+            return 1;
+        }
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.waitUntilReady();
+            server.stop();
+        });
+        stopper.detach();
+        std::cerr << "velmora-server: serving https://" << options->listenHost << ":" << options->listenPort << " for "
+                  << options->origin << ", book " << (store.kind() == Store::Kind::Sqlite ? "SQLite" : "PostgreSQL")
+                  << std::endl;
+        server.run();
+        std::cerr << "velmora-server: stopped" << std::endl;
+    } catch (const std::exception &e) {
+        std::cerr << "velmora-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
