@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QString>
 
-class QQuickView;
+#include <QQuickView>
 
 namespace Velmora {
 

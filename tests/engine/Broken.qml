@@ -1,0 +1,6 @@
+import QtQuick
+
+// Fails to load: the type does not exist.
+Rectangle {
+    NoSuchType { }
+}

@@ -1,0 +1,156 @@
+// The host's window classes in-process, offscreen, with the test module as
+// the application: hidden until the first frame, the view as the only child
+// filling the window and taking the focus, refusal, closing.
+#include "EngineWindow.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+EngineProject testProject(const QByteArray &modulePath = TEST_MODULE_PATH)
+{
+    EngineProject project;
+    project.assetsPath = "data/assets";
+    project.icuDataPath = "data/icudtl.dat";
+    project.modulePath = modulePath;
+    project.arguments = { "a", "two words", "" };
+    return project;
+}
+
+// Collects what is written to standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
+
+class HostWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void staysHiddenUntilTheFirstFrame();
+    void viewFollowsTheWindowSize();
+    void activationPutsTheFocusInTheView();
+    void refusedViewControllerLeavesNoWindow();
+    void closingDestroysTheView();
+    void fontChangeIsHarmless();
+};
+
+void HostWindowTest::staysHiddenUntilTheFirstFrame()
+{
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.title(), u"Velmora"_s);
+    QCOMPARE(window.geometry(), QRect(10, 10, 1280, 720));
+
+    QWindow *view = window.content();
+    QVERIFY(view);
+    QCOMPARE(view->parent(), &window);
+    QCOMPARE(view->geometry(), QRect(0, 0, 1280, 720));
+    QCOMPARE(qApp->property("velmoraTestArguments").value<QByteArrayList>(), (QByteArrayList { "a", "two words", "" }));
+
+    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY(view->isExposed());
+}
+
+void HostWindowTest::viewFollowsTheWindowSize()
+{
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+
+    window.resize(800, 500);
+    QTRY_COMPARE(window.content()->geometry(), QRect(0, 0, 800, 500));
+    QCOMPARE(window.clientArea().size(), QSize(800, 500) * window.devicePixelRatio());
+}
+
+void HostWindowTest::activationPutsTheFocusInTheView()
+{
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+
+    window.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.content());
+}
+
+void HostWindowTest::refusedViewControllerLeavesNoWindow()
+{
+    EngineWindow window(testProject("data/no-such-module.so"));
+    StandardErrorCapture standardError;
+    QVERIFY(!window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    const QByteArray written = standardError.text();
+
+    QVERIFY2(written.endsWith("Failed to create view controller.\n"), written.constData());
+    QCOMPARE(written.count("Failed to create view controller."), 1);
+    QVERIFY(!window.content());
+    QVERIFY(!window.viewController());
+    QCoreApplication::processEvents();
+    QVERIFY(!window.isVisible());
+}
+
+void HostWindowTest::closingDestroysTheView()
+{
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+    QPointer<QWindow> view = window.content();
+
+    QVERIFY(window.close());
+    QVERIFY(view.isNull());
+    QVERIFY(!window.viewController());
+    QVERIFY(!window.isVisible());
+}
+
+void HostWindowTest::fontChangeIsHarmless()
+{
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(&window, &fontChange);
+    QVERIFY(window.viewController());
+    QVERIFY(window.content()->isVisible());
+}
+
+QTEST_MAIN(HostWindowTest)
+#include "tst_hostwindow.moc"
