@@ -6,10 +6,9 @@
 
 /// Starts the user interface with CashApp as its root and does nothing else.
 /// The arguments are the host's command line, which the client does not use.
-extern "C" VELMORA_MODULE_EXPORT int velmora_main(const VelmoraRunner *runner, int argc, const char *const *argv)
+extern "C" VELMORA_MODULE_EXPORT int velmora_main(
+    const VelmoraRunner *runner, int /*argc*/, const char *const * /*argv*/)
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
     if (!runner || !runner->run_root) {
         return 1;
     }

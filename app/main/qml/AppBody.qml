@@ -1,6 +1,7 @@
 // The signed-in body: the view row, the progress bar while busy, and the panel
 // area that scrolls, centred and at most 1200 wide.
 import QtQuick
+import Velmora
 import QtQuick.Layouts
 
 ColumnLayout {

@@ -1,6 +1,7 @@
 // The root of the client: title, theme and locale, with CashHome as the home
 // screen. The engine owns the window and sizes this item to it.
 import QtQuick
+import Velmora
 
 Item {
     id: app

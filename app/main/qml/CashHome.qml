@@ -1,6 +1,7 @@
 // The home screen: top bar, then the sign-in screen or the signed-in body, and
 // the bottom bar on the ledger. Everything it shows comes from its controller.
 import QtQuick
+import Velmora
 
 Item {
     id: screen
@@ -78,14 +79,14 @@ Item {
         id: signInBody
         SignInScreen {
             objectName: "signInScreen"
-            home: home
+            home: screen.home
         }
     }
     Component {
         id: appBody
         AppBody {
             objectName: "appBody"
-            home: home
+            home: screen.home
         }
     }
 

@@ -1,6 +1,7 @@
 // TEMPORARY: stands in for a view's panel until the real panel is built. It
 // shows the panel's title and how much data the controller holds for it.
 import QtQuick
+import Velmora
 
 Card {
     id: placeholder

@@ -1,6 +1,7 @@
 // The sign-in screen: one card centred in the window that shows and edits the
 // controller's inputs and reads its busy flag. Scrolls when the window is short.
 import QtQuick
+import Velmora
 import QtQuick.Layouts
 
 Flickable {

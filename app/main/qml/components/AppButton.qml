@@ -1,6 +1,7 @@
 // A Material 3 button: "filled", "outlined" or "text", with an optional icon
 // (a Material Icons codepoint) before the label.
 import QtQuick
+import Velmora
 import QtQuick.Templates as T
 
 T.Button {

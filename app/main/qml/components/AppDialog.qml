@@ -1,6 +1,7 @@
 // A modal dialog that closes on Escape and on a click outside. It reports its
 // result once through finished(): true for done or confirmed, false otherwise.
 import QtQuick
+import Velmora
 import QtQuick.Templates as T
 
 T.Dialog {

@@ -2,6 +2,7 @@
 // rectangle) or plain (an underline). Optional counter under the field when a
 // length limit is set, and an optional trailing item inside the field.
 import QtQuick
+import Velmora
 import QtQuick.Templates as T
 
 T.TextField {

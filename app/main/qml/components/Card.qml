@@ -1,5 +1,6 @@
 // An elevated Material 3 card: rounded, with a soft shadow. Children go inside.
 import QtQuick
+import Velmora
 
 Item {
     id: card

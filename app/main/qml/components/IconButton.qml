@@ -1,6 +1,7 @@
 // A round icon button (a Material Icons codepoint) with a tooltip, which is
 // also its accessible name.
 import QtQuick
+import Velmora
 import QtQuick.Templates as T
 
 T.Button {

@@ -1,5 +1,6 @@
 // A thin indeterminate linear progress bar across its width.
 import QtQuick
+import Velmora
 
 Item {
     id: bar

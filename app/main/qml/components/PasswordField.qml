@@ -2,6 +2,7 @@
 // in the field's own PasswordFieldState: it survives redraws around the field
 // and starts hidden whenever the field is made anew.
 import QtQuick
+import Velmora
 
 AppField {
     id: field

@@ -1,6 +1,7 @@
 // A snack bar at the bottom of the window: one line of text, no action, and it
 // closes by itself after a few seconds. show() replaces what it shows.
 import QtQuick
+import Velmora
 import QtQuick.Templates as T
 
 T.Popup {
@@ -27,12 +28,11 @@ T.Popup {
     topPadding: 14
     bottomPadding: 14
 
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: text
-
     contentItem: Text {
         id: label
         objectName: "snackBarText"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         text: popup.text
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily

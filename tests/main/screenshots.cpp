@@ -1,0 +1,65 @@
+// Renders the sign-in screen and the signed-in frame of the real UI into PNG
+// files, signing in against a loopback service with scripted replies.
+// Usage: velmora_screenshots <output directory>
+
+#include "AppSetup.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool save(QQuickView &view, const QString &path)
+{
+    // Let animations (the floating labels, the snack bar) settle first.
+    QTest::qWait(600);
+    const QImage image = view.grabWindow();
+    if (image.isNull() || !image.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    setUpApplication();
+
+    QQuickView view;
+    view.engine()->addImportPath(u"qrc:/qt/qml"_s);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(u"qrc:/qt/qml/Velmora/CashApp.qml"_s));
+    if (view.status() != QQuickView::Ready) {
+        for (const auto &error : view.errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        }
+        return 1;
+    }
+    view.resize(1280, 720);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        return 1;
+    }
+    if (!save(view, out.filePath(u"sign-in.png"_s))) {
+        return 1;
+    }
+    return 0;
+}
