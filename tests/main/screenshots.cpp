@@ -3,7 +3,10 @@
 // Usage: velmora_screenshots <output directory>
 
 #include "AppSetup.h"
+#include "CashHomeState.h"
+#include "ServiceScript.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -43,6 +46,11 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
     setUpApplication();
 
+    HttpsTestServer::trustTestCa();
+    HttpsTestServer server;
+    ServiceScript script(server);
+    CashHomeState::setDefaultOrigin(server.origin());
+
     QQuickView view;
     view.engine()->addImportPath(u"qrc:/qt/qml"_s);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -59,6 +67,33 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!save(view, out.filePath(u"sign-in.png"_s))) {
+        return 1;
+    }
+
+    auto *home = view.rootObject()->findChild<CashHomeState *>(u"homeState"_s);
+    if (!home) {
+        return 1;
+    }
+    home->setUsernameInput(u"rahim"_s);
+    home->setPasswordInput(u"wrong password"_s);
+    script.reply("login", 401, R"({"error":"ইউজারনেম বা পাসওয়ার্ড ভুল।"})");
+    QCoro::waitFor(home->loginTask());
+    if (!save(view, out.filePath(u"sign-in-refused.png"_s))) {
+        return 1;
+    }
+
+    script.reply("login", 200, ServiceScript::user("admin"));
+    script.reply("entries", 200, ServiceScript::twoEntries);
+    home->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->loginTask());
+    QTest::qWait(4500); // the snack bar of the refused sign-in closes
+    if (!home->signedIn() || !save(view, out.filePath(u"signed-in.png"_s))) {
+        return 1;
+    }
+
+    // The narrow window: the view row and the panel area keep their insets.
+    view.resize(700, 520);
+    if (!save(view, out.filePath(u"signed-in-narrow.png"_s))) {
         return 1;
     }
     return 0;

@@ -1,0 +1,452 @@
+// The home controller's rules against a real loopback HTTPS service: what each
+// action fetches, what it stores, what it shows, and what it leaves alone.
+
+#include "CashHomeState.h"
+#include "PasswordFieldState.h"
+#include "ServiceScript.h"
+#include "cash_api/Records.h"
+#include "cash_api/Today.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class CashHomeStateTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<ServiceScript> m_script;
+    std::unique_ptr<CashHomeState> m_home;
+
+    /// Signs in as the given role with the ledger's entries fetched.
+    void signIn(const QByteArray &role = "accountant")
+    {
+        m_script->reply("login", 200, ServiceScript::user(role));
+        m_script->reply("entries", 200, ServiceScript::twoEntries);
+        m_home->setUsernameInput(u"rahim"_s);
+        m_home->setPasswordInput(u"secret"_s);
+        QCoro::waitFor(m_home->loginTask());
+        QVERIFY(m_home->signedIn());
+        m_script->clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { HttpsTestServer::trustTestCa(); }
+
+    void init()
+    {
+        m_server = std::make_unique<HttpsTestServer>();
+        m_script = std::make_unique<ServiceScript>(*m_server);
+        CashHomeState::setDefaultOrigin(m_server->origin());
+        m_home = std::make_unique<CashHomeState>();
+    }
+
+    void cleanup()
+    {
+        m_home.reset();
+        m_script.reset();
+        m_server.reset();
+    }
+
+    void startsSignedOutOnTheLedgerOfToday()
+    {
+        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->period(), u"day"_s);
+        QCOMPARE(m_home->selectedDay(), bangladeshToday());
+        QVERIFY(m_home->entryList().isEmpty());
+        QVERIFY(m_home->accountList().isEmpty());
+        QVERIFY(!m_home->busy());
+        QVERIFY(!m_home->signedIn());
+        QVERIFY(!m_home->viewRowShown());
+        QVERIFY(m_home->viewRow().isEmpty());
+        QVERIFY(!m_home->bottomBarShown());
+        QCOMPARE(m_home->signInLabel(), u"সাইন ইন"_s);
+        QCOMPARE(m_home->api()->origin(), m_server->origin());
+    }
+
+    void signInClearsPasswordKeepsNameAndFetchesEntries()
+    {
+        m_script->reply("login", 200, ServiceScript::user("accountant"));
+        m_script->reply("entries", 200, ServiceScript::twoEntries);
+        m_home->setUsernameInput(u"  rahim "_s);
+        m_home->setPasswordInput(u" secret "_s);
+        QCoro::waitFor(m_home->loginTask());
+
+        QVERIFY(m_home->signedIn());
+        QCOMPARE(m_home->passwordInput(), QString());
+        QCOMPARE(m_home->usernameInput(), u"  rahim "_s);
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        const Json body = Json::parse(m_server->requests().first().body.toStdString());
+        QCOMPARE(QString::fromStdString(body["username"].get<std::string>()), u"rahim"_s);
+        QCOMPARE(QString::fromStdString(body["password"].get<std::string>()), u" secret "_s);
+        QCOMPARE(m_home->entryCount(), 2);
+        QCOMPARE(m_home->view(), u"ledger"_s);
+        QVERIFY(m_home->viewRowShown());
+        QVERIFY(m_home->bottomBarShown());
+        QVERIFY(!m_home->busy());
+    }
+
+    void forcedChangeShowsOnlyThePasswordPanel()
+    {
+        m_script->reply("login", 200, ServiceScript::user("admin", "true"));
+        QCoro::waitFor(m_home->loginTask());
+
+        QVERIFY(m_home->signedIn());
+        QVERIFY(m_home->forcedChange());
+        QCOMPARE(m_script->endpoints(), QList<QByteArray> { "login" });
+        QCOMPARE(m_home->view(), u"security"_s);
+        QCOMPARE(m_home->panel(), u"security"_s);
+        QVERIFY(!m_home->viewRowShown());
+        QVERIFY(m_home->viewRow().isEmpty());
+        QVERIFY(!m_home->bottomBarShown());
+        QCOMPARE(m_home->passwordInput(), QString());
+    }
+
+    void onlyJsonTrueForcesAChange_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("number 1") << QByteArray("1") << false;
+        QTest::newRow("text true") << QByteArray(R"("true")") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+    }
+    void onlyJsonTrueForcesAChange()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, forced);
+        m_script->reply("login", 200, ServiceScript::user("accountant", value));
+        m_script->reply("entries", 200, "[]");
+        QCoro::waitFor(m_home->loginTask());
+        QVERIFY(m_home->signedIn());
+        QCOMPARE(m_home->forcedChange(), forced);
+        QCOMPARE(m_home->view(), forced ? u"security"_s : u"ledger"_s);
+        QCOMPARE(m_script->endpoints().contains("entries"), !forced);
+    }
+
+    void viewRowFollowsTheRole_data()
+    {
+        QTest::addColumn<QByteArray>("role");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList everyView { u"ledger"_s, u"review"_s, u"accounts"_s, u"security"_s };
+        const QStringList accountantViews { u"ledger"_s, u"security"_s };
+        QTest::newRow("admin") << QByteArray("admin") << everyView;
+        QTest::newRow("accountant") << QByteArray("accountant") << accountantViews;
+        QTest::newRow("capitalised Admin") << QByteArray("Admin") << accountantViews;
+        QTest::newRow("admin with a space") << QByteArray("admin ") << accountantViews;
+    }
+    void viewRowFollowsTheRole()
+    {
+        QFETCH(QByteArray, role);
+        QFETCH(QStringList, keys);
+        signIn(role);
+        QStringList shown;
+        QStringList bold;
+        for (const QVariant &button : m_home->viewRow()) {
+            const QVariantMap map = button.toMap();
+            shown.append(map.value(u"key"_s).toString());
+            if (map.value(u"bold"_s).toBool()) {
+                bold.append(map.value(u"key"_s).toString());
+            }
+        }
+        QCOMPARE(shown, keys);
+        QCOMPARE(bold, QStringList { u"ledger"_s });
+        QCOMPARE(m_home->viewRow().first().toMap().value(u"label"_s).toString(), u"ক্যাশ শিট"_s);
+        QCOMPARE(m_home->viewRow().last().toMap().value(u"label"_s).toString(), u"পাসওয়ার্ড"_s);
+    }
+
+    void navFetchesWhatTheViewShows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("endpoint");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("bottomInset");
+        QTest::addColumn<bool>("bottomBar");
+        QTest::newRow("ledger again") << u"ledger"_s << QByteArray("entries") << u"ledger"_s << 100 << true;
+        QTest::newRow("review") << u"review"_s << QByteArray("entries") << u"review"_s << 24 << false;
+        QTest::newRow("accounts") << u"accounts"_s << QByteArray("users") << u"accounts"_s << 24 << false;
+        QTest::newRow("security") << u"security"_s << QByteArray("entries") << u"security"_s << 24 << false;
+    }
+    void navFetchesWhatTheViewShows()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, endpoint);
+        QFETCH(QString, panel);
+        QFETCH(int, bottomInset);
+        QFETCH(bool, bottomBar);
+        signIn("admin");
+        m_script->reply("users", 200, ServiceScript::oneAccount);
+        QCoro::waitFor(m_home->navTask(key));
+
+        QCOMPARE(m_script->endpoints(), QList<QByteArray> { endpoint });
+        QCOMPARE(m_home->view(), key);
+        QCOMPARE(m_home->panel(), panel);
+        QCOMPARE(m_home->panelBottomInset(), bottomInset);
+        QCOMPARE(m_home->bottomBarShown(), bottomBar);
+        QCOMPARE(m_home->accountCount(), endpoint == "users" ? 1 : 0);
+        QCOMPARE(m_home->entryCount(), 2);
+    }
+
+    void refreshOnTheAccountsViewFetchesBothLists()
+    {
+        signIn("admin");
+        m_script->reply("users", 200, ServiceScript::oneAccount);
+        QCoro::waitFor(m_home->navTask(u"accounts"_s));
+        m_script->clear();
+        QCoro::waitFor(m_home->run([this]() { return m_home->refresh(); }));
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "entries", "users" }));
+    }
+
+    void failedFetchKeepsViewAndLists_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("failing");
+        QTest::newRow("entries of the review view") << u"review"_s << QByteArray("entries");
+        QTest::newRow("accounts") << u"accounts"_s << QByteArray("users");
+    }
+    void failedFetchKeepsViewAndLists()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, failing);
+        signIn("admin");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        m_script->reply(failing, 500, R"({"error":"সার্ভারে সমস্যা হয়েছে।"})");
+        QCoro::waitFor(m_home->navTask(key));
+
+        QCOMPARE(m_home->view(), key);
+        QCOMPARE(m_home->entryCount(), 2);
+        QCOMPARE(m_home->accountCount(), 0);
+        QVERIFY(!m_home->busy());
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), u"সার্ভারে সমস্যা হয়েছে।"_s);
+    }
+
+    void failedAccountFetchInRefreshStoresNeitherList()
+    {
+        signIn("admin");
+        m_script->reply("users", 200, ServiceScript::oneAccount);
+        QCoro::waitFor(m_home->navTask(u"accounts"_s));
+        m_script->reply("entries", 200, "[]");
+        m_script->reply("users", 500, "null");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QCoro::waitFor(m_home->run([this]() { return m_home->refresh(); }));
+
+        QCOMPARE(m_home->entryCount(), 2);
+        QCOMPARE(m_home->accountCount(), 1);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), u"অনুরোধটি সম্পন্ন হয়নি।"_s);
+    }
+
+    void refusedSignInKeepsBothInputs()
+    {
+        m_script->reply("login", 401, R"({"error":"ইউজারনেম বা পাসওয়ার্ড ভুল।"})");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        m_home->setUsernameInput(u"rahim"_s);
+        m_home->setPasswordInput(u"wrong"_s);
+        QCoro::waitFor(m_home->loginTask());
+
+        QVERIFY(!m_home->signedIn());
+        QCOMPARE(m_home->usernameInput(), u"rahim"_s);
+        QCOMPARE(m_home->passwordInput(), u"wrong"_s);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), u"ইউজারনেম বা পাসওয়ার্ড ভুল।"_s);
+        QVERIFY(!m_home->busy());
+    }
+
+    void signInWithFailingFirstRefreshStaysSignedIn()
+    {
+        m_script->reply("login", 200, ServiceScript::user("accountant"));
+        m_script->reply("entries", 200, R"({"not":"a list"})");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QCoro::waitFor(m_home->loginTask());
+
+        QVERIFY(m_home->signedIn());
+        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->entryCount(), 0);
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(!notices.first().first().toString().isEmpty());
+    }
+
+    void secondActionWhileBusyIsDropped()
+    {
+        TestReply slow = TestReply::json(200, ServiceScript::user("accountant"));
+        slow.delay = 300ms;
+        m_script->reply("login", slow);
+        m_script->reply("entries", 200, "[]");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+
+        auto first = m_home->loginTask();
+        QVERIFY(m_home->busy());
+        QCOMPARE(m_home->signInLabel(), u"অপেক্ষা করুন…"_s);
+        QCoro::waitFor(m_home->loginTask());
+        QCoro::waitFor(m_home->navTask(u"security"_s));
+        QCoro::waitFor(std::move(first));
+
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(notices.count(), 0);
+        QVERIFY(!m_home->busy());
+        QCOMPARE(m_home->signInLabel(), u"সাইন ইন"_s);
+    }
+
+    void reply401DropsTheSession()
+    {
+        signIn();
+        m_script->reply("entries", 401, R"({"error":"সেশন শেষ হয়েছে।"})");
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QCoro::waitFor(m_home->navTask(u"ledger"_s));
+
+        QVERIFY(!m_home->signedIn());
+        QVERIFY(!m_home->viewRowShown());
+        QVERIFY(!m_home->bottomBarShown());
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), u"সেশন শেষ হয়েছে।"_s);
+    }
+
+    void signOutEmptiesBothLists()
+    {
+        signIn("admin");
+        m_script->reply("users", 200, ServiceScript::oneAccount);
+        QCoro::waitFor(m_home->navTask(u"accounts"_s));
+        m_home->setPeriod(u"month"_s);
+        m_home->setSearchInput(u"চা"_s);
+        m_script->reply("logout", 200, "{}");
+        QCoro::waitFor(m_home->signOutTask());
+
+        QVERIFY(!m_home->signedIn());
+        QCOMPARE(m_home->entryCount(), 0);
+        QCOMPARE(m_home->accountCount(), 0);
+        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->usernameInput(), u"rahim"_s);
+        QCOMPARE(m_home->period(), u"month"_s);
+        QCOMPARE(m_home->searchInput(), u"চা"_s);
+    }
+
+    void failedSignOutKeepsTheSession()
+    {
+        signIn();
+        m_script->reply("logout", TestReply { 200, {}, 0ms, true });
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QCoro::waitFor(m_home->signOutTask());
+
+        QVERIFY(m_home->signedIn());
+        QCOMPARE(m_home->entryCount(), 2);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), u"সংযোগ করা যায়নি। ইন্টারনেট সংযোগ পরীক্ষা করুন।"_s);
+    }
+
+    void noticeShowsTheFailureText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("service failure") << 0 << u"সার্ভারের উত্তর পড়া যায়নি। আবার চেষ্টা করুন।"_s;
+        QTest::newRow("record error") << 1 << u"তারিখটি সঠিক নয়।"_s;
+        QTest::newRow("text") << 2 << u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s;
+    }
+    void noticeShowsTheFailureText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QCoro::waitFor(m_home->run([kind, text]() -> QCoro::Task<> {
+            if (kind == 0) {
+                throw ApiFailure(text);
+            }
+            if (kind == 1) {
+                throw RecordError(text.toStdString());
+            }
+            throw text;
+            co_return;
+        }));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), text);
+        QVERIFY(!m_home->busy());
+    }
+
+    void disposeClearsInputsAndSendsNothing()
+    {
+        signIn();
+        m_home->setUsernameInput(u"rahim"_s);
+        m_home->setSearchInput(u"চা"_s);
+        m_home->dispose();
+        QCOMPARE(m_home->usernameInput(), QString());
+        QCOMPARE(m_home->passwordInput(), QString());
+        QCOMPARE(m_home->searchInput(), QString());
+        m_home.reset();
+        QTest::qWait(100);
+        QVERIFY(m_script->endpoints().isEmpty());
+    }
+
+    void actionFinishingAfterDisposeTouchesNothing()
+    {
+        TestReply slow = TestReply::json(200, ServiceScript::user("accountant"));
+        slow.delay = 200ms;
+        m_script->reply("login", slow);
+        QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
+        QSignalSpy changes(m_home.get(), &CashHomeState::changed);
+        auto task = m_home->loginTask();
+        m_home->dispose();
+        changes.clear();
+        QCoro::waitFor(std::move(task));
+        QCOMPARE(notices.count(), 0);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(!m_home->signedIn());
+    }
+};
+
+/// The password field's show/hide state.
+class PasswordFieldStateTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startsHiddenAndFlipsOnEachPress()
+    {
+        PasswordFieldState state;
+        QVERIFY(!state.visible());
+        QCOMPARE(state.tooltip(), u"পাসওয়ার্ড দেখুন"_s);
+        QCOMPARE(state.icon(), QString(QChar(0xe8f4)));
+        state.toggle();
+        QVERIFY(state.visible());
+        QCOMPARE(state.tooltip(), u"পাসওয়ার্ড লুকান"_s);
+        QCOMPARE(state.icon(), QString(QChar(0xe8f5)));
+        state.toggle();
+        QVERIFY(!state.visible());
+    }
+
+    void disabledFieldKeepsItsState()
+    {
+        PasswordFieldState state;
+        state.toggle();
+        state.setEnabled(false);
+        state.toggle();
+        QVERIFY(state.visible());
+        state.setEnabled(true);
+        state.toggle();
+        QVERIFY(!state.visible());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        CashHomeStateTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        PasswordFieldStateTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_cashhomestate.moc"
