@@ -107,6 +107,13 @@ QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // PostgreSQL cannot prepare DDL; a statement without values needs no preparing.
+    if (values.size() == 0) {
+        if (!query.exec(statement)) {
+            throw StoreError("statement failed: " + query.lastError().text().toStdString());
+        }
+        return query;
+    }
     if (!query.prepare(statement)) {
         throw StoreError("prepare failed: " + query.lastError().text().toStdString());
     }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CashService.h"
+#include "HttpsServer.h"
+#include "Store.h"
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+using Json = nlohmann::ordered_json;
+
+/// A reply as the tests see it.
+struct HttpReply
+{
+    int status = 0; // 0: no reply at all
+    std::string contentType;
+    std::string raw;
+    Json json; // discarded value when the body is not JSON
+    [[nodiscard]] std::string error() const
+    {
+        return json.is_object() && json.contains("error") && json["error"].is_string()
+            ? json["error"].get<std::string>()
+            : std::string("<no error>");
+    }
+};
+
+/// The service on a loopback port over real HTTPS, on the database the test
+/// run was given (VELMORA_TEST_DB: "sqlite" or a PostgreSQL URL), with a
+/// client that trusts only the test CA.
+class ServiceFixture
+{
+public:
+    static constexpr const char *origin = "https://velmora.test";
+    static constexpr const char *password = "correct horse battery";
+
+    /// Starts everything; QFAILs through the returned text when it cannot.
+    QString start();
+    void stop();
+
+    /// Empties the book and the sessions and puts the fixed accounts back as
+    /// they were made: "anika" (admin), "karim" and "rahim" (accountants),
+    /// "newbie" (accountant who must change the password).
+    void reset();
+
+    /// A fresh session of `userName`, made the way sign-in makes one.
+    std::string session(const std::string &userName);
+
+    /// Any request with exactly the given headers (besides the HTTP library's own).
+    HttpReply send(const std::string &method, const std::string &path, const std::string &body,
+        const std::multimap<std::string, std::string> &headers);
+    HttpReply get(const std::string &endpoint, const std::string &token = {});
+    HttpReply post(
+        const std::string &endpoint, const Json &body, const std::string &token = {}, const char *withOrigin = origin);
+    HttpReply postRaw(const std::string &path, const std::string &body, const std::string &token = {},
+        const char *withOrigin = origin);
+
+    /// A valid new-entry body: an expense of today, unique request id.
+    static Json newEntry(const std::string &kind = "expense", const std::string &amount = "125.50");
+    /// Creates an entry as `token`'s user and returns its record.
+    Json createEntry(const std::string &token, const std::string &kind = "expense");
+    /// The entry with `id` in the list, or null.
+    Json listed(const std::string &token, std::int64_t id);
+
+    velmora::Store &store() { return *m_store; }
+    velmora::CashService &service() { return *m_service; }
+    std::int64_t accountId(const std::string &userName);
+    const QTemporaryDir &dir() const { return m_dir; }
+    const std::string caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")).toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<velmora::Store> m_store;
+    std::unique_ptr<velmora::CashService> m_service;
+    std::unique_ptr<velmora::HttpsServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::map<std::string, std::string> m_hashes; // password hashes of the fixed accounts
+};
