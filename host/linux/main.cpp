@@ -29,9 +29,17 @@ QList<QByteArray> entryPointArguments(int argc, char **argv)
 }
 
 #ifdef VELMORA_STARTUP_PROBE
-// The start-up benchmark's build: once the window has been shown, waits for
-// the first frame drawn on screen, prints the wall-clock time in nanoseconds
-// and ends.
+void printTime(const char *label)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("%s %lld\n", label, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+}
+
+// The start-up benchmark's build: prints the wall-clock time in nanoseconds of
+// the application's first frame (drawn offscreen, when the window is shown)
+// and of the first frame drawn on screen after that, then ends.
 class ProbeWindow : public EngineWindow
 {
 public:
@@ -40,6 +48,7 @@ public:
 protected:
     void firstFrameShown() override
     {
+        printTime("first-frame-ns");
         velmora_engine_set_next_frame_callback(engine(), &ProbeWindow::onScreenFrame, nullptr);
         velmora_view_controller_force_redraw(viewController());
     }
@@ -47,10 +56,7 @@ protected:
 private:
     static void onScreenFrame(void *)
     {
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::printf("first-frame-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
+        printTime("on-screen-ns");
         QCoreApplication::exit(0);
     }
 };
