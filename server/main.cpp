@@ -32,6 +32,9 @@ int main(int argc, char **argv)
         std::cerr << "velmora-server: libsodium cannot start\n";
         return 1;
     }
+    // A client that goes away mid-reply must not end the service: TLS writes
+    // to a closed socket raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // SIGINT and SIGTERM are taken by one thread below, never by the workers.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -9,11 +9,14 @@
 
 #include <httplib.h>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
 QString ServiceFixture::start()
 {
+    ::signal(SIGPIPE, SIG_IGN); // as velmora-server does
     if (!secrets::initialise()) {
         return u"libsodium cannot start"_s;
     }

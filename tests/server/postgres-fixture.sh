@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops a private PostgreSQL server for the service tests:
 #   postgres-fixture.sh start DIR   fresh cluster in DIR, socket in DIR/socket,
-#                                   no TCP, role "velmora" owning database "velmora_test"
+#                                   no TCP, role "velmora" owning the databases
+#                                   "velmora_test" and "velmora_durability"
 #   postgres-fixture.sh stop DIR    stops it and removes DIR
 # Run as root, the cluster belongs to the "postgres" user; otherwise to the caller.
 set -euo pipefail
@@ -33,7 +34,8 @@ start)
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=on" start >/dev/null
     as_owner "$bin/psql" -h "$dir/socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
-        -c "CREATE ROLE velmora LOGIN" -c "CREATE DATABASE velmora_test OWNER velmora"
+        -c "CREATE ROLE velmora LOGIN" -c "CREATE DATABASE velmora_test OWNER velmora" \
+        -c "CREATE DATABASE velmora_durability OWNER velmora"
     echo "PostgreSQL is up: postgresql://velmora@localhost/velmora_test?host=$dir/socket"
     ;;
 stop)

@@ -1,0 +1,233 @@
+// velmora-server as operators run it: its command line, and no acknowledged
+// write lost when the process is killed with SIGKILL in the middle of a stream
+// of writes.
+#include "Secrets.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char *origin = "https://localhost:8443";
+
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+class ServerDurabilityTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    QString m_db;
+
+    std::unique_ptr<httplib::SSLClient> client()
+    {
+        auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", m_port);
+        c->set_ca_cert_path(m_dir.filePath(u"ca.pem"_s).toStdString().c_str());
+        c->enable_server_certificate_verification(true);
+        c->set_connection_timeout(5, 0);
+        return c;
+    }
+    httplib::Result post(const std::string &endpoint, const Json &body, const std::string &token = {})
+    {
+        httplib::Headers headers = { { "Origin", origin } };
+        if (!token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+        }
+        return client()->Post(("/velmora/api/" + endpoint).c_str(), headers, body.dump(), "application/json");
+    }
+
+    // Starts the service and waits until it answers.
+    bool start(QProcess &server, const QStringList &extra = {})
+    {
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral(VELMORA_SERVER),
+            QStringList { u"--listen"_s, u"127.0.0.1:%1"_s.arg(m_port), u"--cert"_s, m_dir.filePath(u"server.pem"_s),
+                u"--key"_s, m_dir.filePath(u"server-key.pem"_s), u"--origin"_s, QString::fromLatin1(origin), u"--db"_s,
+                m_db }
+                + extra);
+        if (!server.waitForStarted()) {
+            return false;
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (client()->Get("/velmora/api/entries")) {
+                return true;
+            }
+            if (server.state() != QProcess::Running) {
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(velmora::secrets::initialise());
+        // Writers keep sending to the killed service.
+        ::signal(SIGPIPE, SIG_IGN);
+        QProcess certs;
+        certs.start(QStringLiteral(VELMORA_MAKE_CERTS), { m_dir.path() });
+        QVERIFY(certs.waitForFinished(60000) && certs.exitCode() == 0);
+        m_port = freePort();
+        const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
+        m_db = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
+    }
+
+    void helpDescribesEveryOption()
+    {
+        QProcess help;
+        help.start(QStringLiteral(VELMORA_SERVER), { u"--help"_s });
+        QVERIFY(help.waitForFinished());
+        QCOMPARE(help.exitCode(), 0);
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        for (const char *option : { "--listen HOST:PORT", "--cert FILE", "--key FILE", "--origin", "--db sqlite:PATH",
+                 "postgresql://", "--bootstrap-admin NAME", "--bootstrap-password-file FILE" }) {
+            QVERIFY2(text.contains(QString::fromLatin1(option)), option);
+        }
+    }
+
+    void badCommandLinesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList base = { u"--listen"_s, u"127.0.0.1:1"_s, u"--cert"_s, u"c"_s, u"--key"_s, u"k"_s };
+        QTest::newRow("no origin") << base;
+        QTest::newRow("origin with path") << base + QStringList { u"--origin"_s, u"https://localhost:8443/x"_s };
+        QTest::newRow("plain http origin") << base + QStringList { u"--origin"_s, u"http://localhost"_s };
+        QTest::newRow("admin without password file")
+            << base + QStringList { u"--origin"_s, u"https://localhost"_s, u"--bootstrap-admin"_s, u"boss"_s };
+        QTest::newRow("unknown option") << base + QStringList { u"--origin"_s, u"https://localhost"_s, u"--fast"_s };
+    }
+    void badCommandLinesAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess server;
+        server.start(QStringLiteral(VELMORA_SERVER), arguments);
+        QVERIFY(server.waitForFinished());
+        QCOMPARE(server.exitCode(), 2);
+    }
+
+    void killedServiceLosesNoAcknowledgedWrite()
+    {
+        QFile passwordFile(m_dir.filePath(u"boss-password"_s));
+        QVERIFY(passwordFile.open(QIODevice::WriteOnly));
+        passwordFile.write("first temporary password\n");
+        passwordFile.close();
+
+        QProcess server;
+        QVERIFY(start(
+            server, { u"--bootstrap-admin"_s, u"boss"_s, u"--bootstrap-password-file"_s, passwordFile.fileName() }));
+
+        // The bootstrapped administrator must replace the temporary password first.
+        auto login = post("login", Json { { "username", "boss" }, { "password", "first temporary password" } });
+        QVERIFY(login && login->status == 200);
+        Json reply = Json::parse(login->body);
+        QCOMPARE(reply["mustChangePassword"].get<bool>(), true);
+        auto changed = post("change-password",
+            Json { { "currentPassword", "first temporary password" }, { "newPassword", "the real password" } },
+            reply["token"]);
+        QVERIFY(changed && changed->status == 200);
+        login = post("login", Json { { "username", "boss" }, { "password", "the real password" } });
+        QVERIFY(login && login->status == 200);
+        const std::string token = Json::parse(login->body)["token"];
+
+        std::mutex mutex;
+        std::set<std::string> acknowledged;
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w) {
+            writers.emplace_back([&, w] {
+                auto c = client();
+                const httplib::Headers headers = { { "Origin", origin }, { "Authorization", "Bearer " + token } };
+                for (int n = 0; !stop; ++n) {
+                    const std::string title = "durability " + std::to_string(w) + "-" + std::to_string(n);
+                    const Json body { { "day", "2024-03-05" }, { "kind", "expense" }, { "title", title },
+                        { "notes", "" }, { "amount", "10.50" },
+                        { "request_id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() } };
+                    auto result = c->Post("/velmora/api/entries", headers, body.dump(), "application/json");
+                    if (!result) {
+                        return; // the service is gone
+                    }
+                    if (result->status == 201) {
+                        std::lock_guard lock(mutex);
+                        acknowledged.insert(title);
+                    }
+                }
+            });
+        }
+        // Kill it while the writers are still sending.
+        for (int i = 0; i < 3000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (acknowledged.size() >= 400) {
+                    break;
+                }
+            }
+            QThread::msleep(10);
+        }
+        ::kill(pid_t(server.processId()), SIGKILL);
+        server.waitForFinished();
+        stop = true;
+        for (auto &t : writers) {
+            t.join();
+        }
+        QVERIFY2(acknowledged.size() >= 400, "the writers did not get going");
+
+        QProcess again;
+        QVERIFY(start(again));
+        auto list = client()->Get("/velmora/api/entries", { { "Authorization", "Bearer " + token } });
+        QVERIFY(list && list->status == 200);
+        std::set<std::string> stored;
+        for (const Json &entry : Json::parse(list->body)) {
+            stored.insert(entry["title"].get<std::string>());
+        }
+        std::size_t lost = 0;
+        for (const std::string &title : acknowledged) {
+            lost += stored.count(title) == 0;
+        }
+        qInfo("acknowledged %zu writes before SIGKILL, %zu stored, %zu lost", acknowledged.size(), stored.size(), lost);
+        QCOMPARE(lost, std::size_t(0));
+
+        // SIGTERM stops the service cleanly.
+        ::kill(pid_t(again.processId()), SIGTERM);
+        QVERIFY(again.waitForFinished(10000));
+        QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(again.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerDurabilityTest)
+#include "ServerDurabilityTest.moc"
