@@ -1,0 +1,426 @@
+// The service client against a real HTTPS server on loopback.
+#include "cash_api/CashApi.h"
+#include "cash_api/Records.h"
+
+#include "AwaitTask.h"
+#include "HttpsTestServer.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The outcome of a call: the failure text, or "ok".
+template<typename T> QString outcome(QCoro::Task<T> task)
+{
+    try {
+        awaitTask(std::move(task));
+        return u"ok"_s;
+    } catch (const ApiFailure &failure) {
+        return failure.error();
+    } catch (const RecordError &error) {
+        return u"RecordError: "_s + error.text();
+    }
+}
+
+// Awaits a call and notes whether anything at all (value or failure) came back.
+QCoro::Task<> watch(CashApi *api, bool *reached)
+{
+    try {
+        co_await api->entries();
+    } catch (...) {
+    }
+    *reached = true;
+}
+
+} // namespace
+
+class CashApiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<CashApi> m_api;
+
+    CashApi *makeApi(const QString &origin, std::chrono::milliseconds timeout = CashApi::defaultTimeout)
+    {
+        m_api = std::make_unique<CashApi>(origin, new QNetworkAccessManager, nullptr, timeout);
+        return m_api.get();
+    }
+
+    // Signs in through a scripted "login" reply.
+    void signIn(const QByteArray &token = "tok-1")
+    {
+        m_server->enqueue(TestReply::json(200, R"({"token":")" + token + R"(","role":"accountant"})"));
+        QCOMPARE(outcome(m_api->login(u"rahim"_s, u"secret"_s)), u"ok"_s);
+        QVERIFY(m_api->signedIn());
+        m_server->clearRequests();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { HttpsTestServer::trustTestCa(); }
+
+    void init()
+    {
+        m_server = std::make_unique<HttpsTestServer>();
+        makeApi(m_server->origin());
+    }
+
+    void cleanup()
+    {
+        m_api.reset();
+        m_server.reset();
+    }
+
+    void entriesIsABareGetOfTheEndpointAddress()
+    {
+        m_server->enqueue(TestReply::json(200, R"([{"id":2,"title":"খাতা"},{"id":1}])"));
+        const RecordList records = awaitTask(m_api->entries());
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0).dump(), std::string(R"({"id":2,"title":"খাতা"})"));
+        QVERIFY(records.at(1).at("id") == Json(1));
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "GET");
+        QCOMPARE(request.path, "/velmora/api/entries");
+        QCOMPARE(request.header("accept"), "application/json");
+        QVERIFY(!request.hasHeader("authorization"));
+        QVERIFY(!request.hasHeader("content-type"));
+        QVERIFY(!request.hasHeader("origin"));
+        QVERIFY(request.body.isEmpty());
+    }
+
+    void accountsReadsTheUsersEndpoint()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(200, R"([{"id":7,"username":"karim","role":"admin","active":1}])"));
+        const RecordList accounts = awaitTask(m_api->accounts());
+        QCOMPARE(accounts.size(), 1);
+        QVERIFY(Records::isAdmin(accounts.at(0)));
+        QCOMPARE(m_server->requests().constFirst().path, "/velmora/api/users");
+        QCOMPARE(m_server->requests().constFirst().header("authorization"), "Bearer tok-1");
+    }
+
+    void postSendsOrderedHeadersAndCompactUtf8Body()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(200, "{}"));
+        Json body = Json::object();
+        body["day"] = "2024-03-05";
+        body["title"] = "অফিস ভাড়া";
+        body["amount"] = "১২৫০.৫০";
+        body["id"] = 17;
+        body["version"] = Json::array({ 1, "x" });
+        QCOMPARE(outcome(m_api->request(u"edit"_s, body)), u"ok"_s);
+
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.path, "/velmora/api/edit");
+        QCOMPARE(request.body,
+            QByteArray(R"({"day":"2024-03-05","title":"অফিস ভাড়া","amount":"১২৫০.৫০","id":17,"version":[1,"x"]})"));
+        QCOMPARE(request.header("content-type"), "application/json");
+        QCOMPARE(request.header("origin"), m_server->origin().toUtf8());
+        QCOMPARE(request.header("authorization"), "Bearer tok-1");
+        const QList<QByteArray> names = request.headerNames();
+        const qsizetype accept = names.indexOf("accept");
+        QVERIFY(accept >= 0);
+        QVERIFY(accept < names.indexOf("authorization"));
+        QVERIFY(names.indexOf("authorization") < names.indexOf("content-type"));
+        QVERIFY(names.indexOf("content-type") < names.indexOf("origin"));
+    }
+
+    void loginTrimsTheUserNameButNotThePassword()
+    {
+        QSignalSpy changed(m_api.get(), &CashApi::sessionChanged);
+        m_server->enqueue(TestReply::json(200, R"({"token":"abc","role":"admin","mustChangePassword":true,"x":[1]})"));
+        QCOMPARE(outcome(m_api->login(u"  rahim \t"_s, u" pass word "_s)), u"ok"_s);
+        QCOMPARE(m_server->requests().constFirst().body,
+            QByteArray(R"({"username":"rahim","password":" pass word ","remember":false})"));
+        QVERIFY(!m_server->requests().constFirst().hasHeader("authorization"));
+        QCOMPARE(m_api->token(), std::optional<QString>(u"abc"_s));
+        QVERIFY(m_api->user());
+        QCOMPARE(
+            m_api->user()->dump(), std::string(R"({"token":"abc","role":"admin","mustChangePassword":true,"x":[1]})"));
+        QVERIFY(Records::isAdmin(*m_api->user()));
+        QVERIFY(Records::mustChangePassword(*m_api->user()));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void signInReplyWithoutUsableTokenFails_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("empty token") << QByteArray(R"({"token":""})");
+        QTest::newRow("number token") << QByteArray(R"({"token":12})");
+        QTest::newRow("no token") << QByteArray(R"({"role":"admin"})");
+        QTest::newRow("null token") << QByteArray(R"({"token":null})");
+    }
+    void signInReplyWithoutUsableTokenFails()
+    {
+        QFETCH(QByteArray, reply);
+        m_server->enqueue(TestReply::json(200, reply));
+        QCOMPARE(outcome(m_api->login(u"rahim"_s, u"x"_s)), CashApi::signInFailedText());
+        QVERIFY(!m_api->token());
+        QVERIFY(!m_api->user());
+    }
+
+    void forcedChangeNeedsTheJsonTrue_data()
+    {
+        QTest::addColumn<QByteArray>("flag");
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("text true") << QByteArray(R"("true")") << false;
+        QTest::newRow("number 1") << QByteArray("1") << false;
+        QTest::newRow("false") << QByteArray("false") << false;
+    }
+    void forcedChangeNeedsTheJsonTrue()
+    {
+        QFETCH(QByteArray, flag);
+        QFETCH(bool, forced);
+        m_server->enqueue(TestReply::json(200, R"({"token":"t","mustChangePassword":)" + flag + "}"));
+        QCOMPARE(outcome(m_api->login(u"rahim"_s, u"x"_s)), u"ok"_s);
+        QCOMPARE(Records::mustChangePassword(*m_api->user()), forced);
+    }
+
+    void refusedSignInKeepsThePreviousSession()
+    {
+        signIn("old");
+        m_server->enqueue(TestReply::json(401, R"({"error":"ভুল নাম বা পাসওয়ার্ড।"})"));
+        QCOMPARE(outcome(m_api->login(u"rahim"_s, u"wrong"_s)), u"ভুল নাম বা পাসওয়ার্ড।"_s);
+        QCOMPARE(m_api->token(), std::optional<QString>(u"old"_s));
+        QVERIFY(m_api->user());
+    }
+
+    // Every row starts signed in and calls "entries" (or "login" where named).
+    void failedReplies_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("staysSignedIn");
+        const QString unreadable = CashApi::unreadableReplyText();
+        const QString failed = CashApi::requestFailedText();
+        const QString entries = u"entries"_s;
+        QTest::newRow("2xx empty body") << entries << 200 << QByteArray() << unreadable << true;
+        QTest::newRow("204 empty body") << entries << 204 << QByteArray() << unreadable << true;
+        QTest::newRow("2xx not json") << entries << 200 << QByteArray("ok") << unreadable << true;
+        QTest::newRow("2xx invalid utf8 in a text")
+            << entries << 200 << QByteArray("[{\"title\":\"\xff\xfe\"}]") << unreadable << true;
+        QTest::newRow("2xx truncated utf8 sequence")
+            << entries << 200 << QByteArray("[{\"title\":\"\xe0\xa6\"}]") << unreadable << true;
+        QTest::newRow("2xx overlong utf8")
+            << entries << 200 << QByteArray("[{\"title\":\"\xc0\xaf\"}]") << unreadable << true;
+        QTest::newRow("2xx trailing garbage") << entries << 200 << QByteArray("[] x") << unreadable << true;
+        QTest::newRow("500 html page") << entries << 500 << QByteArray("<html>oops</html>") << unreadable << true;
+        QTest::newRow("401 html page keeps session")
+            << entries << 401 << QByteArray("<html>401</html>") << unreadable << true;
+        QTest::newRow("401 invalid utf8 keeps session")
+            << entries << 401 << QByteArray("{\"error\":\"\xff\"}") << unreadable << true;
+        QTest::newRow("401 error text ends session")
+            << entries << 401 << QByteArray(R"({"error":"আবার সাইন ইন করুন।"})") << u"আবার সাইন ইন করুন।"_s << false;
+        QTest::newRow("401 other json ends session") << entries << 401 << QByteArray("[]") << failed << false;
+        QTest::newRow("401 to login keeps session")
+            << u"login"_s << 401 << QByteArray(R"({"error":"ভুল"})") << u"ভুল"_s << true;
+        QTest::newRow("403 error text") << entries << 403 << QByteArray(R"({"error":"অনুমতি নেই"})") << u"অনুমতি নেই"_s
+                                        << true;
+        QTest::newRow("400 error text") << entries << 400 << QByteArray(R"({"error":"ভুল তথ্য"})") << u"ভুল তথ্য"_s << true;
+        QTest::newRow("409 error text") << entries << 409 << QByteArray(R"({"error":"পুরনো সংস্করণ"})")
+                                        << u"পুরনো সংস্করণ"_s << true;
+        QTest::newRow("500 error number") << entries << 500 << QByteArray(R"({"error":42})") << failed << true;
+        QTest::newRow("500 empty array") << entries << 500 << QByteArray("[]") << failed << true;
+        QTest::newRow("500 null") << entries << 500 << QByteArray("null") << failed << true;
+        QTest::newRow("500 empty error text") << entries << 500 << QByteArray(R"({"error":""})") << QString() << true;
+        QTest::newRow("302 redirect not followed")
+            << entries << 302 << QByteArray(R"({"error":"সরানো হয়েছে"})") << u"সরানো হয়েছে"_s << true;
+    }
+    void failedReplies()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QFETCH(bool, staysSignedIn);
+        signIn();
+        QSignalSpy changed(m_api.get(), &CashApi::sessionChanged);
+        m_server->enqueue(TestReply::json(status, body));
+        const std::optional<Json> payload = endpoint == u"login"_s
+            ? std::optional<Json>(Json { { "username", "a" }, { "password", "b" }, { "remember", false } })
+            : std::nullopt;
+        QCOMPARE(outcome(m_api->request(endpoint, payload)), text.isNull() ? QString(u""_s) : text);
+        QCOMPARE(m_api->signedIn(), staysSignedIn);
+        QCOMPARE(m_api->token().has_value(), staysSignedIn);
+        QCOMPARE(m_api->user().has_value(), staysSignedIn);
+        QCOMPARE(changed.count(), staysSignedIn ? 0 : 1);
+    }
+
+    void signedOutAfter401TheNextRequestHasNoAuthorization()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(401, R"({"error":"x"})"));
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entries()), u"x"_s);
+        QCOMPARE(outcome(m_api->entries()), u"ok"_s);
+        QCOMPARE(m_server->requests().size(), 2);
+        QVERIFY(m_server->requests().at(0).hasHeader("authorization"));
+        QVERIFY(!m_server->requests().at(1).hasHeader("authorization"));
+    }
+
+    void wrongShapeOfAListIsATypeFailure_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("object") << QByteArray(R"({"entries":[]})");
+        QTest::newRow("array with a number") << QByteArray(R"([{"id":1},2])");
+        QTest::newRow("null") << QByteArray("null");
+    }
+    void wrongShapeOfAListIsATypeFailure()
+    {
+        QFETCH(QByteArray, body);
+        signIn();
+        m_server->enqueue(TestReply::json(200, body));
+        QCOMPARE(outcome(m_api->entries()), u"RecordError: "_s + QString::fromUtf8(Records::wrongShapeText));
+        QVERIFY(m_api->signedIn());
+    }
+
+    void signInReplyThatIsNoObjectIsATypeFailure()
+    {
+        m_server->enqueue(TestReply::json(200, R"(["token"])"));
+        QCOMPARE(
+            outcome(m_api->login(u"a"_s, u"b"_s)), u"RecordError: "_s + QString::fromUtf8(Records::wrongShapeText));
+        QVERIFY(!m_api->signedIn());
+    }
+
+    void logoutPostsAnEmptyObjectThenSignsOut()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(200, R"({"ok":true})"));
+        QCOMPARE(outcome(m_api->logout()), u"ok"_s);
+        QVERIFY(!m_api->token());
+        QVERIFY(!m_api->user());
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.path, "/velmora/api/logout");
+        QCOMPARE(request.body, "{}");
+        QCOMPARE(request.header("content-type"), "application/json");
+        QCOMPARE(request.header("origin"), m_server->origin().toUtf8());
+    }
+
+    void failedLogoutKeepsTheSession()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(500, R"({"error":"পরে চেষ্টা করুন"})"));
+        QCOMPARE(outcome(m_api->logout()), u"পরে চেষ্টা করুন"_s);
+        QVERIFY(m_api->signedIn());
+    }
+
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("connection refused") << u"refused"_s;
+        QTest::newRow("connection dropped") << u"drop"_s;
+        QTest::newRow("dropped after a delay") << u"late drop"_s;
+        QTest::newRow("untrusted certificate") << u"untrusted"_s;
+        QTest::newRow("no reply within the limit") << u"slow"_s;
+        QTest::newRow("reply trickles past the limit") << u"trickle"_s;
+        QTest::newRow("client closed") << u"closed"_s;
+    }
+    void connectionFailures()
+    {
+        QFETCH(QString, situation);
+        signIn();
+        // A short limit stands in for the 25 seconds of production.
+        const QString origin = situation == u"refused"_s ? HttpsTestServer::closedOrigin() : m_server->origin();
+        const std::optional<QString> token = m_api->token();
+        const std::optional<Record> user = m_api->user();
+        makeApi(origin, 300ms);
+        // Qt's HTTP client sends a request again once when its connection closes
+        // without a reply, so the drops are scripted for every request.
+        if (situation == u"drop"_s) {
+            m_server->setHandler([](const TestRequest &) { return TestReply { .drop = true }; });
+        } else if (situation == u"late drop"_s) {
+            m_server->setHandler([](const TestRequest &) { return TestReply { .delay = 50ms, .drop = true }; });
+        } else if (situation == u"untrusted"_s) {
+            m_server->setUntrusted(true);
+            m_server->enqueue(TestReply::json(200, "[]"));
+        } else if (situation == u"slow"_s) {
+            m_server->enqueue(TestReply { .status = 200, .body = "[]", .delay = 900ms });
+        } else if (situation == u"trickle"_s) {
+            // Data arrives every 60 ms, so only a limit on the whole exchange stops it.
+            m_server->enqueue(TestReply { .status = 200, .body = "[1,2,3,4,5,6,7,8,9,10,11,12]", .trickle = 60ms });
+        } else if (situation == u"closed"_s) {
+            m_api->close();
+        }
+        QCOMPARE(outcome(m_api->entries()), CashApi::connectionFailureText());
+        if (situation == u"untrusted"_s || situation == u"refused"_s || situation == u"closed"_s) {
+            QVERIFY(m_server->requests().isEmpty());
+        }
+    }
+
+    void sessionSurvivesAConnectionFailure()
+    {
+        signIn();
+        m_server->setHandler([](const TestRequest &) { return TestReply { .drop = true }; });
+        QCOMPARE(outcome(m_api->entries()), CashApi::connectionFailureText());
+        QVERIFY(m_api->signedIn());
+    }
+
+    void replyWithinTheLimitIsUsed()
+    {
+        makeApi(m_server->origin(), 2000ms);
+        m_server->enqueue(TestReply { .status = 200, .body = "[{}]", .delay = 100ms });
+        QCOMPARE(awaitTask(m_api->entries()).size(), 1);
+    }
+
+    void closeAbandonsRequestsInFlight()
+    {
+        signIn();
+        bool reached = false;
+        m_server->enqueue(TestReply { .status = 200, .body = "[]", .delay = 100ms });
+        QCoro::Task<> call = watch(m_api.get(), &reached);
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        m_api->close();
+        // Long enough for the scripted reply to have come back, had it been heard.
+        QTest::qWait(400);
+        QVERIFY(!reached);
+        QVERIFY(!call.isReady());
+        QVERIFY(m_api->signedIn()); // close() leaves the session alone
+        QCOMPARE(outcome(m_api->entries()), CashApi::connectionFailureText());
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void destroyingTheClientAbandonsRequestsInFlight()
+    {
+        bool reached = false;
+        m_server->enqueue(TestReply { .status = 200, .body = "[]", .delay = 100ms });
+        QCoro::Task<> call = watch(m_api.get(), &reached);
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        m_api.reset();
+        QTest::qWait(400);
+        QVERIFY(!reached);
+    }
+
+    void twoRequestsCanBeOutstandingAtOnce()
+    {
+        signIn();
+        m_server->setHandler([](const TestRequest &request) {
+            return request.path.endsWith("entries") ? TestReply { .status = 200, .body = "[{}]", .delay = 150ms }
+                                                    : TestReply::json(200, "[{},{}]");
+        });
+        QCoro::Task<RecordList> slow = m_api->entries();
+        QCoro::Task<RecordList> fast = m_api->accounts();
+        QCOMPARE(awaitTask(std::move(fast)).size(), 2);
+        QCOMPARE(awaitTask(std::move(slow)).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(CashApiTest)
+#include "tst_cashapi.moc"

@@ -1,0 +1,245 @@
+// Reading records by key, and decoding reply bodies into them.
+#include "cash_api/ApiFailure.h"
+#include "cash_api/CashApi.h"
+#include "cash_api/Records.h"
+#include "cash_api/ReplyDecoding.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+Record parsed(const char *json)
+{
+    return Json::parse(json);
+}
+} // namespace
+
+class RecordsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textForm_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text unchanged") << QByteArray(R"({"title":" অফিস ভাড়া "})") << u" অফিস ভাড়া "_s;
+        QTest::newRow("integer") << QByteArray(R"({"title":12})") << u"12"_s;
+        QTest::newRow("negative integer") << QByteArray(R"({"title":-7})") << u"-7"_s;
+        QTest::newRow("fraction") << QByteArray(R"({"title":1.5})") << u"1.5"_s;
+        QTest::newRow("missing") << QByteArray(R"({"other":"x"})") << QString();
+        QTest::newRow("null") << QByteArray(R"({"title":null})") << QString();
+    }
+    void textForm()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, text);
+        QCOMPARE(Records::text(Json::parse(record.toStdString()), "title"), text);
+    }
+
+    void strictTextRefusesOtherTypes()
+    {
+        QCOMPARE(Records::strictText(parsed(R"({"notes":"n"})"), "notes"), u"n"_s);
+        QCOMPARE(Records::strictText(parsed(R"({"notes":null})"), "notes"), QString());
+        QCOMPARE(Records::strictText(parsed(R"({})"), "notes"), QString());
+        QVERIFY_THROWS_EXCEPTION(RecordError, Records::strictText(parsed(R"({"notes":5})"), "notes"));
+        QVERIFY_THROWS_EXCEPTION(RecordError, Records::strictText(parsed(R"({"notes":["x"]})"), "notes"));
+    }
+
+    void amountTruncatesTowardZero_data()
+    {
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<qint64>("paisa");
+        QTest::newRow("integer") << QByteArray("123456") << qint64(123456);
+        QTest::newRow("integral float") << QByteArray("100.0") << qint64(100);
+        QTest::newRow("positive fraction") << QByteArray("1050.9") << qint64(1050);
+        QTest::newRow("negative fraction") << QByteArray("-20.5") << qint64(-20);
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << std::numeric_limits<qint64>::min();
+        QTest::newRow("smallest as float")
+            << QByteArray("-9.223372036854775808e18") << std::numeric_limits<qint64>::min();
+        QTest::newRow("large float") << QByteArray("9.2e18") << qint64(9200000000000000000);
+    }
+    void amountTruncatesTowardZero()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(qint64, paisa);
+        QCOMPARE(Records::amount(Json::parse("{\"amount\":" + amount.toStdString() + "}")), paisa);
+    }
+
+    void amountOutsideTheTypesFails_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("missing") << QByteArray(R"({"day":"2024-01-01"})");
+        QTest::newRow("text") << QByteArray(R"({"amount":"12"})");
+        QTest::newRow("null") << QByteArray(R"({"amount":null})");
+        QTest::newRow("boolean") << QByteArray(R"({"amount":true})");
+        QTest::newRow("beyond 64 bits, unsigned") << QByteArray(R"({"amount":9223372036854775808})");
+        QTest::newRow("beyond 64 bits, float") << QByteArray(R"({"amount":9.3e18})");
+        QTest::newRow("2^63 as float") << QByteArray(R"({"amount":9.223372036854775808e18})");
+        QTest::newRow("huge negative") << QByteArray(R"({"amount":-1e300})");
+        QTest::newRow("not an object") << QByteArray(R"([1])");
+    }
+    void amountOutsideTheTypesFails()
+    {
+        QFETCH(QByteArray, record);
+        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(Json::parse(record.toStdString())));
+    }
+
+    void amountRejectsNonFiniteValues()
+    {
+        // JSON cannot carry these, but a record built in code can.
+        Record record = Json::object();
+        record["amount"] = std::numeric_limits<double>::quiet_NaN();
+        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(record));
+        record["amount"] = std::numeric_limits<double>::infinity();
+        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(record));
+    }
+
+    void dayReadsOnlyRealDates_data()
+    {
+        QTest::addColumn<QByteArray>("day");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("plain") << QByteArray(R"("2024-03-05")") << QDate(2024, 3, 5);
+        QTest::newRow("leap day") << QByteArray(R"("2024-02-29")") << QDate(2024, 2, 29);
+        QTest::newRow("early year") << QByteArray(R"("0987-09-09")") << QDate(987, 9, 9);
+        QTest::newRow("no leap day") << QByteArray(R"("2023-02-29")") << QDate();
+        QTest::newRow("century no leap") << QByteArray(R"("1900-02-29")") << QDate();
+        QTest::newRow("month 13") << QByteArray(R"("2024-13-01")") << QDate();
+        QTest::newRow("day 0") << QByteArray(R"("2024-01-00")") << QDate();
+        QTest::newRow("unpadded") << QByteArray(R"("2024-3-5")") << QDate();
+        QTest::newRow("with time") << QByteArray(R"("2024-03-05T00:00:00")") << QDate();
+        QTest::newRow("slashes") << QByteArray(R"("2024/03/05")") << QDate();
+        QTest::newRow("bengali digits") << QByteArray(R"("২০২৪-০৩-০৫")") << QDate();
+        QTest::newRow("blank around") << QByteArray(R"(" 2024-03-05")") << QDate();
+        QTest::newRow("number") << QByteArray("20240305") << QDate();
+        QTest::newRow("null") << QByteArray("null") << QDate();
+    }
+    void dayReadsOnlyRealDates()
+    {
+        QFETCH(QByteArray, day);
+        QFETCH(QDate, date);
+        const Record record = Json::parse("{\"day\":" + day.toStdString() + "}");
+        if (date.isValid()) {
+            QCOMPARE(Records::day(record), date);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(RecordError, Records::day(record));
+        }
+    }
+
+    void editAmount_data()
+    {
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("123456") << QByteArray("123456") << u"1234.56"_s;
+        QTest::newRow("5") << QByteArray("5") << u"0.05"_s;
+        QTest::newRow("100") << QByteArray("100") << u"1.00"_s;
+        QTest::newRow("fraction cut") << QByteArray("1050.9") << u"10.50"_s;
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << u"92233720368547758.07"_s;
+    }
+    void editAmount()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(QString, text);
+        QCOMPARE(Records::editAmount(Json::parse("{\"amount\":" + amount.toStdString() + "}")), text);
+    }
+
+    void literalComparisonsNeedTheExactValue()
+    {
+        QVERIFY(Records::isIncome(parsed(R"({"kind":"income"})")));
+        QVERIFY(!Records::isIncome(parsed(R"({"kind":"Income"})")));
+        QVERIFY(Records::isExpense(parsed(R"({"kind":"expense"})")));
+        QVERIFY(!Records::isExpense(parsed(R"({"kind":"transfer"})")));
+        QVERIFY(!Records::isIncome(parsed(R"({"kind":"transfer"})")));
+        QVERIFY(!Records::isExpense(parsed(R"({})")));
+
+        QCOMPARE(Records::status(parsed(R"({"status":"rejected"})")), Records::Status::Rejected);
+        QCOMPARE(Records::status(parsed(R"({"status":"pending"})")), Records::Status::Pending);
+        QCOMPARE(Records::status(parsed(R"({"status":""})")), Records::Status::Approved);
+        QCOMPARE(Records::status(parsed(R"({"status":"approved"})")), Records::Status::Approved);
+        QCOMPARE(Records::status(parsed(R"({"status":"PENDING"})")), Records::Status::Approved);
+        QCOMPARE(Records::status(parsed(R"({})")), Records::Status::Approved);
+
+        QVERIFY(Records::isAdmin(parsed(R"({"role":"admin"})")));
+        QVERIFY(!Records::isAdmin(parsed(R"({"role":"accountant"})")));
+        QVERIFY(!Records::isAdmin(parsed(R"({"role":["admin"]})")));
+
+        QVERIFY(Records::isActive(parsed(R"({"active":1})")));
+        QVERIFY(Records::isActive(parsed(R"({"active":1.0})")));
+        QVERIFY(!Records::isActive(parsed(R"({"active":true})")));
+        QVERIFY(!Records::isActive(parsed(R"({"active":"1"})")));
+        QVERIFY(!Records::isActive(parsed(R"({"active":0})")));
+
+        QVERIFY(Records::mustChangePassword(parsed(R"({"mustChangePassword":true})")));
+        QVERIFY(!Records::mustChangePassword(parsed(R"({"mustChangePassword":"true"})")));
+        QVERIFY(!Records::mustChangePassword(parsed(R"({"mustChangePassword":1})")));
+        QVERIFY(!Records::mustChangePassword(parsed(R"({})")));
+    }
+
+    // The fast decoder must give exactly what nlohmann's own parser gives, and
+    // refuse exactly what it refuses.
+    void decodingMatchesTheJsonParser_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("records") << QByteArray(R"([{"id":1,"day":"2024-03-05","amount":1050.9,"t":"অফিস"}])");
+        QTest::newRow("number types") << QByteArray(
+            R"([0,1,-1,18446744073709551615,-9223372036854775808,1.0,1e2,-2.5e-3])");
+        QTest::newRow("integer beyond 64 bits") << QByteArray("[18446744073709551616, -9223372036854775809]");
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":3})");
+        QTest::newRow("escapes") << QByteArray("[\"\\u0000\\n\\\"\\\\\\/\\u09a6\\ud83d\\ude00\"]");
+        QTest::newRow("scalar") << QByteArray("  42 ");
+        QTest::newRow("negative zero") << QByteArray("-0");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}");
+        QTest::newRow("deep nesting") << QByteArray(3000, '[') + QByteArray(3000, ']');
+        QTest::newRow("lone surrogate escape") << QByteArray("[\"\\ud800\"]");
+        QTest::newRow("raw control character") << QByteArray("[\"a\x01\"]");
+        QTest::newRow("leading zero") << QByteArray("[01]");
+        QTest::newRow("huge exponent") << QByteArray("[1e400]");
+        QTest::newRow("two documents") << QByteArray("{} {}");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank") << QByteArray("   ");
+        QTest::newRow("invalid utf8 outside texts") << QByteArray("[1,\xff]");
+        QTest::newRow("encoded surrogate") << QByteArray("[\"\xed\xa0\x80\"]");
+    }
+    void decodingMatchesTheJsonParser()
+    {
+        QFETCH(QByteArray, body);
+        std::optional<Json> expected;
+        try {
+            expected = Json::parse(body.begin(), body.end());
+        } catch (const Json::exception &) {
+        }
+        if (!expected) {
+            try {
+                (void)ReplyDecoding::decode(body);
+                QFAIL("decoded a body the JSON parser refuses");
+            } catch (const ApiFailure &failure) {
+                QCOMPARE(failure.error(), CashApi::unreadableReplyText());
+            }
+            return;
+        }
+        const Json decoded = ReplyDecoding::decode(body);
+        QVERIFY(decoded == *expected);
+        QCOMPARE(decoded.dump(), expected->dump());
+        if (decoded.is_array()) {
+            for (std::size_t i = 0; i < decoded.size(); ++i) {
+                QCOMPARE(int(decoded[i].type()), int((*expected)[i].type()));
+            }
+        }
+    }
+
+    void recordListKeepsTheReplyOrder()
+    {
+        const RecordList records = ReplyDecoding::decodeRecordList(R"([{"id":3},{"id":1},{"id":2}])");
+        QCOMPARE(records.size(), 3);
+        QVERIFY(records.at(0).at("id") == Json(3));
+        QVERIFY(records.at(2).at("id") == Json(2));
+        QCOMPARE(ReplyDecoding::decodeRecordList("[]").size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordsTest)
+#include "tst_records.moc"
