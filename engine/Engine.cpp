@@ -104,13 +104,17 @@ void loadIcuData(const QString &path)
     uchar *data = file.map(0, file.size());
     if (!data) {
         qWarning().noquote() << u"velmora: cannot map ICU data %1"_s.arg(path);
+        file.close();
         return;
     }
+    // ICU checks the data's header and refuses what is not ICU common data;
+    // when it already holds common data it keeps that and only warns.
     UErrorCode status = U_ZERO_ERROR;
     udata_setCommonData(data, &status);
     if (U_FAILURE(status)) {
-        qWarning().noquote() << u"velmora: ICU refused %1 (%2); using its built-in data"_s.arg(
+        qWarning().noquote() << u"velmora: ICU refused %1 (%2); it keeps its built-in data"_s.arg(
             path, QString::fromLatin1(u_errorName(status)));
+        file.close();
         return;
     }
     loaded = true;

@@ -25,6 +25,7 @@ struct ProjectSpec
     QByteArray entryPoint;
     bool nullEntryPoint = false;
     QByteArrayList arguments;
+    QByteArray icuDataPath = "data/icudtl.dat";
 };
 
 VelmoraEngine *createEngine(const ProjectSpec &spec)
@@ -36,7 +37,7 @@ VelmoraEngine *createEngine(const ProjectSpec &spec)
     VelmoraEngineProject project {};
     project.struct_size = sizeof(project);
     project.assets_path = "data/assets";
-    project.icu_data_path = "data/icudtl.dat";
+    project.icu_data_path = spec.icuDataPath.constData();
     project.module_path = spec.modulePath.constData();
     project.entry_point = spec.nullEntryPoint ? nullptr : spec.entryPoint.constData();
     project.argc = int(argv.size());
@@ -84,7 +85,8 @@ private Q_SLOTS:
     void clearedCallbackNeverFires();
     void destroyingTheControllerDestroysTheView();
     void engineThatNoControllerTookIsDestroyed();
-    void primaryMonitorIsAtOneHundredPercent();
+    void icuDataThatIsNotIcuIsRefused();
+    void monitorDpiFollowsTheScale();
     void cleanup() { qApp->setProperty("velmoraTestArguments", QVariant()); }
 };
 
@@ -267,11 +269,23 @@ void EngineTest::engineThatNoControllerTookIsDestroyed()
     QVERIFY(!velmora_view_controller_create(10, 10, nullptr));
 }
 
-void EngineTest::primaryMonitorIsAtOneHundredPercent()
+void EngineTest::icuDataThatIsNotIcuIsRefused()
 {
-    // The offscreen platform reports an unscaled 96 DPI screen.
-    QCOMPARE(velmora_get_monitor_dpi(nullptr), 96);
-    QCOMPARE(velmora_get_monitor_dpi(QGuiApplication::primaryScreen()), 96);
+    // ICU keeps its built-in data, and the application still starts.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"ICU refused"_s));
+    ProjectSpec spec;
+    spec.icuDataPath = TEST_NOT_A_MODULE;
+    const Controller controller = createController(spec);
+    QVERIFY(controller);
+}
+
+void EngineTest::monitorDpiFollowsTheScale()
+{
+    // The offscreen screen is 96 DPI; this test also runs with QT_SCALE_FACTOR=1.5.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int expected = qRound(96 * screen->devicePixelRatio());
+    QCOMPARE(velmora_get_monitor_dpi(nullptr), expected);
+    QCOMPARE(velmora_get_monitor_dpi(QGuiApplication::primaryScreen()), expected);
 }
 
 QTEST_MAIN(EngineTest)

@@ -67,6 +67,7 @@ class HostWindowTest : public QObject
 private Q_SLOTS:
     void staysHiddenUntilTheFirstFrame();
     void viewFollowsTheWindowSize();
+    void viewIsMadeAtThePhysicalSize();
     void activationPutsTheFocusInTheView();
     void refusedViewControllerLeavesNoWindow();
     void closingDestroysTheView();
@@ -100,6 +101,19 @@ void HostWindowTest::viewFollowsTheWindowSize()
     window.resize(800, 500);
     QTRY_COMPARE(window.content()->geometry(), QRect(0, 0, 800, 500));
     QCOMPARE(window.clientArea().size(), QSize(800, 500) * window.devicePixelRatio());
+}
+
+void HostWindowTest::viewIsMadeAtThePhysicalSize()
+{
+    // Logical pixels stay logical at any scale; the engine gets physical ones
+    // and gives back a view of the window's logical size. This test also runs
+    // with QT_SCALE_FACTOR=1.5, where the client area is 1920 x 1080.
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    const qreal ratio = window.devicePixelRatio();
+    QCOMPARE(window.clientArea().size(), QSize(qRound(1280 * ratio), qRound(720 * ratio)));
+    QCOMPARE(window.content()->size(), QSize(1280, 720));
+    QTRY_VERIFY(window.isVisible());
 }
 
 void HostWindowTest::activationPutsTheFocusInTheView()
