@@ -170,7 +170,14 @@ bool Engine::start(QSize size)
     }
     argv.push_back(nullptr);
     const VelmoraRunner runner { sizeof(VelmoraRunner), this, runRootThunk, qmlEngineThunk, quickWindowThunk };
-    const int code = entry(&runner, int(m_project.arguments.size()), argv.data());
+    int code = 0;
+    try {
+        code = entry(&runner, int(m_project.arguments.size()), argv.data());
+    } catch (...) {
+        // An exception must not cross into the host, which may not be C++.
+        qWarning().noquote() << u"velmora: the entry point %1 threw an exception"_s.arg(QString::fromUtf8(entryName));
+        return false;
+    }
     if (code != 0) {
         qWarning().noquote()
             << u"velmora: the entry point %1 returned %2"_s.arg(QString::fromUtf8(entryName)).arg(code);
@@ -215,11 +222,25 @@ void Engine::forceRedraw()
     if (!m_view || !m_rootLoaded) {
         return;
     }
-    if (m_view->isExposed()) {
+    if (drawsOnScreen()) {
         m_view->update();
     } else {
         scheduleOffscreenFrame();
     }
+}
+
+bool Engine::drawsOnScreen() const
+{
+    if (m_view->isExposed()) {
+        return true;
+    }
+    // Shown but not exposed yet: the window system's expose is on its way and
+    // brings the frame on screen.
+    const QWindow *topLevel = m_view.data();
+    while (topLevel->parent()) {
+        topLevel = topLevel->parent();
+    }
+    return m_view->isVisible() && topLevel->isVisible();
 }
 
 void Engine::reloadSystemFonts()
@@ -251,7 +272,7 @@ void Engine::renderOffscreenFrame()
     if (!m_view) {
         return;
     }
-    if (m_view->isExposed()) {
+    if (drawsOnScreen()) {
         // Shown meanwhile: the frame on screen reports itself.
         m_view->update();
         return;

@@ -51,6 +51,7 @@ public:
     int runRoot(const char *qmlUrl);
 
 private:
+    [[nodiscard]] bool drawsOnScreen() const;
     void scheduleOffscreenFrame();
     void renderOffscreenFrame();
     void frameDrawn();

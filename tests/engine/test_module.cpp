@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -70,6 +71,11 @@ extern "C" VELMORA_MODULE_EXPORT int velmora_test_returns_error(const VelmoraRun
 {
     runner->run_root(runner->engine, rootUrl);
     return 3;
+}
+
+extern "C" VELMORA_MODULE_EXPORT int velmora_test_throws(const VelmoraRunner *, int, const char *const *)
+{
+    throw std::runtime_error("refused");
 }
 
 extern "C" VELMORA_MODULE_EXPORT int velmora_test_no_root(const VelmoraRunner *, int, const char *const *)

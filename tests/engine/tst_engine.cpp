@@ -159,6 +159,8 @@ void EngineTest::viewControllerIsRefused_data()
                                         << u"failed to load"_s;
     QTest::newRow("entry point fails") << QByteArray(TEST_MODULE_PATH) << QByteArray("velmora_test_returns_error")
                                        << u"returned 3"_s;
+    QTest::newRow("entry point throws") << QByteArray(TEST_MODULE_PATH) << QByteArray("velmora_test_throws")
+                                        << u"threw an exception"_s;
     QTest::newRow("no root handed over") << QByteArray(TEST_MODULE_PATH) << QByteArray("velmora_test_no_root")
                                          << u"handed over no root"_s;
 }
