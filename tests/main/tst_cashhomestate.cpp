@@ -392,10 +392,12 @@ private Q_SLOTS:
         m_script->reply("login", slow);
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         QSignalSpy changes(m_home.get(), &CashHomeState::changed);
-        auto task = m_home->loginTask();
+        m_home->login();
+        QTRY_COMPARE(m_server->requests().size(), 1);
         m_home->dispose();
         changes.clear();
-        QCoro::waitFor(std::move(task));
+        // The closed client abandons the exchange: nothing of it comes back.
+        QTest::qWait(500);
         QCOMPARE(notices.count(), 0);
         QCOMPARE(changes.count(), 0);
         QVERIFY(!m_home->signedIn());

@@ -26,8 +26,9 @@ private:
     std::unique_ptr<ServiceScript> m_script;
     std::unique_ptr<QQuickView> m_view;
 
-    /// The visible item with that objectName, searched through the visual tree.
-    QQuickItem *find(const QString &name) const { return find(m_view->rootObject(), name); }
+    /// The visible item with that objectName, searched through the visual tree
+    /// (popups such as the snack bar included).
+    QQuickItem *find(const QString &name) const { return find(m_view->contentItem(), name); }
     static QQuickItem *find(QQuickItem *item, const QString &name)
     {
         if (!item) {
@@ -58,7 +59,9 @@ private:
         QQuickItem *item = find(name);
         QVERIFY2(item, qPrintable(name));
         item->forceActiveFocus();
-        QTest::keyClicks(m_view.get(), text);
+        for (const QChar c : text) {
+            QTest::keyClick(m_view.get(), c.toLatin1());
+        }
     }
     void press(const QString &name, Qt::Key key)
     {

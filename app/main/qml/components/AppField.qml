@@ -87,14 +87,6 @@ T.TextField {
             Behavior on font.pixelSize { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
         }
 
-        Item {
-            id: trailingSlot
-            x: parent.width - width - 4
-            y: (control.boxHeight - height) / 2
-            width: 48
-            height: 48
-        }
-
         Text {
             visible: control.counterShown
             anchors.right: parent.right
@@ -105,5 +97,15 @@ T.TextField {
             font.pixelSize: Theme.bodySmall
             color: control.enabled ? Theme.onSurfaceVariant : control.faded
         }
+    }
+
+    // Above the text, not in the background: the background lies under the
+    // field, so a button there would never get a press.
+    Item {
+        id: trailingSlot
+        x: control.width - width - 4
+        y: (control.boxHeight - height) / 2
+        width: 48
+        height: 48
     }
 }
