@@ -16,7 +16,7 @@ const Json *member(const Record &record, std::string_view key)
         return nullptr;
     }
     for (const auto &[name, value] : record.get_ref<const Json::object_t &>()) {
-        if (name == key) {
+        if (std::string_view(name) == key) {
             return &value;
         }
     }

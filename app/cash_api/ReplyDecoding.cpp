@@ -6,6 +6,9 @@
 
 #include <simdjson.h>
 
+#include <cstring>
+#include <vector>
+
 namespace ReplyDecoding {
 
 namespace {
@@ -69,11 +72,25 @@ Json toJson(simdjson::dom::element element)
 Json decode(QByteArrayView body)
 {
     // The SIMD parser validates UTF-8 over the whole body and is several times
-    // faster than nlohmann's on the large list replies; it needs a padded copy.
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(body.data(), std::size_t(body.size()));
+    // faster than nlohmann's on the large list replies. Its working memory (the
+    // padded copy of the body and the parse tape) is kept per thread and reused:
+    // the first touch of fresh memory costs more than the parse itself, and every
+    // refresh decodes a reply of about the same size again.
+    struct Workspace {
+        simdjson::dom::parser parser;
+        std::vector<char> padded;
+    };
+    thread_local Workspace workspace;
+    const std::size_t size = std::size_t(body.size());
+    if (workspace.padded.size() < size + simdjson::SIMDJSON_PADDING) {
+        workspace.padded.resize(size + simdjson::SIMDJSON_PADDING);
+    }
+    std::memcpy(workspace.padded.data(), body.data(), size);
+    std::memset(workspace.padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
+
     simdjson::dom::element root;
-    const simdjson::error_code error = parser.parse(padded).get(root);
+    const simdjson::error_code error
+        = workspace.parser.parse(workspace.padded.data(), size, false).get(root);
     if (!error) {
         return toJson(root);
     }

@@ -52,7 +52,11 @@ EntryFields readEntry(const Record &entry)
         throw RecordError(Records::malformedRecordText);
     }
     EntryFields fields;
-    for (const auto &[key, value] : entry.get_ref<const Json::object_t &>()) {
+    int found = 0;
+    // Keys are compared as views (length first); the scan stops once the four
+    // members are found, so the unread tail of a record is never touched.
+    for (const auto &[name, value] : entry.get_ref<const Json::object_t &>()) {
+        const std::string_view key = name;
         if (key == "day") {
             fields.day = &value;
         } else if (key == "amount") {
@@ -62,6 +66,11 @@ EntryFields readEntry(const Record &entry)
         } else if (key == "status") {
             fields.pending = isText(value, "pending");
             fields.rejected = isText(value, "rejected");
+        } else {
+            continue;
+        }
+        if (++found == 4) {
+            break;
         }
     }
     return fields;

@@ -33,15 +33,35 @@ void appendLower(std::string &out, std::string_view text)
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
     while (p < end) {
+        // Runs that lower-casing leaves alone (ASCII without capitals, the
+        // Bengali block) are copied in one piece.
+        const auto *run = p;
+        for (;;) {
+            if (p == end) {
+                break;
+            }
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (b >= 'A' && b <= 'Z') {
+                    break;
+                }
+                ++p;
+            } else if (b == 0xe0 && end - p >= 3 && (p[1] == 0xa6 || p[1] == 0xa7)) { // U+0980..U+09FF
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        if (p != run) {
+            out.append(reinterpret_cast<const char *>(run), std::size_t(p - run));
+        }
+        if (p == end) {
+            break;
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
-            out.push_back(char(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b));
+            out.push_back(char(b + ('a' - 'A')));
             ++p;
-            continue;
-        }
-        if (b == 0xe0 && end - p >= 3 && (p[1] == 0xa6 || p[1] == 0xa7)) { // U+0980..U+09FF
-            out.append(reinterpret_cast<const char *>(p), 3);
-            p += 3;
             continue;
         }
         char32_t c;
@@ -96,13 +116,20 @@ bool LedgerSearch::matches(const Record &entry) const
     const Json *notes = nullptr;
     const Json *author = nullptr;
     if (entry.is_object()) {
-        for (const auto &[key, value] : entry.get_ref<const Json::object_t &>()) {
+        int found = 0;
+        for (const auto &[name, value] : entry.get_ref<const Json::object_t &>()) {
+            const std::string_view key = name;
             if (key == "title") {
                 title = &value;
             } else if (key == "notes") {
                 notes = &value;
             } else if (key == "author") {
                 author = &value;
+            } else {
+                continue;
+            }
+            if (++found == 3) {
+                break;
             }
         }
     }
