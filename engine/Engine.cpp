@@ -146,6 +146,11 @@ bool Engine::start(QSize size)
     }
     connect(m_view, &QQuickWindow::frameSwapped, this, &Engine::frameDrawn, Qt::QueuedConnection);
 
+    if (!QFileInfo(m_project.modulePath).isFile()) {
+        qWarning().noquote() << u"velmora: cannot load the application module: %1 does not exist"_s.arg(
+            m_project.modulePath);
+        return false;
+    }
     QLibrary module(m_project.modulePath);
     // The module registers QML types and resources that live as long as the
     // process; unloading it under them would leave dangling registrations.
