@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ProjectSpec
+struct TestProject
 {
     QByteArray modulePath = TEST_MODULE_PATH;
     QByteArray entryPoint;
@@ -28,18 +28,18 @@ struct ProjectSpec
     QByteArray icuDataPath = "data/icudtl.dat";
 };
 
-VelmoraEngine *createEngine(const ProjectSpec &spec)
+VelmoraEngine *createEngine(const TestProject &given)
 {
     std::vector<const char *> argv;
-    for (const QByteArray &argument : spec.arguments) {
+    for (const QByteArray &argument : given.arguments) {
         argv.push_back(argument.constData());
     }
     VelmoraEngineProject project {};
     project.struct_size = sizeof(project);
     project.assets_path = "data/assets";
-    project.icu_data_path = spec.icuDataPath.constData();
-    project.module_path = spec.modulePath.constData();
-    project.entry_point = spec.nullEntryPoint ? nullptr : spec.entryPoint.constData();
+    project.icu_data_path = given.icuDataPath.constData();
+    project.module_path = given.modulePath.constData();
+    project.entry_point = given.nullEntryPoint ? nullptr : given.entryPoint.constData();
     project.argc = int(argv.size());
     project.argv = argv.data();
     return velmora_engine_create(&project);
@@ -51,9 +51,9 @@ struct ControllerDeleter
 };
 using Controller = std::unique_ptr<VelmoraViewController, ControllerDeleter>;
 
-Controller createController(const ProjectSpec &spec, int width = 640, int height = 480)
+Controller createController(const TestProject &given, int width = 640, int height = 480)
 {
-    return Controller(velmora_view_controller_create(width, height, createEngine(spec)));
+    return Controller(velmora_view_controller_create(width, height, createEngine(given)));
 }
 
 QQuickWindow *quickWindow(VelmoraViewController *controller)
@@ -275,9 +275,9 @@ void EngineTest::icuDataThatIsNotIcuIsRefused()
 {
     // ICU keeps its built-in data, and the application still starts.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"ICU refused"_s));
-    ProjectSpec spec;
-    spec.icuDataPath = TEST_NOT_A_MODULE;
-    const Controller controller = createController(spec);
+    TestProject given;
+    given.icuDataPath = TEST_NOT_A_MODULE;
+    const Controller controller = createController(given);
     QVERIFY(controller);
 }
 
