@@ -84,8 +84,8 @@ ColumnLayout {
                        : body.home.panel === "review" ? "অনুমোদন"
                        : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
                 detail: body.home.panel === "accounts"
-                        ? "অ্যাকাউন্ট: " + Qt.locale().toString(body.home.accountCount) + "টি"
-                        : "এন্ট্রি: " + Qt.locale().toString(body.home.entryCount) + "টি"
+                        ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+                        : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
             }
         }
     }

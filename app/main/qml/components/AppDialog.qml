@@ -1,5 +1,6 @@
 // A modal dialog that closes on Escape and on a click outside. It reports its
-// result once through finished(): true for done or confirmed, false otherwise.
+// outcome once through finished(): true for done or confirmed, false otherwise
+// (closeWith(true) is the only way to true).
 import QtQuick
 import Velmora
 import QtQuick.Templates as T
@@ -7,11 +8,11 @@ import QtQuick.Templates as T
 T.Dialog {
     id: dialog
 
-    property bool result: false
+    property bool outcome: false
     signal finished(bool result)
 
-    function done(value) {
-        result = value === true
+    function closeWith(value) {
+        outcome = value === true
         close()
     }
 
@@ -23,12 +24,15 @@ T.Dialog {
     width: Math.min(parent ? parent.width - 48 : 560, 560)
     padding: 24
     topPadding: 16
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitHeaderWidth, implicitFooterWidth,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                    + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                    + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0)
 
-    onAboutToShow: result = false
-    onClosed: finished(result)
+    onAboutToShow: outcome = false
+    onClosed: finished(outcome)
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     header: Text {
         visible: dialog.title !== ""

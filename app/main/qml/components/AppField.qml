@@ -40,7 +40,6 @@ T.TextField {
 
     Accessible.role: Accessible.EditableText
     Accessible.name: label
-    Accessible.passwordEdit: echoMode === TextInput.Password
 
     background: Item {
         implicitWidth: 280
@@ -88,11 +87,13 @@ T.TextField {
         }
 
         Text {
+            objectName: control.objectName + "Counter"
             visible: control.counterShown
             anchors.right: parent.right
             anchors.rightMargin: 16
             y: control.boxHeight + 4
-            text: Qt.locale().toString(control.length) + "/" + Qt.locale().toString(control.maximumLength)
+            text: control.length.toLocaleString(Qt.locale(), "f", 0) + "/"
+                  + control.maximumLength.toLocaleString(Qt.locale(), "f", 0)
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: control.enabled ? Theme.onSurfaceVariant : control.faded

@@ -20,6 +20,7 @@ T.Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 24 : 0
     width: parent ? Math.min(parent.width - 32, Math.max(344, label.implicitWidth + leftPadding + rightPadding)) : 344
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     modal: false
     focus: false
     closePolicy: T.Popup.NoAutoClose
