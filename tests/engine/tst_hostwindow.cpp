@@ -122,6 +122,13 @@ void HostWindowTest::activationPutsTheFocusInTheView()
     QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
     QTRY_VERIFY(window.isVisible());
 
+    // Another window takes the focus first, then ours is activated again.
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &other);
+
     window.requestActivate();
     QTRY_COMPARE(QGuiApplication::focusWindow(), window.content());
 }
