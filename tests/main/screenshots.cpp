@@ -96,5 +96,23 @@ int main(int argc, char **argv)
     if (!save(view, out.filePath(u"signed-in-narrow.png"_s))) {
         return 1;
     }
+    view.resize(1280, 720);
+
+    // Signing in again, slowly, with a temporary password: the busy form, then
+    // the forced change.
+    script.reply("logout", 200, "{}");
+    QCoro::waitFor(home->signOutTask());
+    TestReply slow = TestReply::json(200, ServiceScript::user("accountant", "true"));
+    slow.delay = std::chrono::milliseconds(3000);
+    script.reply("login", slow);
+    home->setPasswordInput(u"temporary-pass"_s);
+    auto signingIn = home->loginTask();
+    if (!save(view, out.filePath(u"sign-in-busy.png"_s))) {
+        return 1;
+    }
+    QCoro::waitFor(std::move(signingIn));
+    if (!home->forcedChange() || !save(view, out.filePath(u"forced-change.png"_s))) {
+        return 1;
+    }
     return 0;
 }

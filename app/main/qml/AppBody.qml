@@ -83,7 +83,8 @@ ColumnLayout {
                        ? (body.home.forcedChange ? "অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন" : "পাসওয়ার্ড পরিবর্তন")
                        : body.home.panel === "review" ? "অনুমোদন"
                        : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
-                detail: body.home.panel === "accounts"
+                detail: body.home.panel === "security" ? ""
+                        : body.home.panel === "accounts"
                         ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
                         : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
             }

@@ -27,6 +27,7 @@ Card {
             wrapMode: Text.Wrap
         }
         Text {
+            visible: text !== ""
             width: parent.width
             text: placeholder.detail
             font.family: Theme.fontFamily
