@@ -76,7 +76,8 @@ Json decode(QByteArrayView body)
     // padded copy of the body and the parse tape) is kept per thread and reused:
     // the first touch of fresh memory costs more than the parse itself, and every
     // refresh decodes a reply of about the same size again.
-    struct Workspace {
+    struct Workspace
+    {
         simdjson::dom::parser parser;
         std::vector<char> padded;
     };
@@ -89,8 +90,7 @@ Json decode(QByteArrayView body)
     std::memset(workspace.padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
 
     simdjson::dom::element root;
-    const simdjson::error_code error
-        = workspace.parser.parse(workspace.padded.data(), size, false).get(root);
+    const simdjson::error_code error = workspace.parser.parse(workspace.padded.data(), size, false).get(root);
     if (!error) {
         return toJson(root);
     }

@@ -2,6 +2,7 @@
 
 #include "cash_api/DayText.h"
 #include "cash_api/Records.h"
+#include "ledger/RecordPrefetch.h"
 
 #include <utility>
 
@@ -43,38 +44,73 @@ struct EntryFields
 
 bool isText(const Json &value, std::string_view literal)
 {
-    return value.is_string() && value.get_ref<const std::string &>() == literal;
+    return value.is_string() && std::string_view(value.get_ref<const std::string &>()) == literal;
 }
 
-EntryFields readEntry(const Record &entry)
+// Finds the members the totals read. The records of one reply share one key
+// order, so the places found in the previous record are tried first: only the
+// memory of those four members is touched then, and a whole book is too large
+// for any cache.
+class EntryReader
 {
-    if (!entry.is_object()) {
-        throw RecordError(Records::malformedRecordText);
-    }
-    EntryFields fields;
-    int found = 0;
-    // Keys are compared as views (length first); the scan stops once the four
-    // members are found, so the unread tail of a record is never touched.
-    for (const auto &[name, value] : entry.get_ref<const Json::object_t &>()) {
-        const std::string_view key = name;
-        if (key == "day") {
-            fields.day = &value;
-        } else if (key == "amount") {
-            fields.amount = &value;
-        } else if (key == "kind") {
-            fields.income = isText(value, "income");
-        } else if (key == "status") {
-            fields.pending = isText(value, "pending");
-            fields.rejected = isText(value, "rejected");
-        } else {
-            continue;
+public:
+    EntryFields read(const Record &entry)
+    {
+        if (!entry.is_object()) {
+            throw RecordError(Records::malformedRecordText);
         }
-        if (++found == 4) {
-            break;
+        const auto &members = entry.get_ref<const Json::object_t &>();
+        const std::size_t size = members.size();
+        const auto *pairs = members.data();
+        EntryFields fields;
+        if (m_known && m_day < size && m_amount < size && m_kind < size && m_status < size
+            && std::string_view(pairs[m_day].first) == "day" && std::string_view(pairs[m_amount].first) == "amount"
+            && std::string_view(pairs[m_kind].first) == "kind" && std::string_view(pairs[m_status].first) == "status") {
+            fields.day = &pairs[m_day].second;
+            fields.amount = &pairs[m_amount].second;
+            fields.income = isText(pairs[m_kind].second, "income");
+            fields.pending = isText(pairs[m_status].second, "pending");
+            fields.rejected = isText(pairs[m_status].second, "rejected");
+            return fields;
         }
+        int found = 0;
+        bool kind = false;
+        bool status = false;
+        for (std::size_t i = 0; i < size && found < 4; ++i) {
+            const std::string_view key = pairs[i].first;
+            const Json &value = pairs[i].second;
+            if (key == "day") {
+                fields.day = &value;
+                m_day = i;
+            } else if (key == "amount") {
+                fields.amount = &value;
+                m_amount = i;
+            } else if (key == "kind") {
+                fields.income = isText(value, "income");
+                m_kind = i;
+                kind = true;
+            } else if (key == "status") {
+                fields.pending = isText(value, "pending");
+                fields.rejected = isText(value, "rejected");
+                m_status = i;
+                status = true;
+            } else {
+                continue;
+            }
+            ++found;
+        }
+        // Records without a kind or status fall back to the scan every time.
+        m_known = fields.day && fields.amount && kind && status;
+        return fields;
     }
-    return fields;
-}
+
+private:
+    bool m_known = false;
+    std::size_t m_day = 0;
+    std::size_t m_amount = 0;
+    std::size_t m_kind = 0;
+    std::size_t m_status = 0;
+};
 
 qint64 truncatedAmount(const Json *value)
 {
@@ -118,8 +154,13 @@ CashTotals CashTotals::calculate(const RecordList &entries, QDate anchor, const 
 
     CashTotals totals;
     totals.source = entries;
-    for (const Record &entry : std::as_const(totals.source)) {
-        const EntryFields fields = readEntry(entry);
+    EntryReader reader;
+    const RecordList &source = std::as_const(totals.source);
+    const qsizetype count = source.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        RecordPrefetch::ahead(i, count, [&](qsizetype at) -> const Record & { return source.at(at); });
+        const Record &entry = source.at(i);
+        const EntryFields fields = reader.read(entry);
         DayText::Fields day;
         if (!fields.day || !fields.day->is_string()
             || !DayText::parse(fields.day->get_ref<const std::string &>(), day)) {

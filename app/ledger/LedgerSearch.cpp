@@ -1,8 +1,11 @@
 #include "LedgerSearch.h"
 
 #include "cash_api/Records.h"
+#include "ledger/RecordPrefetch.h"
 
 #include <QChar>
+
+#include <cstring>
 
 namespace {
 
@@ -145,7 +148,9 @@ bool LedgerSearch::matches(const Record &entry) const
     if (author) {
         appendMember(m_text, entry, "author", *author);
     }
-    return m_text.find(m_query) != std::string::npos;
+    // glibc's memmem skips ahead by byte pairs, which matters for Bengali
+    // queries: their first byte (0xE0) starts nearly every character.
+    return memmem(m_text.data(), m_text.size(), m_query.data(), m_query.size()) != nullptr;
 }
 
 QList<const Record *> LedgerSearch::filter(const QList<const Record *> &entries) const
@@ -154,7 +159,10 @@ QList<const Record *> LedgerSearch::filter(const QList<const Record *> &entries)
         return entries;
     }
     QList<const Record *> shown;
-    for (const Record *entry : entries) {
+    const qsizetype count = entries.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        RecordPrefetch::ahead(i, count, [&](qsizetype at) -> const Record & { return *entries.at(at); });
+        const Record *entry = entries.at(i);
         if (matches(*entry)) {
             shown.append(entry);
         }

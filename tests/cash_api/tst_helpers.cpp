@@ -80,8 +80,8 @@ private Q_SLOTS:
 
     void readableDayRefusesNonDates()
     {
-        QVERIFY_THROWS_EXCEPTION(RecordError, ::readableDay(u"2024-02-30"_s));
-        QVERIFY_THROWS_EXCEPTION(RecordError, ::readableDay(u"5 March"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)::readableDay(u"2024-02-30"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)::readableDay(u"5 March"_s));
     }
 
     void money_data()

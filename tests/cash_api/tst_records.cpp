@@ -45,8 +45,8 @@ private Q_SLOTS:
         QCOMPARE(Records::strictText(parsed(R"({"notes":"n"})"), "notes"), u"n"_s);
         QCOMPARE(Records::strictText(parsed(R"({"notes":null})"), "notes"), QString());
         QCOMPARE(Records::strictText(parsed(R"({})"), "notes"), QString());
-        QVERIFY_THROWS_EXCEPTION(RecordError, Records::strictText(parsed(R"({"notes":5})"), "notes"));
-        QVERIFY_THROWS_EXCEPTION(RecordError, Records::strictText(parsed(R"({"notes":["x"]})"), "notes"));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::strictText(parsed(R"({"notes":5})"), "notes"));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::strictText(parsed(R"({"notes":["x"]})"), "notes"));
     }
 
     void amountTruncatesTowardZero_data()
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void amountOutsideTheTypesFails()
     {
         QFETCH(QByteArray, record);
-        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(Json::parse(record.toStdString())));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::amount(Json::parse(record.toStdString())));
     }
 
     void amountRejectsNonFiniteValues()
@@ -94,9 +94,9 @@ private Q_SLOTS:
         // JSON cannot carry these, but a record built in code can.
         Record record = Json::object();
         record["amount"] = std::numeric_limits<double>::quiet_NaN();
-        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(record));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::amount(record));
         record["amount"] = std::numeric_limits<double>::infinity();
-        QVERIFY_THROWS_EXCEPTION(RecordError, Records::amount(record));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::amount(record));
     }
 
     void dayReadsOnlyRealDates_data()
@@ -126,7 +126,7 @@ private Q_SLOTS:
         if (date.isValid()) {
             QCOMPARE(Records::day(record), date);
         } else {
-            QVERIFY_THROWS_EXCEPTION(RecordError, Records::day(record));
+            QVERIFY_THROWS_EXCEPTION(RecordError, (void)Records::day(record));
         }
     }
 

@@ -181,6 +181,48 @@ private Q_SLOTS:
         QCOMPARE(positions(totals), (QList<qsizetype> { 0, 2, 3 }));
     }
 
+    // Records of one list usually share a key order, which the reader relies on
+    // for speed; records that differ must be read all the same.
+    void keyOrderDoesNotMatter()
+    {
+        RecordList entries;
+        qint64 income = 0;
+        qint64 expense = 0;
+        qint64 pending = 0;
+        for (int i = 0; i < 60; ++i) {
+            Record record = Json::object();
+            const bool isIncome = i % 3 == 0;
+            const std::string day = "2024-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+            switch (i % 4) {
+            case 0:
+                record = Json { { "day", day }, { "kind", isIncome ? "income" : "expense" }, { "amount", i },
+                    { "status", "pending" } };
+                break;
+            case 1:
+                record = Json { { "status", "pending" }, { "amount", i }, { "kind", isIncome ? "income" : "expense" },
+                    { "day", day } };
+                break;
+            case 2:
+                record = Json { { "id", i }, { "amount", i }, { "day", day },
+                    { "kind", isIncome ? "income" : "expense" } };
+                break;
+            default:
+                record = Json { { "id", i }, { "x", 1 }, { "day", day }, { "kind", isIncome ? "income" : "expense" },
+                    { "status", "pending" }, { "amount", i } };
+            }
+            (isIncome ? income : expense) += i;
+            if (!isIncome && i % 4 != 2) {
+                pending += i;
+            }
+            entries.append(record);
+        }
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
+        QCOMPARE(totals.income, income);
+        QCOMPARE(totals.expense, expense);
+        QCOMPARE(totals.pendingAmount, pending);
+        QCOMPARE(totals.periodEntries.size(), 60);
+    }
+
     void totalsOutliveTheCallersList()
     {
         RecordList entries = { entry("2024-03-20", "income", 5) };

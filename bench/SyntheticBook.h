@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+
+/// The body of an "entries" reply holding `count` entries in the shape the
+/// service sends, spread over three years (2023 to 2025), with Bengali and
+/// English titles, notes on some entries and all three approval states.
+/// Deterministic: the same count always gives the same bytes.
+[[nodiscard]] QByteArray syntheticEntriesReply(int count);

@@ -1,0 +1,113 @@
+// The client core on a book of 100,000 entries. Targets on the 2-core build
+// machine: decoding the reply <= 150 ms, the period totals <= 5 ms, the search <= 5 ms.
+#include "SyntheticBook.h"
+
+#include "cash_api/ReplyDecoding.h"
+#include "ledger/CashTotals.h"
+#include "ledger/LedgerSearch.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int bookSize = 100000;
+
+const QByteArray &reply()
+{
+    static const QByteArray body = syntheticEntriesReply(bookSize);
+    return body;
+}
+
+const RecordList &book()
+{
+    static const RecordList records = ReplyDecoding::decodeRecordList(reply());
+    return records;
+}
+
+void decodeEntriesReply(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RecordList records = ReplyDecoding::decodeRecordList(reply());
+        benchmark::DoNotOptimize(records.constData());
+        state.PauseTiming(); // freeing the list is not part of decoding
+        records = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
+    state.counters["MB"] = double(reply().size()) / 1e6;
+}
+BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison: nlohmann's own parser on the same body.
+void nlohmannParseEntriesReply(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Json value = Json::parse(reply().begin(), reply().end());
+        benchmark::DoNotOptimize(value.size());
+        state.PauseTiming();
+        value = nullptr;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
+}
+BENCHMARK(nlohmannParseEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void cashTotals(benchmark::State &state, const char *period)
+{
+    const QString key = QString::fromLatin1(period);
+    for (auto _ : state) {
+        CashTotals totals = CashTotals::calculate(book(), QDate(2024, 6, 15), key);
+        benchmark::DoNotOptimize(totals.closing);
+    }
+}
+BENCHMARK_CAPTURE(cashTotals, day, "day")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(cashTotals, month, "month")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(cashTotals, year, "year")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on 1,000 entries that stay in the cache: the cost of the work itself.
+void cashTotalsSmall(benchmark::State &state)
+{
+    const RecordList small = book().mid(0, 1000);
+    for (auto _ : state) {
+        CashTotals totals = CashTotals::calculate(small, QDate(2024, 6, 15), QStringLiteral("year"));
+        benchmark::DoNotOptimize(totals.closing);
+    }
+}
+BENCHMARK(cashTotalsSmall)->Unit(benchmark::kMicrosecond);
+
+// The search over every entry of the book (a period as large as the whole book).
+void search(benchmark::State &state, const char *query)
+{
+    QList<const Record *> all;
+    for (const Record &record : book()) {
+        all.append(&record);
+    }
+    const QString text = QString::fromUtf8(query);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const LedgerSearch filter(text);
+        shown = filter.filter(all).size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["shown"] = double(shown);
+}
+BENCHMARK_CAPTURE(search, latin, "Electricity")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(search, bengali, "বিদ্যুৎ")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(search, author, "nasrin")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(search, empty, "  ")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // Build the book before timing anything, and decode once so the decoder's
+    // reusable memory exists, as it does from the second refresh of the client on.
+    (void)book();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
