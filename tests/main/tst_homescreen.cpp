@@ -146,6 +146,22 @@ private Q_SLOTS:
         QVERIFY(m_server->requests().isEmpty());
     }
 
+    void signInCardScrollsInAShortWindow()
+    {
+        QQuickItem *screen = find(u"signInScreen"_s);
+        QQuickItem *card = find(u"signInCard"_s);
+        QCOMPARE(card->x(), (screen->width() - card->width()) / 2);
+        QCOMPARE(screen->property("contentHeight").toDouble(), screen->height());
+
+        m_view->resize(360, 300);
+        QTRY_COMPARE(card->width(), 360.0 - 32);
+        QVERIFY(screen->property("contentHeight").toDouble() > screen->height());
+        QCOMPARE(card->y(), 24.0);
+        QMetaObject::invokeMethod(screen, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -2000));
+        QTRY_VERIFY(screen->property("contentY").toDouble() > 0);
+        QVERIFY(shown(u"signInButton"_s));
+    }
+
     void signInShowsTheFrameAndKeepsTheNameAsTyped()
     {
         m_script->reply("login", 200, ServiceScript::user("accountant"));

@@ -3,6 +3,7 @@
 import QtQuick
 import Velmora
 import QtQuick.Layouts
+import QtQuick.Templates as T
 
 ColumnLayout {
     id: body
@@ -64,6 +65,7 @@ ColumnLayout {
         contentHeight: panelBox.height + 24 + body.home.panelBottomInset
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        T.ScrollBar.vertical: AppScrollBar {}
 
         Item {
             id: panelBox

@@ -20,6 +20,7 @@ Item {
         width: parent.width
         height: 64
         color: Theme.surface
+        Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
 
         Row {
             anchors.left: parent.left
@@ -98,6 +99,7 @@ Item {
         width: parent.width
         height: 80
         color: Theme.surfaceContainer
+        Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
 
         AppButton {
             objectName: "newEntryButton"

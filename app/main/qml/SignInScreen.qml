@@ -3,6 +3,7 @@
 import QtQuick
 import Velmora
 import QtQuick.Layouts
+import QtQuick.Templates as T
 
 Flickable {
     id: scroller
@@ -13,6 +14,7 @@ Flickable {
     contentHeight: Math.max(height, card.height + 48)
     boundsBehavior: Flickable.StopAtBounds
     clip: true
+    T.ScrollBar.vertical: AppScrollBar {}
 
     Card {
         id: card
