@@ -125,6 +125,8 @@ void recordChange(QSqlDatabase &db, std::int64_t id, const char *action, const Q
         u"reviewer, rejection_reason, ?, ? FROM entries WHERE id = ?"_s,
         { QString::fromLatin1(action), who, QVariant::fromValue(now), QVariant::fromValue(id) });
     sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
+    sql(db, u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE id = ?"_s,
+        { QVariant::fromValue(id) });
 }
 
 Json parseBody(const std::string &body)
@@ -501,33 +503,57 @@ ServiceReply CashService::listEntries()
         }
         const std::int64_t generation = state.value(0).toLongLong();
         state.finish();
-        {
-            std::lock_guard lock(m_cacheMutex);
-            if (m_cachedEntries && m_cachedGeneration == generation) {
-                return ServiceReply { 200, m_cachedEntries };
-            }
-        }
-        QSqlQuery rows = sql(db,
-            u"SELECT %1 FROM entries WHERE deleted_at IS NULL ORDER BY day, id"_s.arg(QLatin1StringView(entryColumns)));
-        auto out = std::make_shared<std::string>();
-        out->reserve(1 << 16);
-        *out += '[';
-        bool first = true;
-        while (rows.next()) {
-            if (!first) {
-                *out += ',';
-            }
-            first = false;
-            appendEntry(*out, rows);
-        }
-        *out += ']';
-        std::shared_ptr<const std::string> body = std::move(out);
+
         std::lock_guard lock(m_cacheMutex);
-        if (generation >= m_cachedGeneration) {
-            m_cachedGeneration = generation;
-            m_cachedEntries = body;
+        // A list as new or newer than what this transaction sees is as good.
+        if (m_entries.list && generation <= m_entries.generation) {
+            return ServiceReply { 200, nullptr, m_entries.list };
         }
-        return ServiceReply { 200, body };
+        auto applyChangesSince = [&](std::int64_t since) {
+            QSqlQuery rows = sql(db,
+                u"SELECT %1, deleted_at FROM entries WHERE generation > ?"_s.arg(QLatin1StringView(entryColumns)),
+                { QVariant::fromValue(since) });
+            while (rows.next()) {
+                const std::int64_t id = rows.value(0).toLongLong();
+                if (const auto old = m_entries.dayOf.find(id); old != m_entries.dayOf.end()) {
+                    m_entries.records.erase({ old->second, id });
+                    m_entries.dayOf.erase(old);
+                }
+                if (!rows.value(11).isNull()) {
+                    ++m_entries.deletedRows;
+                    continue;
+                }
+                std::string day = rows.value(2).toString().toStdString();
+                auto record = std::make_shared<std::string>();
+                appendEntry(*record, rows);
+                m_entries.records.emplace(std::make_pair(day, id), std::move(record));
+                m_entries.dayOf.emplace(id, std::move(day));
+            }
+        };
+        applyChangesSince(m_entries.generation);
+        // Rows removed behind the service's back (by hand, by a restore)
+        // leave no trace in the generations: then read everything again.
+        QSqlQuery count = sql(db, u"SELECT COUNT(*) FROM entries"_s);
+        if (!count.next()
+            || count.value(0).toLongLong() != std::int64_t(m_entries.records.size()) + m_entries.deletedRows) {
+            count.finish();
+            m_entries.records.clear();
+            m_entries.dayOf.clear();
+            m_entries.deletedRows = 0;
+            applyChangesSince(-1);
+        }
+        auto list = std::make_shared<JsonList>();
+        list->items.reserve(m_entries.records.size());
+        for (const auto &[key, record] : m_entries.records) {
+            list->items.push_back(record);
+            list->size += record->size() + 1;
+        }
+        if (!list->items.empty()) {
+            list->size -= 1; // n items, n - 1 commas
+        }
+        m_entries.list = std::move(list);
+        m_entries.generation = generation;
+        return ServiceReply { 200, nullptr, m_entries.list };
     });
 }
 

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora {
 
@@ -23,11 +25,20 @@ struct ServiceRequest
     std::string body;
 };
 
-/// The answer: a status and a JSON body (shared when it is the cached entry list).
+/// A JSON array kept as its members' texts: "[" + items joined by "," + "]".
+/// Shared between replies, and never copied into one string.
+struct JsonList
+{
+    std::vector<std::shared_ptr<const std::string>> items;
+    std::size_t size = 2; // of the whole array text
+};
+
+/// The answer: a status and a JSON body, either one text or a shared list.
 struct ServiceReply
 {
     int status = 200;
     std::shared_ptr<const std::string> body;
+    std::shared_ptr<const JsonList> list;
 };
 
 /// The cash book's rules: sign-in and sessions, who may do what, validation of
@@ -90,9 +101,18 @@ private:
     std::mutex m_failuresMutex;
     std::unordered_map<QString, Failures> m_failures;
 
+    // The entry list as last sent, ordered by day and id, kept up to date
+    // from the entries changed since: a large book is never read whole twice.
+    struct EntryList
+    {
+        std::int64_t generation = -1;
+        std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const std::string>> records; // (day, id)
+        std::unordered_map<std::int64_t, std::string> dayOf;
+        std::int64_t deletedRows = 0;
+        std::shared_ptr<const JsonList> list;
+    };
     std::mutex m_cacheMutex;
-    std::int64_t m_cachedGeneration = -1;
-    std::shared_ptr<const std::string> m_cachedEntries;
+    EntryList m_entries;
 };
 
 } // namespace velmora

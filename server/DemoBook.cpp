@@ -96,6 +96,8 @@ void insertAll(Store &store, const std::vector<Seed> &seeds)
             u"status, reviewer, rejection_reason, author, created_at FROM entries e WHERE NOT EXISTS "
             u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = e.version)"_s);
         sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
+        sql(db,
+            u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE generation = 0"_s);
     });
 }
 

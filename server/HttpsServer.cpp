@@ -6,8 +6,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 namespace velmora {
@@ -35,6 +37,52 @@ std::string printable(const std::string &path)
     return out;
 }
 
+// Streams "[" + items joined by "," + "]" through one small buffer per
+// thread: a large list is never copied into one fresh allocation (whose page
+// faults alone cost more than the copy).
+void sendList(httplib::Response &res, std::shared_ptr<const JsonList> list)
+{
+    struct Cursor
+    {
+        size_t offset = 0; // bytes sent so far
+        size_t piece = 0; // "[", item 0, ",", item 1, ..., "]"
+        size_t within = 0; // bytes of that piece sent
+    };
+    auto cursor = std::make_shared<Cursor>();
+    const size_t n = list->items.size();
+    const size_t pieces = n == 0 ? 2 : 2 * n + 1;
+    res.set_content_provider(
+        list->size, jsonType, [list, cursor, pieces](size_t offset, size_t length, httplib::DataSink &sink) {
+            if (offset != cursor->offset) {
+                return false; // only sent from start to end
+            }
+            thread_local std::string buffer;
+            buffer.clear();
+            const size_t limit = std::min<size_t>(length, 256 * 1024);
+            while (buffer.size() < limit && cursor->piece < pieces) {
+                std::string_view text;
+                if (cursor->piece == 0) {
+                    text = "[";
+                } else if (cursor->piece == pieces - 1) {
+                    text = "]";
+                } else if (cursor->piece % 2 == 1) {
+                    text = *list->items[(cursor->piece - 1) / 2];
+                } else {
+                    text = ",";
+                }
+                const size_t take = std::min(text.size() - cursor->within, limit - buffer.size());
+                buffer.append(text.substr(cursor->within, take));
+                cursor->within += take;
+                if (cursor->within == text.size()) {
+                    ++cursor->piece;
+                    cursor->within = 0;
+                }
+            }
+            cursor->offset += buffer.size();
+            return sink.write(buffer.data(), buffer.size());
+        });
+}
+
 } // namespace
 
 HttpsServer::HttpsServer(CashService &service, const std::string &certFile, const std::string &keyFile)
@@ -47,6 +95,9 @@ HttpsServer::HttpsServer(CashService &service, const std::string &certFile, cons
     auto &s = *m_server;
     s.set_payload_max_length(maxBodySize);
     s.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes: without this, Nagle's
+    // algorithm and the client's delayed ACK add 40 ms to every reply.
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(30, 0);
     s.set_write_timeout(30, 0);
 
@@ -61,12 +112,15 @@ HttpsServer::HttpsServer(CashService &service, const std::string &certFile, cons
         try {
             const ServiceReply reply = m_service.handle(request);
             res.status = reply.status;
-            // The cached entry list is shared between replies, not copied.
-            auto body = reply.body;
-            res.set_content_provider(
-                body->size(), jsonType, [body](size_t offset, size_t length, httplib::DataSink &sink) {
-                    return sink.write(body->data() + offset, length);
-                });
+            if (reply.list) {
+                sendList(res, reply.list);
+            } else {
+                auto body = reply.body;
+                res.set_content_provider(
+                    body->size(), jsonType, [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                        return sink.write(body->data() + offset, length);
+                    });
+            }
         } catch (const std::exception &e) {
             std::fprintf(stderr, "error: %s %s: %s\n", req.method.c_str(), printable(req.path).c_str(), e.what());
             setJson(res, 500, texts::internal);

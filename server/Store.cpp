@@ -58,7 +58,8 @@ const std::vector<Migration> &migrations()
                 u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
                 u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
                 u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
-                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT)"_s,
+                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT, "
+                u"generation BIGINT NOT NULL DEFAULT 0)"_s,
             },
             {
                 u"CREATE TABLE accounts (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, username TEXT NOT NULL, "
@@ -68,7 +69,8 @@ const std::vector<Migration> &migrations()
                 u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
                 u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
                 u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
-                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT)"_s,
+                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT, "
+                u"generation BIGINT NOT NULL DEFAULT 0)"_s,
             },
         },
     };
@@ -86,14 +88,17 @@ const std::vector<std::vector<QString>> &commonSteps()
             // A repeated request of one author finds the entry it made the first time.
             u"CREATE UNIQUE INDEX entries_by_request ON entries (author, request_id)"_s,
             u"CREATE INDEX entries_by_day ON entries (day, id)"_s,
+            // Which entries changed since the list was last sent.
+            u"CREATE INDEX entries_by_generation ON entries (generation)"_s,
             // Every state an entry ever had, with who made it and when: nothing
             // written to the book is lost by an edit or a deletion.
             u"CREATE TABLE entry_history (entry_id BIGINT NOT NULL, version BIGINT NOT NULL, action TEXT NOT NULL, "
             u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, amount BIGINT NOT NULL, "
             u"status TEXT NOT NULL, reviewer TEXT, rejection_reason TEXT NOT NULL, changed_by TEXT NOT NULL, "
             u"changed_at BIGINT NOT NULL, PRIMARY KEY (entry_id, version))"_s,
-            // Raised by every change of the entries: lets the service reuse the
-            // list it last sent while nothing has changed.
+            // Raised by every change of the entries, and copied into the
+            // changed entry: the service keeps the list it sends in memory
+            // and reads only what changed since.
             u"CREATE TABLE book_state (id INTEGER PRIMARY KEY, generation BIGINT NOT NULL)"_s,
             u"INSERT INTO book_state (id, generation) VALUES (1, 0)"_s,
         },
@@ -171,6 +176,14 @@ Store::Store(const QString &spec)
 
 Store::~Store()
 {
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stopping = true;
+    }
+    m_queueChanged.notify_all();
+    if (m_writer.joinable()) {
+        m_writer.join();
+    }
     const QString name = connectionName(m_id);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
@@ -218,6 +231,92 @@ QSqlDatabase Store::connection()
         t_connections.names.push_back(name);
     }
     return open(name);
+}
+
+struct Store::Job
+{
+    const std::function<void(QSqlDatabase &)> *fn;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+void Store::commitTogether(const std::function<void(QSqlDatabase &)> &fn)
+{
+    Job job { &fn, nullptr, false };
+    std::unique_lock lock(m_queueMutex);
+    if (!m_writer.joinable()) {
+        m_writer = std::thread([this] { writerLoop(); });
+    }
+    m_queue.push_back(&job);
+    m_queueChanged.notify_all();
+    m_jobsDone.wait(lock, [&] { return job.done; });
+    if (job.error) {
+        std::rethrow_exception(job.error);
+    }
+}
+
+void Store::writerLoop()
+{
+    std::unique_lock lock(m_queueMutex);
+    for (;;) {
+        m_queueChanged.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            return; // stopping
+        }
+        std::vector<Job *> batch;
+        batch.swap(m_queue);
+        lock.unlock();
+        runBatch(batch);
+        lock.lock();
+        for (Job *job : batch) {
+            job->done = true;
+        }
+        m_jobsDone.notify_all();
+    }
+}
+
+void Store::runBatch(const std::vector<Job *> &batch)
+{
+    QSqlDatabase db;
+    try {
+        db = connection();
+        execute(db, u"BEGIN IMMEDIATE"_s);
+    } catch (...) {
+        for (Job *job : batch) {
+            job->error = std::current_exception();
+        }
+        return;
+    }
+    for (Job *job : batch) {
+        try {
+            execute(db, u"SAVEPOINT job"_s);
+        } catch (...) {
+            job->error = std::current_exception();
+            continue;
+        }
+        try {
+            (*job->fn)(db);
+            execute(db, u"RELEASE job"_s);
+        } catch (...) {
+            job->error = std::current_exception();
+            QSqlQuery undo(db);
+            undo.exec(u"ROLLBACK TO job"_s);
+            undo.exec(u"RELEASE job"_s);
+        }
+    }
+    try {
+        execute(db, u"COMMIT"_s);
+    } catch (...) {
+        // Nothing of the batch is kept: every job fails.
+        const std::exception_ptr failure = std::current_exception();
+        QSqlQuery rollback(db);
+        rollback.exec(u"ROLLBACK"_s);
+        for (Job *job : batch) {
+            if (!job->error) {
+                job->error = failure;
+            }
+        }
+    }
 }
 
 void Store::execute(QSqlDatabase &db, const QString &statement)

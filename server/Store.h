@@ -5,10 +5,15 @@
 #include <QString>
 #include <QVariant>
 
+#include <condition_variable>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace velmora {
 
@@ -41,16 +46,24 @@ public:
     /// This thread's open connection; throws StoreError when it cannot be opened.
     QSqlDatabase connection();
 
-    /// Runs `fn(db)` in one write transaction and commits it; the commit is
-    /// durable before this returns. On SQLite writers take turns inside the
-    /// process, so they never wait on SQLite's busy lock.
+    /// Runs `fn(db)` in a write transaction and commits it; the commit is
+    /// durable before this returns. On SQLite one writer thread runs the
+    /// writes of all threads, and those that arrive together share one
+    /// transaction and one sync to disk (each in its own savepoint, so a
+    /// failing one undoes only itself).
     template<typename F> auto write(F &&fn)
     {
-        std::unique_lock lock(m_writeMutex, std::defer_lock);
-        if (m_kind == Kind::Sqlite) {
-            lock.lock();
+        using Result = std::invoke_result_t<F, QSqlDatabase &>;
+        if (m_kind == Kind::Postgres) {
+            return inTransaction("BEGIN", std::forward<F>(fn));
         }
-        return inTransaction(m_kind == Kind::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN", std::forward<F>(fn));
+        if constexpr (std::is_void_v<Result>) {
+            commitTogether([&](QSqlDatabase &db) { fn(db); });
+        } else {
+            std::optional<Result> result;
+            commitTogether([&](QSqlDatabase &db) { result.emplace(fn(db)); });
+            return std::move(*result);
+        }
     }
 
     /// Runs `fn(db)` in one read transaction, so that it sees one consistent state.
@@ -80,6 +93,10 @@ private:
             throw;
         }
     }
+    struct Job;
+    void commitTogether(const std::function<void(QSqlDatabase &)> &fn);
+    void writerLoop();
+    void runBatch(const std::vector<Job *> &batch);
     static void execute(QSqlDatabase &db, const QString &sql);
     QSqlDatabase open(const QString &name);
 
@@ -88,7 +105,12 @@ private:
     QString m_host, m_database, m_user, m_password, m_options;
     int m_port = -1;
     int m_id;
-    std::mutex m_writeMutex;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    std::condition_variable m_jobsDone;
+    std::vector<Job *> m_queue;
+    bool m_stopping = false;
+    std::thread m_writer;
 };
 
 /// Runs one statement with bound parameters (never with text pasted into the

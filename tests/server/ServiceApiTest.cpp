@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
@@ -350,6 +353,65 @@ private Q_SLOTS:
             listed.push_back(e["id"]);
         }
         QCOMPARE(listed, (std::vector<std::int64_t> { ids[1], ids[3], ids[2], ids[0] }));
+    }
+
+    void editedAndDeletedEntriesMoveInTheList()
+    {
+        const std::string karim = f.session("karim");
+        const QDate today = bangladeshToday();
+        const Json a = f.createEntry(karim);
+        Json bBody = ServiceFixture::newEntry();
+        bBody["day"] = dayText(today.addDays(-1));
+        const Json b = f.post("entries", bBody, karim).json;
+        auto ids = [&] {
+            std::vector<std::int64_t> out;
+            for (const Json &e : f.get("entries", karim).json) {
+                out.push_back(e["id"]);
+            }
+            return out;
+        };
+        QCOMPARE(ids(), (std::vector<std::int64_t> { b["id"], a["id"] }));
+
+        Json edit = ServiceFixture::newEntry();
+        edit.erase("request_id");
+        edit["day"] = dayText(today.addDays(-2));
+        edit["id"] = a["id"];
+        edit["version"] = a["version"];
+        QCOMPARE(f.post("edit", edit, karim).status, 200);
+        QCOMPARE(ids(), (std::vector<std::int64_t> { a["id"], b["id"] }));
+
+        QCOMPARE(f.post("delete", Json { { "id", b["id"] }, { "version", b["version"] } }, karim).status, 200);
+        QCOMPARE(ids(), (std::vector<std::int64_t> { a["id"] }));
+    }
+
+    void concurrentWritesKeepEachOther()
+    {
+        // Writes that arrive together may share one transaction: a refused
+        // one must undo only itself.
+        const std::string karim = f.session("karim");
+        const Json victim = f.createEntry(karim);
+        std::atomic<int> created { 0 };
+        std::atomic<int> refused { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 10; ++i) {
+                    if (f.post("entries", ServiceFixture::newEntry(), karim).status == 201) {
+                        ++created;
+                    }
+                    Json stale { { "id", victim["id"] }, { "version", 1000 + t } };
+                    if (f.post("delete", stale, karim).status == 409) {
+                        ++refused;
+                    }
+                }
+            });
+        }
+        for (auto &thread : threads) {
+            thread.join();
+        }
+        QCOMPARE(created.load(), 40);
+        QCOMPARE(refused.load(), 40);
+        QCOMPARE(f.get("entries", karim).json.size(), size_t(41));
     }
 
     void repeatedRequestIdMakesOneEntry()
