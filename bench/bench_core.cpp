@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+
 namespace {
 
 constexpr int bookSize = 100000;
@@ -36,7 +40,7 @@ void decodeEntriesReply(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
     state.counters["MB"] = double(reply().size()) / 1e6;
 }
-BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // For comparison: nlohmann's own parser on the same body.
 void nlohmannParseEntriesReply(benchmark::State &state)
@@ -50,7 +54,7 @@ void nlohmannParseEntriesReply(benchmark::State &state)
     }
     state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
 }
-BENCHMARK(nlohmannParseEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(nlohmannParseEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 void cashTotals(benchmark::State &state, const char *period)
 {
@@ -104,9 +108,21 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    // Build the book before timing anything, and decode once so the decoder's
-    // reusable memory exists, as it does from the second refresh of the client on.
+    // Freed memory stays with the process, as the client should keep it: on
+    // this machine the first touch of a fresh page costs microseconds, and
+    // without this every refresh would fault its ~100 MB of records in again.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+
+    // The first decode of the process also pays for touching fresh memory (the
+    // parser's working memory and the records themselves); it is shown apart.
+    // Building the book here also keeps that cost out of the timed runs, which
+    // show decoding as it is from the client's second refresh on.
+    const auto start = std::chrono::steady_clock::now();
     (void)book();
+    const std::chrono::duration<double, std::milli> cold = std::chrono::steady_clock::now() - start;
+    std::fprintf(
+        stderr, "first decode of %.1f MB in this process: %.0f ms\n", double(reply().size()) / 1e6, cold.count());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

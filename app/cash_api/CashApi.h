@@ -43,8 +43,13 @@ public:
     /// Every account record, in the order of the reply.
     QCoro::Task<RecordList> accounts();
 
-    /// Shuts the HTTP client at once: requests in flight are abandoned and their
+    /// Shuts the HTTP client at once: requests in flight are aborted and their
     /// outcome never reaches a caller; later requests fail with the connection text.
+    /// An abandoned call is never resumed: neither a value nor a failure comes
+    /// back, and its coroutine frames (and those of the callers awaiting it) stay
+    /// suspended until the process ends. close() runs when the home controller is
+    /// disposed, at application end, so this is a small, bounded cost. Destroying
+    /// the CashApi closes it first.
     void close();
 
     [[nodiscard]] const std::optional<QString> &token() const { return m_token; }
