@@ -93,6 +93,15 @@ private Q_SLOTS:
         QVERIFY(!m_home->busy());
     }
 
+    void emptyInputsAreStillSent()
+    {
+        m_script->reply("login", 401, R"({"error":"ইউজারনেম বা পাসওয়ার্ড ভুল।"})");
+        QCoro::waitFor(m_home->loginTask());
+        QCOMPARE(m_script->endpoints(), QList<QByteArray> { "login" });
+        const Json body = Json::parse(m_server->requests().first().body.toStdString());
+        QCOMPARE(body.dump(), R"({"username":"","password":"","remember":false})");
+    }
+
     void forcedChangeShowsOnlyThePasswordPanel()
     {
         m_script->reply("login", 200, ServiceScript::user("admin", "true"));
