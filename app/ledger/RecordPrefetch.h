@@ -2,29 +2,24 @@
 
 #include "cash_api/Json.h"
 
-/// Reading a record is a chain of three dependent loads (list slot → member
-/// table header → member pairs), and a whole book does not fit in any cache.
-/// Walking the list while asking for the records a few steps ahead turns those
-/// waits into overlapping fetches.
+/// Reading a record is a chain of dependent loads (list slot → member table →
+/// member pairs → each text's string object), and a whole book does not fit in
+/// any cache. A decoded record's allocations lie together, starting at its
+/// member table, so asking for that stretch a few records ahead turns the
+/// chain of waits into overlapping fetches.
 class RecordPrefetch
 {
 public:
     /// Call with the index about to be read; `at(i)` gives the record at i.
     template<typename At> static void ahead(qsizetype index, qsizetype size, At at)
     {
-        constexpr qsizetype headerDistance = 16;
-        constexpr qsizetype pairsDistance = 8;
-        if (index + headerDistance < size) {
-            if (const auto *members = at(index + headerDistance).template get_ptr<const Json::object_t *>()) {
-                __builtin_prefetch(members);
-            }
-        }
-        if (index + pairsDistance < size) {
-            if (const auto *members = at(index + pairsDistance).template get_ptr<const Json::object_t *>()) {
-                const char *pairs = reinterpret_cast<const char *>(members->data());
-                // The members a screen reads stand in the first few hundred bytes.
-                for (int line = 0; line < 8; ++line) {
-                    __builtin_prefetch(pairs + line * 64);
+        constexpr qsizetype distance = 6;
+        constexpr int lines = 14;
+        if (index + distance < size) {
+            if (const auto *members = at(index + distance).template get_ptr<const Json::object_t *>()) {
+                const char *start = reinterpret_cast<const char *>(members);
+                for (int line = 0; line < lines; ++line) {
+                    __builtin_prefetch(start + line * 64);
                 }
             }
         }
