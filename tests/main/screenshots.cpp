@@ -33,6 +33,19 @@ bool save(QQuickView &view, const QString &path)
     return true;
 }
 
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name && item->isVisible()) {
+        return item;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,6 +125,23 @@ int main(int argc, char **argv)
     }
     QCoro::waitFor(std::move(signingIn));
     if (!home->forcedChange() || !save(view, out.filePath(u"forced-change.png"_s))) {
+        return 1;
+    }
+
+    // A short window: the sign-in card scrolls; the password shown in clear,
+    // with the show/hide button's tooltip under the pointer.
+    QCoro::waitFor(home->signOutTask());
+    view.resize(480, 420);
+    QTest::qWait(300);
+    QQuickItem *toggle = findItem(view.contentItem(), u"passwordFieldToggle"_s);
+    if (!toggle) {
+        return 1;
+    }
+    const QPoint centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(&view, centre);
+    QTest::qWait(900);
+    if (!save(view, out.filePath(u"sign-in-short-password-shown.png"_s))) {
         return 1;
     }
     return 0;

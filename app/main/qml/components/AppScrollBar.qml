@@ -18,7 +18,7 @@ T.ScrollBar {
         implicitWidth: 6
         radius: width / 2
         color: Theme.onSurfaceVariant
-        opacity: bar.active || bar.hovered ? 0.5 : 0.0
+        opacity: bar.active || bar.hovered ? 0.6 : 0.3
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 }
