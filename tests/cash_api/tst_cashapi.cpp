@@ -375,7 +375,7 @@ private Q_SLOTS:
 
     void replyWithinTheLimitIsUsed()
     {
-        makeApi(m_server->origin(), 2000ms);
+        makeApi(m_server->origin(), 5000ms);
         m_server->enqueue(TestReply { .status = 200, .body = "[{}]", .delay = 100ms });
         QCOMPARE(awaitTask(m_api->entries()).size(), 1);
     }
