@@ -287,7 +287,7 @@ private Q_SLOTS:
     void secondActionWhileBusyIsDropped()
     {
         TestReply slow = TestReply::json(200, ServiceScript::user("accountant"));
-        slow.delay = 300ms;
+        slow.delay = 1000ms;
         m_script->reply("login", slow);
         m_script->reply("entries", 200, "[]");
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
@@ -397,7 +397,7 @@ private Q_SLOTS:
     void actionFinishingAfterDisposeTouchesNothing()
     {
         TestReply slow = TestReply::json(200, ServiceScript::user("accountant"));
-        slow.delay = 200ms;
+        slow.delay = 1000ms;
         m_script->reply("login", slow);
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         QSignalSpy changes(m_home.get(), &CashHomeState::changed);
@@ -405,8 +405,9 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->requests().size(), 1);
         m_home->dispose();
         changes.clear();
-        // The closed client abandons the exchange: nothing of it comes back.
-        QTest::qWait(500);
+        // The closed client abandons the exchange: nothing of it comes back,
+        // not even after the service would have answered.
+        QTest::qWait(1500);
         QCOMPARE(notices.count(), 0);
         QCOMPARE(changes.count(), 0);
         QVERIFY(!m_home->signedIn());

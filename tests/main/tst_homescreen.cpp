@@ -232,7 +232,7 @@ private Q_SLOTS:
     void busyFormIsDisabledAndSaysPleaseWait()
     {
         TestReply slow = TestReply::json(401, R"({"error":"ভুল"})");
-        slow.delay = 500ms;
+        slow.delay = 1500ms;
         m_script->reply("login", slow);
         type(u"usernameField"_s, u"rahim"_s);
         type(u"passwordField"_s, u"secret"_s);
@@ -260,7 +260,7 @@ private Q_SLOTS:
     {
         signIn();
         TestReply slow = TestReply::json(200, "[]");
-        slow.delay = 500ms;
+        slow.delay = 1500ms;
         m_script->reply("entries", slow);
         click(u"nav_ledger"_s);
         QTRY_VERIFY(shown(u"progressBar"_s));
@@ -375,7 +375,7 @@ private Q_SLOTS:
     void passwordStateSurvivesBusyButResetsWhenShownAnew()
     {
         TestReply slow = TestReply::json(200, ServiceScript::user("accountant"));
-        slow.delay = 300ms;
+        slow.delay = 1500ms;
         m_script->reply("login", slow);
         m_script->reply("entries", 200, "[]");
         m_script->reply("logout", 200, "{}");
