@@ -108,8 +108,8 @@ public:
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
-    /// The task of the last action started through the invokables, for callers
-    /// that wait for it (tests, the screenshot tool).
+    /// The same actions as tasks, for callers that wait for them (tests, the
+    /// screenshot tool). Each completes without failure, as run does.
     QCoro::Task<> loginTask();
     QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(QString key);
