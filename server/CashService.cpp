@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using Json = nlohmann::ordered_json;
@@ -509,52 +511,111 @@ ServiceReply CashService::listEntries()
         if (m_entries.list && generation <= m_entries.generation) {
             return ServiceReply { 200, nullptr, m_entries.list };
         }
-        auto applyChangesSince = [&](std::int64_t since) {
-            QSqlQuery rows = sql(db,
-                u"SELECT %1, deleted_at FROM entries WHERE generation > ?"_s.arg(QLatin1StringView(entryColumns)),
+        try {
+            refreshEntryList(db, generation);
+        } catch (...) {
+            m_entries = EntryList();
+            throw;
+        }
+        return ServiceReply { 200, nullptr, m_entries.list };
+    });
+}
+
+void CashService::refreshEntryList(QSqlDatabase &db, std::int64_t generation)
+{
+    struct Row
+    {
+        std::int64_t id;
+        std::string day;
+        std::shared_ptr<const std::string> record; // null: deleted
+    };
+    auto changedSince = [&](std::int64_t since) {
+        std::vector<Row> rows;
+        QSqlQuery query
+            = sql(db, u"SELECT %1, deleted_at FROM entries WHERE generation > ?"_s.arg(QLatin1StringView(entryColumns)),
                 { QVariant::fromValue(since) });
-            while (rows.next()) {
-                const std::int64_t id = rows.value(0).toLongLong();
-                if (const auto old = m_entries.dayOf.find(id); old != m_entries.dayOf.end()) {
-                    m_entries.records.erase({ old->second, id });
+        while (query.next()) {
+            Row row { query.value(0).toLongLong(), query.value(2).toString().toStdString(), nullptr };
+            if (query.value(11).isNull()) {
+                auto record = std::make_shared<std::string>();
+                appendEntry(*record, query);
+                row.record = std::move(record);
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    };
+    auto readAll = [&] {
+        std::vector<Row> rows = changedSince(-1);
+        EntryList fresh;
+        std::erase_if(rows, [&](const Row &row) {
+            fresh.deletedRows += row.record ? 0 : 1;
+            return !row.record;
+        });
+        std::sort(rows.begin(), rows.end(),
+            [](const Row &a, const Row &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); });
+        auto list = std::make_shared<JsonList>();
+        list->items.reserve(rows.size());
+        fresh.keys.reserve(rows.size());
+        for (Row &row : rows) {
+            fresh.dayOf.emplace(row.id, row.day);
+            fresh.keys.emplace_back(std::move(row.day), row.id);
+            list->items.push_back(std::move(row.record));
+        }
+        fresh.list = std::move(list);
+        m_entries = std::move(fresh);
+    };
+
+    if (!m_entries.list) {
+        readAll();
+    } else {
+        const std::vector<Row> rows = changedSince(m_entries.generation);
+        if (rows.size() > 1000) {
+            readAll(); // cheaper than moving that many entries one by one
+        } else {
+            // Replies still being sent keep the old list: change a copy.
+            auto list = std::make_shared<JsonList>(*m_entries.list);
+            auto &keys = m_entries.keys;
+            for (const Row &row : rows) {
+                if (const auto old = m_entries.dayOf.find(row.id); old != m_entries.dayOf.end()) {
+                    const std::pair<std::string, std::int64_t> key { old->second, row.id };
+                    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+                    if (at != keys.end() && *at == key) {
+                        list->items.erase(list->items.begin() + (at - keys.begin()));
+                        keys.erase(at);
+                    }
                     m_entries.dayOf.erase(old);
                 }
-                if (!rows.value(11).isNull()) {
+                if (!row.record) {
                     ++m_entries.deletedRows;
                     continue;
                 }
-                std::string day = rows.value(2).toString().toStdString();
-                auto record = std::make_shared<std::string>();
-                appendEntry(*record, rows);
-                m_entries.records.emplace(std::make_pair(day, id), std::move(record));
-                m_entries.dayOf.emplace(id, std::move(day));
+                std::pair<std::string, std::int64_t> key { row.day, row.id };
+                const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+                list->items.insert(list->items.begin() + (at - keys.begin()), row.record);
+                keys.insert(at, std::move(key));
+                m_entries.dayOf.emplace(row.id, row.day);
             }
-        };
-        applyChangesSince(m_entries.generation);
+            m_entries.list = std::move(list);
+        }
         // Rows removed behind the service's back (by hand, by a restore)
         // leave no trace in the generations: then read everything again.
         QSqlQuery count = sql(db, u"SELECT COUNT(*) FROM entries"_s);
         if (!count.next()
-            || count.value(0).toLongLong() != std::int64_t(m_entries.records.size()) + m_entries.deletedRows) {
+            || count.value(0).toLongLong() != std::int64_t(m_entries.keys.size()) + m_entries.deletedRows) {
             count.finish();
-            m_entries.records.clear();
-            m_entries.dayOf.clear();
-            m_entries.deletedRows = 0;
-            applyChangesSince(-1);
+            readAll();
         }
-        auto list = std::make_shared<JsonList>();
-        list->items.reserve(m_entries.records.size());
-        for (const auto &[key, record] : m_entries.records) {
-            list->items.push_back(record);
-            list->size += record->size() + 1;
-        }
-        if (!list->items.empty()) {
-            list->size -= 1; // n items, n - 1 commas
-        }
-        m_entries.list = std::move(list);
-        m_entries.generation = generation;
-        return ServiceReply { 200, nullptr, m_entries.list };
-    });
+    }
+    JsonList &list = *m_entries.list; // a new list, not yet handed out
+    list.size = 2;
+    for (const auto &item : list.items) {
+        list.size += item->size() + 1;
+    }
+    if (!list.items.empty()) {
+        list.size -= 1; // n items, n - 1 commas
+    }
+    m_entries.generation = generation;
 }
 
 ServiceReply CashService::createEntry(const Caller &caller, const ServiceRequest &request)

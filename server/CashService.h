@@ -106,11 +106,12 @@ private:
     struct EntryList
     {
         std::int64_t generation = -1;
-        std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const std::string>> records; // (day, id)
+        std::vector<std::pair<std::string, std::int64_t>> keys; // (day, id) of each list item, in order
         std::unordered_map<std::int64_t, std::string> dayOf;
         std::int64_t deletedRows = 0;
-        std::shared_ptr<const JsonList> list;
+        std::shared_ptr<JsonList> list;
     };
+    void refreshEntryList(QSqlDatabase &db, std::int64_t generation);
     std::mutex m_cacheMutex;
     EntryList m_entries;
 };
