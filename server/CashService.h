@@ -65,6 +65,10 @@ public:
     /// accounts; throws ServiceError for an invalid name or password.
     bool bootstrapAdmin(const QString &userName, const std::string &password);
 
+    /// Reads the entry list into memory, so that the first request for it is
+    /// as quick as the later ones.
+    void warmUp() { listEntries(); }
+
     /// Makes an account directly, for seeding a book; throws ServiceError.
     std::int64_t createAccount(
         const QString &userName, const std::string &password, const QString &role, bool mustChange);

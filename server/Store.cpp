@@ -210,6 +210,10 @@ QSqlDatabase Store::open(const QString &name)
     if (!db.open()) {
         throw StoreError("cannot open the database: " + db.lastError().text().toStdString());
     }
+    if (m_kind == Kind::Postgres) {
+        // Keep "already exists, skipping" notices out of the request log.
+        execute(db, u"SET client_min_messages TO WARNING"_s);
+    }
     if (m_kind == Kind::Sqlite) {
         // Every acknowledged change must survive a crash or a power cut.
         execute(db, u"PRAGMA synchronous=FULL"_s);

@@ -72,6 +72,7 @@ int main(int argc, char **argv)
             }
         }
 
+        service.warmUp();
         HttpsServer server(service, options->certFile, options->keyFile);
         if (server.bind(options->listenHost, options->listenPort) < 0) {
             std::cerr << "velmora-server: cannot listen on " << options->listenHost << ":" << options->listenPort
