@@ -108,6 +108,31 @@ const std::vector<std::vector<QString>> &commonSteps()
 
 } // namespace
 
+// After a failed statement on PostgreSQL: if the server went away (restart,
+// failover), close the connection so that the next request opens a new one
+// instead of failing for ever.
+static void dropIfGone(QSqlDatabase &db)
+{
+    if (db.driverName() != u"QPSQL") {
+        return;
+    }
+    QSqlQuery probe(db);
+    if (!probe.exec(u"SELECT 1"_s)) {
+        const QString error = probe.lastError().text();
+        // An aborted transaction refuses the probe too; its connection is fine.
+        if (!error.contains(u"current transaction is aborted"_s)) {
+            db.close();
+        }
+    }
+}
+
+[[noreturn]] static void fail(QSqlDatabase &db, const char *what, const QSqlQuery &query)
+{
+    const std::string text = what + query.lastError().text().toStdString();
+    dropIfGone(db);
+    throw StoreError(text);
+}
+
 QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
 {
     QSqlQuery query(db);
@@ -115,12 +140,12 @@ QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<
     // PostgreSQL cannot prepare DDL; a statement without values needs no preparing.
     if (values.size() == 0) {
         if (!query.exec(statement)) {
-            throw StoreError("statement failed: " + query.lastError().text().toStdString());
+            fail(db, "statement failed: ", query);
         }
         return query;
     }
     if (!query.prepare(statement)) {
-        throw StoreError("prepare failed: " + query.lastError().text().toStdString());
+        fail(db, "prepare failed: ", query);
     }
     for (const QVariant &value : values) {
         // A null QString would be bound as SQL NULL; texts here are never NULL.
@@ -131,7 +156,7 @@ QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<
         }
     }
     if (!query.exec()) {
-        throw StoreError("statement failed: " + query.lastError().text().toStdString());
+        fail(db, "statement failed: ", query);
     }
     return query;
 }
@@ -327,7 +352,7 @@ void Store::execute(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
     if (!query.exec(statement)) {
-        throw StoreError("statement failed: " + query.lastError().text().toStdString());
+        fail(db, "statement failed: ", query);
     }
 }
 
