@@ -16,8 +16,10 @@ struct Hct
 
     /// The opaque sRGB colour with this hue and tone and the chroma asked for,
     /// or, where sRGB cannot show that chroma, about the highest it can show at
-    /// that hue and tone. Found by search, the way the published Material 3
-    /// baseline palettes were made, so a seed gives the same tones as there.
+    /// that hue and tone. Found by search rather than by the newer exact
+    /// solver: for the baseline seed #6750A4 the search gives the published
+    /// primary container #EADDFF where the exact solver gives #E9DDFF; both
+    /// give #22005D at tone 10 against the published #21005D.
     [[nodiscard]] static QRgb solve(double hue, double chroma, double tone);
 };
 

@@ -47,39 +47,43 @@ private Q_SLOTS:
     void appSeedGivesTheGreenScheme();
 };
 
-// The Material 3 baseline scheme, published for the seed #6750A4. The palette
-// search reproduces it exactly, except for a few dark tones (10, and the
-// outline's 50) where the published figures differ by one step in one channel.
+// The Material 3 baseline scheme, published for the seed #6750A4. Every role
+// is pinned to the exact colour the palette search gives. Most of them are the
+// published figures; the dark "on" tones (10), the outline (50) and the outline
+// variant (80) come out one step away from them in one channel, and the
+// published onPrimaryContainer #21005D is not what the palettes give at tone 10
+// with either this search or the newer exact solver (both give #22005D).
 void ColorSchemeTest::baselineSeedGivesPublishedRoles_data()
 {
     QTest::addColumn<QColor>("actual");
+    QTest::addColumn<QColor>("generated");
     QTest::addColumn<QColor>("published");
-    QTest::addColumn<int>("tolerance");
 
     const ColorScheme s = ColorScheme::light(0xFF6750A4);
-    const auto row = [](const char *role, const QColor &actual, QRgb published, int tolerance = 0) {
-        QTest::newRow(role) << actual << QColor::fromRgb(published) << tolerance;
+    const auto row = [](const char *role, const QColor &actual, QRgb published, QRgb generated = 0) {
+        QTest::newRow(role) << actual << QColor::fromRgb(generated ? generated : published)
+                            << QColor::fromRgb(published);
     };
     row("primary", s.primary, 0xFF6750A4);
     row("onPrimary", s.onPrimary, 0xFFFFFFFF);
     row("primaryContainer", s.primaryContainer, 0xFFEADDFF);
-    row("onPrimaryContainer", s.onPrimaryContainer, 0xFF21005D, 1);
+    row("onPrimaryContainer", s.onPrimaryContainer, 0xFF21005D, 0xFF22005D);
     row("secondary", s.secondary, 0xFF625B71);
     row("onSecondary", s.onSecondary, 0xFFFFFFFF);
     row("secondaryContainer", s.secondaryContainer, 0xFFE8DEF8);
-    row("onSecondaryContainer", s.onSecondaryContainer, 0xFF1D192B, 1);
+    row("onSecondaryContainer", s.onSecondaryContainer, 0xFF1D192B, 0xFF1E192B);
     row("tertiary", s.tertiary, 0xFF7D5260);
     row("onTertiary", s.onTertiary, 0xFFFFFFFF);
     row("tertiaryContainer", s.tertiaryContainer, 0xFFFFD8E4);
-    row("onTertiaryContainer", s.onTertiaryContainer, 0xFF31111D, 1);
+    row("onTertiaryContainer", s.onTertiaryContainer, 0xFF31111D, 0xFF31101D);
     row("background", s.background, 0xFFFFFBFE);
-    row("onBackground", s.onBackground, 0xFF1C1B1F, 1);
+    row("onBackground", s.onBackground, 0xFF1C1B1F, 0xFF1C1B1E);
     row("surface", s.surface, 0xFFFFFBFE);
-    row("onSurface", s.onSurface, 0xFF1C1B1F, 1);
+    row("onSurface", s.onSurface, 0xFF1C1B1F, 0xFF1C1B1E);
     row("surfaceVariant", s.surfaceVariant, 0xFFE7E0EC);
     row("onSurfaceVariant", s.onSurfaceVariant, 0xFF49454F);
-    row("outline", s.outline, 0xFF79747E, 1);
-    row("outlineVariant", s.outlineVariant, 0xFFCAC4D0, 1);
+    row("outline", s.outline, 0xFF79747E, 0xFF79757F);
+    row("outlineVariant", s.outlineVariant, 0xFFCAC4D0, 0xFFCAC4CF);
     row("shadow", s.shadow, 0xFF000000);
     row("scrim", s.scrim, 0xFF000000);
     row("inverseSurface", s.inverseSurface, 0xFF313033);
@@ -91,10 +95,11 @@ void ColorSchemeTest::baselineSeedGivesPublishedRoles_data()
 void ColorSchemeTest::baselineSeedGivesPublishedRoles()
 {
     QFETCH(QColor, actual);
+    QFETCH(QColor, generated);
     QFETCH(QColor, published);
-    QFETCH(int, tolerance);
-    QVERIFY2(channelDistance(actual, published) <= tolerance,
-        qPrintable(u"%1, published %2"_s.arg(hex(actual), hex(published))));
+    QCOMPARE(hex(actual), hex(generated));
+    QVERIFY2(
+        channelDistance(actual, published) <= 1, qPrintable(u"%1, published %2"_s.arg(hex(actual), hex(published))));
 }
 
 // Error colours must read as error whatever the seed: they come from one fixed
