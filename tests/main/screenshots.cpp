@@ -5,6 +5,7 @@
 #include "AppSetup.h"
 #include "CashHomeState.h"
 #include "ServiceScript.h"
+#include "VisibleItem.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -31,19 +32,6 @@ bool save(QQuickView &view, const QString &path)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name && item->isVisible()) {
-        return item;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -133,7 +121,7 @@ int main(int argc, char **argv)
     QCoro::waitFor(home->signOutTask());
     view.resize(480, 420);
     QTest::qWait(300);
-    QQuickItem *toggle = findItem(view.contentItem(), u"passwordFieldToggle"_s);
+    QQuickItem *toggle = visibleItem(view.contentItem(), u"passwordFieldToggle"_s);
     if (!toggle) {
         return 1;
     }

@@ -3,6 +3,7 @@
 // accessible names screen readers read.
 
 #include "AppSetup.h"
+#include "VisibleItem.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -46,19 +47,7 @@ private:
         m_view->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
     }
-    QQuickItem *find(const QString &name) const { return find(m_view->contentItem(), name); }
-    static QQuickItem *find(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name && item->isVisible()) {
-            return item;
-        }
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    QQuickItem *find(const QString &name) const { return visibleItem(m_view->contentItem(), name); }
     QObject *object(const QString &name) const { return m_view->rootObject()->findChild<QObject *>(name); }
     static QString accessibleName(QQuickItem *item)
     {

@@ -4,6 +4,7 @@
 #include "AppSetup.h"
 #include "CashHomeState.h"
 #include "ServiceScript.h"
+#include "VisibleItem.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -28,22 +29,7 @@ private:
 
     /// The visible item with that objectName, searched through the visual tree
     /// (popups such as the snack bar included).
-    QQuickItem *find(const QString &name) const { return find(m_view->contentItem(), name); }
-    static QQuickItem *find(QQuickItem *item, const QString &name)
-    {
-        if (!item) {
-            return nullptr;
-        }
-        if (item->objectName() == name && item->isVisible()) {
-            return item;
-        }
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    QQuickItem *find(const QString &name) const { return visibleItem(m_view->contentItem(), name); }
     bool shown(const QString &name) const { return find(name) != nullptr; }
     CashHomeState *home() const { return m_view->rootObject()->findChild<CashHomeState *>(u"homeState"_s); }
 
