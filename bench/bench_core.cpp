@@ -108,11 +108,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    // Freed memory stays with the process, as the client should keep it: on
+    // Freed memory stays with the process, as the client keeps it: on
     // this machine the first touch of a fresh page costs microseconds, and
     // without this every refresh would fault its ~100 MB of records in again.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
 
     // The first decode of the process also pays for touching fresh memory (the
     // parser's working memory and the records themselves); it is shown apart.
