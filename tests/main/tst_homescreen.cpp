@@ -132,6 +132,17 @@ private Q_SLOTS:
         QVERIFY(m_server->requests().isEmpty());
     }
 
+    void typingAtStartGoesIntoTheUserName()
+    {
+        for (const char c : "rahim") {
+            if (c) {
+                QTest::keyClick(m_view.get(), c);
+            }
+        }
+        QCOMPARE(home()->usernameInput(), u"rahim"_s);
+        QVERIFY(home()->passwordInput().isEmpty());
+    }
+
     void signInCardScrollsInAShortWindow()
     {
         QQuickItem *screen = find(u"signInScreen"_s);

@@ -59,6 +59,8 @@ Flickable {
                 enabled: !scroller.home.busy
                 text: scroller.home.usernameInput
                 onTextEdited: scroller.home.usernameInput = text
+                // Typing goes straight into the user name when the screen appears.
+                Component.onCompleted: forceActiveFocus()
             }
             PasswordField {
                 objectName: "passwordField"
