@@ -1,9 +1,12 @@
 #include "CashHomeState.h"
 
+#include "EntryTile.h"
 #include "cash_api/Records.h"
 #include "cash_api/Today.h"
 
 #include <QNetworkAccessManager>
+
+#include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +40,11 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_selectedDay(bangladeshToday())
     , m_period(u"day"_s)
     , m_view(ledgerKey)
+    , m_ledger(new LedgerPanelState(this))
 {
+    connect(this, &CashHomeState::searchInputChanged, this,
+        [this] { m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput); });
+    updateLedger();
 }
 
 CashHomeState::~CashHomeState()
@@ -91,20 +98,32 @@ void CashHomeState::setSearchInput(const QString &text)
     }
 }
 
-void CashHomeState::setSelectedDay(QDate day)
+void CashHomeState::pickDay(QDate day)
 {
-    if (day != m_selectedDay) {
+    if (alive() && day.isValid() && day != m_selectedDay) {
         m_selectedDay = day;
         rebuild();
     }
 }
 
-void CashHomeState::setPeriod(const QString &period)
+void CashHomeState::shift(int step)
 {
-    if (period != m_period) {
-        m_period = period;
-        rebuild();
+    if (!alive() || (step != -1 && step != 1)) {
+        return;
     }
+    QDate candidate;
+    if (m_period == QLatin1String("year")) {
+        candidate = QDate(m_selectedDay.year() + step, 1, 1);
+    } else if (m_period == QLatin1String("month")) {
+        candidate = QDate(m_selectedDay.year(), m_selectedDay.month(), 1).addMonths(step);
+    } else {
+        candidate = m_selectedDay.addDays(step);
+    }
+    if (!candidate.isValid() || candidate > bangladeshToday()) {
+        return;
+    }
+    m_selectedDay = candidate;
+    rebuild();
 }
 
 bool CashHomeState::signedIn()
@@ -177,7 +196,24 @@ QString CashHomeState::signInLabel() const
 
 void CashHomeState::rebuild()
 {
+    updateLedger();
     Q_EMIT changed();
+}
+
+void CashHomeState::updateLedger()
+{
+    // Busy and view changes leave the figures as they are; the list, the day
+    // and the period change them. The list is replaced, never changed in place,
+    // so sharing its data means it is the same list.
+    if (m_ledgerShown && m_entryList.isSharedWith(m_ledgerEntries) && m_ledgerEntries.size() == m_entryList.size()
+        && m_selectedDay == m_ledgerDay && m_period == m_ledgerPeriod) {
+        return;
+    }
+    m_ledgerEntries = m_entryList;
+    m_ledgerDay = m_selectedDay;
+    m_ledgerPeriod = m_period;
+    m_ledgerShown = true;
+    m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput);
 }
 
 QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
@@ -307,6 +343,15 @@ QCoro::Task<> CashHomeState::navTask(QString key)
     });
 }
 
+QCoro::Task<> CashHomeState::choosePeriodTask(QString key)
+{
+    return run([this, key]() -> QCoro::Task<> {
+        m_period = key;
+        rebuild();
+        co_await refresh();
+    });
+}
+
 void CashHomeState::login()
 {
     loginTask();
@@ -322,9 +367,43 @@ void CashHomeState::nav(const QString &key)
     navTask(key);
 }
 
-void CashHomeState::editEntry()
+void CashHomeState::choosePeriod(const QString &key)
 {
-    // The entry dialog arrives with the ledger; until then there is nothing to open.
+    choosePeriodTask(key);
+}
+
+void CashHomeState::editEntry(const QVariant &entry)
+{
+    std::optional<Record> record;
+    if (entry.canConvert<EntryRecord>()) {
+        record = entry.value<EntryRecord>().record;
+    }
+    editEntryTask(std::move(record));
+}
+
+QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
+{
+    if (!alive()) {
+        co_return;
+    }
+    EntryDialogState *dialog = nullptr;
+    try {
+        dialog = new EntryDialogState(api(), std::move(entry), m_selectedDay, this);
+    } catch (const RecordError &failure) {
+        // An entry whose day or texts cannot be read cannot be opened for editing.
+        notice(failure.text());
+        co_return;
+    }
+    QPointer<CashHomeState> self = this;
+    Q_EMIT entryDialogOpened(dialog);
+    const bool saved = dialog->closed() ? false : co_await qCoro(dialog, &EntryDialogState::finished);
+    if (!self || !self->alive()) {
+        co_return;
+    }
+    dialog->deleteLater();
+    if (saved) {
+        co_await run([this]() { return refresh(); });
+    }
 }
 
 void CashHomeState::dispose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EntryDialogState.h"
+#include "LedgerPanelState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -28,8 +30,11 @@ class CashHomeState : public QObject
     Q_PROPERTY(QString usernameInput READ usernameInput WRITE setUsernameInput NOTIFY usernameInputChanged)
     Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
     Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
-    Q_PROPERTY(QDate selectedDay READ selectedDay WRITE setSelectedDay NOTIFY changed)
-    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
+    // Changed only through the ledger's operations below: a chip choice goes
+    // through run, a step never passes today.
+    Q_PROPERTY(QDate selectedDay READ selectedDay NOTIFY changed)
+    Q_PROPERTY(QString period READ period NOTIFY changed)
+    Q_PROPERTY(LedgerPanelState *ledger READ ledger CONSTANT)
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY changed)
@@ -67,9 +72,9 @@ public:
     [[nodiscard]] QString searchInput() const { return m_searchInput; }
     void setSearchInput(const QString &text);
     [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
-    void setSelectedDay(QDate day);
     [[nodiscard]] QString period() const { return m_period; }
-    void setPeriod(const QString &period);
+    /// What the ledger panel draws, kept in step with the state here.
+    [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] QString view() const { return m_view; }
     [[nodiscard]] const RecordList &entryList() const { return m_entryList; }
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
@@ -103,8 +108,17 @@ public:
     Q_INVOKABLE void login();
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void nav(const QString &key);
-    /// Opens the entry dialog for a new entry; the dialog itself comes later.
-    Q_INVOKABLE void editEntry();
+    /// A period chip ("day", "month", "year"), through run: the new period shows
+    /// at once from the list held, then the list is fetched again. Dropped while busy.
+    Q_INVOKABLE void choosePeriod(const QString &key);
+    /// Moves the anchor one period back (-1) or forward (+1); a step past today
+    /// in Bangladesh does nothing. Fetches nothing, so it works while busy.
+    Q_INVOKABLE void shift(int step);
+    /// The date picker's choice becomes the anchor, as picked.
+    Q_INVOKABLE void pickDay(QDate day);
+    /// Opens the entry dialog: for a new entry without an argument, for the
+    /// given entry (an EntryRecord from an entry card) otherwise.
+    Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
@@ -113,6 +127,11 @@ public:
     QCoro::Task<> loginTask();
     QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(QString key);
+    QCoro::Task<> choosePeriodTask(QString key);
+    /// Opens the entry dialog and waits for it to close; after a successful
+    /// save the list is fetched again through run. Not itself run: the
+    /// controller is not busy while the dialog is open.
+    QCoro::Task<> editEntryTask(std::optional<Record> entry);
 
 Q_SIGNALS:
     /// Any state change: the screen redraws from the whole state.
@@ -122,9 +141,14 @@ Q_SIGNALS:
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
+    /// The entry dialog is to be shown for `dialog`, which the controller owns
+    /// until the dialog reports that it closed.
+    void entryDialogOpened(EntryDialogState *dialog);
 
 private:
     void rebuild();
+    /// Works the ledger out again when its inputs changed since the last time.
+    void updateLedger();
     [[nodiscard]] bool alive() const { return !m_disposed; }
 
     QPointer<CashApi> m_api;
@@ -138,4 +162,10 @@ private:
     RecordList m_accountList;
     bool m_busy = false;
     bool m_disposed = false;
+    LedgerPanelState *m_ledger;
+    // The inputs the ledger was last worked out from.
+    RecordList m_ledgerEntries;
+    QDate m_ledgerDay;
+    QString m_ledgerPeriod;
+    bool m_ledgerShown = false;
 };

@@ -325,7 +325,7 @@ private Q_SLOTS:
         signIn("admin");
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(u"accounts"_s));
-        m_home->setPeriod(u"month"_s);
+        QCoro::waitFor(m_home->choosePeriodTask(u"month"_s));
         m_home->setSearchInput(u"চা"_s);
         m_script->reply("logout", 200, "{}");
         QCoro::waitFor(m_home->signOutTask());

@@ -120,5 +120,17 @@ Item {
     Connections {
         target: home
         function onNoticed(text) { snackBar.show(text) }
+        function onEntryDialogOpened(dialogState) {
+            const dialog = entryDialog.createObject(screen, { state: dialogState })
+            dialog.finished.connect((result) => {
+                dialogState.finish(result)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+    }
+    Component {
+        id: entryDialog
+        EntryDialog {}
     }
 }

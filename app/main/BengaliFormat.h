@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+/// Dates and numbers as the screens show them in bn_BD: Bengali digits, month
+/// and weekday names from the locale's CLDR data, the Gregorian calendar.
+namespace BengaliFormat {
+
+/// `date` with a CLDR date skeleton ("y", "yMMMM", "yMMMMEEEEd", ...).
+[[nodiscard]] QString date(QDate date, const QString &skeleton);
+/// An integer with the bn_BD decimal pattern: 1234 → "১,২৩৪".
+[[nodiscard]] QString count(qint64 value);
+/// The short weekday names, from the locale's first day of the week on.
+[[nodiscard]] QStringList weekdayNames();
+/// The locale's first day of the week, as Qt numbers days (1 Monday … 7 Sunday).
+[[nodiscard]] int firstDayOfWeek();
+
+} // namespace BengaliFormat

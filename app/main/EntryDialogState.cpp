@@ -1,0 +1,199 @@
+#include "EntryDialogState.h"
+
+#include "cash_api/ApiFailure.h"
+#include "cash_api/CashApi.h"
+#include "cash_api/Helpers.h"
+#include "cash_api/Records.h"
+#include "cash_api/Today.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString expenseKind = u"expense"_s;
+const QString incomeKind = u"income"_s;
+
+} // namespace
+
+EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QDate initialDay, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_entry(std::move(entry))
+{
+    if (m_entry) {
+        const Record &record = *m_entry;
+        m_day = Records::day(record);
+        // A kind that is present is taken as it is; a missing one is an expense.
+        m_kind = record.contains("kind") && !record.at("kind").is_null() ? Records::strictText(record, "kind")
+                                                                         : expenseKind;
+        m_titleInput = Records::strictText(record, "title");
+        m_notesInput = Records::strictText(record, "notes");
+        m_amountInput = Records::editAmount(record);
+    } else {
+        m_day = initialDay;
+        m_kind = expenseKind;
+    }
+    m_id = requestId();
+}
+
+QString EntryDialogState::validateTitle(const QString &text)
+{
+    return text.trimmed().isEmpty() ? u"বিবরণ লিখুন"_s : QString();
+}
+
+QString EntryDialogState::validateAmount(const QString &text)
+{
+    // One to ten digits, optionally a point and one or two; Latin and Bengali
+    // digits mixed freely; every way of writing zero is refused.
+    static const QRegularExpression pattern(u"^[0-9০-৯]{1,10}(\\.[0-9০-৯]{1,2})?$"_s);
+    static const QRegularExpression zero(u"^[0০]+(\\.[0০]{1,2})?$"_s);
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch() || zero.match(trimmed).hasMatch()) {
+        return u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
+    }
+    return {};
+}
+
+QString EntryDialogState::dialogTitle() const
+{
+    return editing() ? u"এন্ট্রি সংশোধন"_s : u"নতুন এন্ট্রি"_s;
+}
+
+void EntryDialogState::setKind(const QString &kind)
+{
+    if (!kindEnabled() || (kind != expenseKind && kind != incomeKind) || kind == m_kind) {
+        return;
+    }
+    m_kind = kind;
+    Q_EMIT changed();
+}
+
+QString EntryDialogState::dayText() const
+{
+    return readableDay(dayString(m_day));
+}
+
+void EntryDialogState::setDay(QDate day)
+{
+    if (m_busy || !day.isValid() || day == m_day) {
+        return;
+    }
+    m_day = day;
+    Q_EMIT changed();
+}
+
+void EntryDialogState::setTitleInput(const QString &text)
+{
+    if (text != m_titleInput) {
+        m_titleInput = text;
+        Q_EMIT titleInputChanged();
+    }
+}
+
+void EntryDialogState::setAmountInput(const QString &text)
+{
+    if (text != m_amountInput) {
+        m_amountInput = text;
+        Q_EMIT amountInputChanged();
+    }
+}
+
+void EntryDialogState::setNotesInput(const QString &text)
+{
+    if (text != m_notesInput) {
+        m_notesInput = text;
+        Q_EMIT notesInputChanged();
+    }
+}
+
+QString EntryDialogState::saveLabel() const
+{
+    return m_busy ? u"সংরক্ষণ হচ্ছে…"_s : u"সংরক্ষণ করুন"_s;
+}
+
+int EntryDialogState::titleLimit() const
+{
+    return 120;
+}
+
+int EntryDialogState::notesLimit() const
+{
+    return 500;
+}
+
+Json EntryDialogState::body() const
+{
+    Json body = Json::object();
+    body["day"] = dayString(m_day).toStdString();
+    body["kind"] = m_kind.toStdString();
+    body["title"] = m_titleInput.trimmed().toStdString();
+    body["notes"] = m_notesInput.trimmed().toStdString();
+    body["amount"] = m_amountInput.trimmed().toStdString();
+    if (m_entry) {
+        const Record &record = *m_entry;
+        body["id"] = record.contains("id") ? record.at("id") : Json();
+        body["version"] = record.contains("version") ? record.at("version") : Json();
+    } else {
+        body["request_id"] = m_id.toStdString();
+    }
+    return body;
+}
+
+void EntryDialogState::save()
+{
+    saveTask();
+}
+
+QCoro::Task<> EntryDialogState::saveTask()
+{
+    if (m_closed) {
+        co_return;
+    }
+    m_titleError = validateTitle(m_titleInput);
+    m_amountError = validateAmount(m_amountInput);
+    Q_EMIT changed();
+    if (!m_titleError.isEmpty() || !m_amountError.isEmpty() || m_busy || !m_api) {
+        co_return;
+    }
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+
+    QPointer<EntryDialogState> self = this;
+    const QString endpoint = editing() ? u"edit"_s : u"entries"_s;
+    QString failure;
+    bool done = false;
+    try {
+        co_await m_api->request(endpoint, body());
+        done = true;
+    } catch (const ApiFailure &apiFailure) {
+        failure = apiFailure.error();
+    } catch (const RecordError &recordError) {
+        failure = recordError.text();
+    } catch (...) {
+        failure = CashApi::requestFailedText();
+    }
+    if (!self || m_closed) {
+        co_return;
+    }
+    if (done) {
+        m_busy = false;
+        Q_EMIT changed();
+        Q_EMIT closeRequested(true);
+        co_return;
+    }
+    m_error = failure;
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+void EntryDialogState::finish(bool result)
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    Q_EMIT finished(result);
+}

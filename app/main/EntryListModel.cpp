@@ -1,0 +1,51 @@
+#include "EntryListModel.h"
+
+#include "EntryTile.h"
+
+EntryListModel::EntryListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void EntryListModel::setRows(RecordList source, QList<const Record *> rows)
+{
+    const qsizetype before = m_rows.size();
+    beginResetModel();
+    m_source = std::move(source);
+    m_rows = std::move(rows);
+    endResetModel();
+    if (m_rows.size() != before) {
+        Q_EMIT countChanged();
+    }
+}
+
+void EntryListModel::clear()
+{
+    setRows({}, {});
+}
+
+int EntryListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant EntryListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const Record &entry = *m_rows.at(index.row());
+    switch (role) {
+    case TileRole:
+        return QVariant::fromValue(EntryTile::fromRecord(entry));
+    case EntryRole:
+        return QVariant::fromValue(EntryRecord { entry });
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> EntryListModel::roleNames() const
+{
+    return { { TileRole, "tile" }, { EntryRole, "entry" } };
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cash_api/Json.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+/// The entries of one list on screen (a ledger group, the review list), for a
+/// view that makes cards only for the rows it shows. Each row gives the card's
+/// content (`tile`, an EntryTile) and the record itself (`entry`, an
+/// EntryRecord for the controller's operations). Holds the list its rows point
+/// into, so they stay valid however the controller replaces its own list.
+class EntryListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The controller owns its entry lists")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role {
+        TileRole = Qt::UserRole + 1,
+        EntryRole,
+    };
+
+    explicit EntryListModel(QObject *parent = nullptr);
+
+    /// Shows `rows`, which point into `source`. A change of rows resets the
+    /// model: the view remakes the few cards it shows, nothing else.
+    void setRows(RecordList source, QList<const Record *> rows);
+    void clear();
+
+    [[nodiscard]] const Record &at(int row) const { return *m_rows.at(row); }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    RecordList m_source;
+    QList<const Record *> m_rows;
+};

@@ -1,0 +1,78 @@
+#include "EntryTile.h"
+
+#include "cash_api/Helpers.h"
+#include "cash_api/Records.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString separator = u" · "_s;
+
+// A member that is a text and not empty; anything else counts as no text.
+QString nonEmptyText(const Record &entry, const char *key)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end() || !found->is_string()) {
+        return {};
+    }
+    return QString::fromStdString(found->get_ref<const std::string &>());
+}
+
+bool present(const Record &entry, const char *key)
+{
+    const auto found = entry.find(key);
+    return found != entry.end() && !found->is_null();
+}
+
+} // namespace
+
+EntryTile EntryTile::fromRecord(const Record &entry)
+{
+    EntryTile tile;
+    tile.title = Records::text(entry, "title");
+    if (!entry.is_object()) {
+        tile.malformed = true;
+        tile.detail = QString::fromUtf8(Records::malformedRecordText);
+        return tile;
+    }
+    const Records::Status status = Records::status(entry);
+    tile.rejected = status == Records::Status::Rejected;
+    tile.pending = status == Records::Status::Pending;
+    tile.chipShown = Records::isExpense(entry);
+    if (tile.rejected) {
+        tile.chipText = u"বাতিল হয়েছে"_s;
+        tile.chipColor = QColor::fromRgba(0xFFFFDDDD);
+    } else if (tile.pending) {
+        tile.chipText = u"অনুমোদন বাকি"_s;
+        tile.chipColor = QColor::fromRgba(0xFFFFEDC6);
+    } else {
+        tile.chipText = u"অনুমোদিত"_s;
+        tile.chipColor = QColor::fromRgba(0xFFDEF1DF);
+    }
+
+    try {
+        tile.amountText = money(Records::amount(entry));
+        // A day that is not a day text (also one of another JSON type) fails here.
+        QString detail = readableDay(Records::text(entry, "day"));
+        detail += separator + Records::text(entry, "author");
+        const QString notes = nonEmptyText(entry, "notes");
+        if (!notes.isEmpty()) {
+            detail += separator + notes;
+        }
+        if (present(entry, "reviewer")) {
+            detail += separator + (tile.rejected ? u"বাতিল করেছেন"_s : u"অনুমোদন করেছেন"_s) + QLatin1Char(' ')
+                + Records::text(entry, "reviewer");
+        }
+        const QString reason = nonEmptyText(entry, "rejection_reason");
+        if (!reason.isEmpty()) {
+            detail += u" · কারণ: "_s + reason;
+        }
+        tile.detail = detail;
+    } catch (const RecordError &error) {
+        tile.malformed = true;
+        tile.amountText.clear();
+        tile.detail = error.text();
+    }
+    return tile;
+}

@@ -1,0 +1,127 @@
+// One entry as a block of a list: title, status chip and amount, the detail
+// line, and the buttons of its mode (edit and delete in the ledger, approve and
+// reject in the review list), all disabled while the controller is busy.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+Rectangle {
+    id: card
+
+    /// What the card shows (an EntryTile) and the record it acts on (an EntryRecord).
+    required property var tile
+    required property var entry
+    required property CashHomeState home
+    property bool review: false
+
+    readonly property bool reviewButtonsShown: review && tile.pending && home.admin
+
+    objectName: "entryCard"
+    implicitHeight: column.implicitHeight + 24
+    color: tile.rejected ? tile.tintColor : "transparent"
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: tile.title + ", " + tile.amountText
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 12
+        width: card.width - 32
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 16
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    objectName: "entryTitle"
+                    width: Math.min(implicitWidth, parent.width)
+                    text: card.tile.title
+                    wrapMode: Text.Wrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge
+                    font.weight: Font.DemiBold
+                    color: Theme.onSurface
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                StatusChip {
+                    objectName: "entryChip"
+                    visible: card.tile.chipShown
+                    text: card.tile.chipText
+                    color: card.tile.chipColor
+                }
+            }
+            Text {
+                objectName: "entryAmount"
+                Layout.alignment: Qt.AlignTop
+                text: card.tile.amountText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyLarge
+                font.bold: true
+                color: card.tile.rejected ? card.tile.rejectedAmountColor : Theme.onSurface
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Text {
+            objectName: "entryDetail"
+            Layout.fillWidth: true
+            text: card.tile.detail
+            wrapMode: Text.Wrap
+            lineHeight: 1.3
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: card.tile.malformed ? Theme.error : Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Row {
+            Layout.leftMargin: -12
+            spacing: 4
+            visible: !card.review || card.reviewButtonsShown
+
+            AppButton {
+                objectName: "editButton"
+                visible: !card.review
+                kind: "text"
+                iconText: "\ue3c9"
+                text: "সংশোধন"
+                enabled: !card.home.busy
+                onClicked: card.home.editEntry(card.entry)
+            }
+            AppButton {
+                objectName: "deleteButton"
+                visible: !card.review
+                kind: "text"
+                iconText: "\ue872"
+                text: "মুছুন"
+                enabled: !card.home.busy
+                onClicked: card.home.deleteEntry(card.entry)
+            }
+            AppButton {
+                objectName: "approveButton"
+                visible: card.reviewButtonsShown
+                kind: "outlined"
+                text: "অনুমোদন করুন"
+                enabled: !card.home.busy
+                onClicked: card.home.decide(card.entry, true)
+            }
+            AppButton {
+                objectName: "rejectButton"
+                visible: card.reviewButtonsShown
+                kind: "outlined"
+                text: "বাতিল করুন"
+                enabled: !card.home.busy
+                onClicked: card.home.decide(card.entry, false)
+            }
+        }
+    }
+}

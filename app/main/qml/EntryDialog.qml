@@ -1,0 +1,159 @@
+// The entry dialog: kind, day, description, amount and notes of a new or an
+// existing entry. Its EntryDialogState holds everything and does the saving;
+// the dialog closes with true only after a successful save.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+AppDialog {
+    id: dialog
+
+    required property EntryDialogState state
+
+    objectName: "entryDialog"
+    title: state.dialogTitle
+    width: Math.min(parent ? parent.width - 48 : 508, 508)
+    onOpened: titleField.forceActiveFocus()
+
+    Connections {
+        target: dialog.state
+        function onCloseRequested(result) { dialog.closeWith(result) }
+    }
+
+    contentItem: Flickable {
+        id: scroller
+        implicitHeight: Math.min(form.implicitHeight, dialog.parent ? dialog.parent.height - 200 : form.implicitHeight)
+        contentHeight: form.implicitHeight
+        contentWidth: width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: form
+            width: scroller.width
+            spacing: 12
+
+            AppDropDown {
+                objectName: "kindField"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "ধরন"
+                labelBackground: Theme.surfaceContainerHigh
+                model: [{ text: "খরচ (ডেবিট)", value: "expense" }, { text: "আয় (ক্রেডিট)", value: "income" }]
+                value: dialog.state.kind
+                enabled: dialog.state.kindEnabled
+                onChosen: (value) => dialog.state.kind = value
+            }
+            AppButton {
+                objectName: "dayButton"
+                kind: "text"
+                iconText: "\ue935"
+                text: dialog.state.dayText
+                enabled: !dialog.state.busy
+                onClicked: datePicker.openAt(dialog.state.day)
+            }
+            AppField {
+                id: titleField
+                objectName: "titleField"
+                Layout.fillWidth: true
+                label: "বিবরণ"
+                labelBackground: Theme.surfaceContainerHigh
+                maximumLength: dialog.state.titleLimit
+                showCounter: true
+                enabled: !dialog.state.busy
+                text: dialog.state.titleInput
+                onTextEdited: dialog.state.titleInput = text
+            }
+            Text {
+                objectName: "titleError"
+                visible: text !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.topMargin: -8
+                text: dialog.state.titleError
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySmall
+                color: Theme.error
+            }
+            AppField {
+                objectName: "amountField"
+                Layout.fillWidth: true
+                label: "পরিমাণ (৳)"
+                labelBackground: Theme.surfaceContainerHigh
+                enabled: !dialog.state.busy
+                text: dialog.state.amountInput
+                onTextEdited: dialog.state.amountInput = text
+                onAccepted: dialog.state.save()
+            }
+            Text {
+                objectName: "amountError"
+                visible: text !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.topMargin: -8
+                text: dialog.state.amountError
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySmall
+                color: Theme.error
+            }
+            AppTextArea {
+                objectName: "notesField"
+                Layout.fillWidth: true
+                label: "অতিরিক্ত বিবরণ (ঐচ্ছিক)"
+                labelBackground: Theme.surfaceContainerHigh
+                maximumLength: dialog.state.notesLimit
+                enabled: !dialog.state.busy
+                text: dialog.state.notesInput
+                onTextChanged: dialog.state.notesInput = text
+            }
+            Text {
+                objectName: "expenseNote"
+                Layout.fillWidth: true
+                text: "খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+            }
+            Text {
+                objectName: "saveError"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: dialog.state.error
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMedium
+                color: Theme.errorText
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 8
+                spacing: 8
+                AppButton {
+                    objectName: "backButton"
+                    kind: "text"
+                    text: "ফিরে যান"
+                    enabled: !dialog.state.busy
+                    onClicked: dialog.closeWith(false)
+                }
+                AppButton {
+                    objectName: "saveButton"
+                    kind: "filled"
+                    text: dialog.state.saveLabel
+                    enabled: !dialog.state.busy
+                    onClicked: dialog.state.save()
+                }
+            }
+        }
+    }
+
+    DatePicker {
+        id: datePicker
+        objectName: "entryDatePicker"
+        onPicked: dialog.state.setDay(state.selected)
+    }
+}

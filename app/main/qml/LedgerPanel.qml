@@ -1,0 +1,256 @@
+// The ledger: header, period chips, period bar, the four summary cards, the
+// search and the income and expense groups. Everything it shows comes from
+// the home controller and its LedgerPanelState.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+ColumnLayout {
+    id: panel
+
+    required property CashHomeState home
+    /// The page that scrolls the panel, for the groups' lists.
+    property Flickable viewport: null
+    readonly property LedgerPanelState ledger: home.ledger
+
+    spacing: 16
+
+    // Title at the start and the button at the end; the button wraps below
+    // the title when the two do not fit on one line.
+    GridLayout {
+        id: header
+        Layout.fillWidth: true
+        columns: titleText.implicitWidth + newEntry.implicitWidth + 16 <= panel.width ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 12
+
+        Text {
+            id: titleText
+            objectName: "ledgerTitle"
+            Layout.fillWidth: true
+            text: "হিসাবের সারসংক্ষেপ"
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.headlineSmall
+            font.bold: true
+            color: Theme.onSurface
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        AppButton {
+            id: newEntry
+            objectName: "ledgerNewEntryButton"
+            kind: "filled"
+            iconText: "\ue145"
+            text: "নতুন এন্ট্রি"
+            enabled: !panel.home.busy
+            onClicked: panel.home.editEntry()
+        }
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Repeater {
+            model: [{ key: "day", label: "দৈনিক" }, { key: "month", label: "মাসিক" }, { key: "year", label: "বার্ষিক" }]
+            ChoiceChip {
+                required property var modelData
+                objectName: "periodChip_" + modelData.key
+                text: modelData.label
+                selected: panel.home.period === modelData.key
+                onClicked: panel.home.choosePeriod(modelData.key)
+            }
+        }
+    }
+
+    Card {
+        objectName: "periodBar"
+        Layout.fillWidth: true
+        padding: 4
+        color: Theme.surfaceContainerHigh
+        implicitHeight: periodRow.implicitHeight + 2 * padding
+
+        RowLayout {
+            id: periodRow
+            width: parent.width
+            spacing: 4
+
+            IconButton {
+                objectName: "previousPeriodButton"
+                iconText: "\ue5cb"
+                toolTipText: "আগের সময়কাল"
+                onClicked: panel.home.shift(-1)
+            }
+            Text {
+                objectName: "periodLabel"
+                Layout.fillWidth: true
+                text: panel.ledger.periodLabel
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleMedium
+                font.bold: true
+                color: Theme.onSurface
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            IconButton {
+                objectName: "datePickerButton"
+                iconText: "\ue935"
+                toolTipText: "তারিখ নির্বাচন"
+                onClicked: datePicker.openAt(panel.home.selectedDay)
+            }
+            IconButton {
+                objectName: "nextPeriodButton"
+                iconText: "\ue5cc"
+                toolTipText: "পরের সময়কাল"
+                onClicked: panel.home.shift(1)
+            }
+        }
+    }
+
+    DatePicker {
+        id: datePicker
+        objectName: "ledgerDatePicker"
+        onPicked: panel.home.pickDay(state.selected)
+    }
+
+    // In place of the figures and the lists when the totals cannot be worked out.
+    Card {
+        objectName: "ledgerError"
+        visible: panel.ledger.error !== ""
+        Layout.fillWidth: true
+        color: Theme.errorContainer
+        implicitHeight: errorRow.implicitHeight + 2 * padding
+
+        RowLayout {
+            id: errorRow
+            width: parent.width
+            spacing: 16
+            Text {
+                Layout.alignment: Qt.AlignTop
+                text: "\ue000"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 28
+                color: Theme.onErrorContainer
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: "হিসাব দেখানো যাচ্ছে না"
+                    wrapMode: Text.Wrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.titleMedium
+                    font.bold: true
+                    color: Theme.onErrorContainer
+                }
+                Text {
+                    objectName: "ledgerErrorText"
+                    width: parent.width
+                    text: panel.ledger.error
+                    wrapMode: Text.Wrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyMedium
+                    color: Theme.onErrorContainer
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+
+    Flow {
+        id: metrics
+        objectName: "summaryCards"
+        visible: panel.ledger.error === ""
+        Layout.fillWidth: true
+        spacing: 12
+
+        readonly property real cardWidth: width >= 700 ? (width - 36) / 4 : (width - 12) / 2
+
+        MetricCard {
+            objectName: "openingCard"
+            width: metrics.cardWidth
+            label: "প্রারম্ভিক জের"
+            value: panel.ledger.openingText
+            caption: "আগের জের"
+        }
+        MetricCard {
+            objectName: "incomeCard"
+            width: metrics.cardWidth
+            label: "আয়"
+            value: panel.ledger.incomeText
+            caption: "জমা"
+        }
+        MetricCard {
+            objectName: "expenseCard"
+            width: metrics.cardWidth
+            label: "খরচ"
+            value: panel.ledger.expenseText
+            caption: panel.ledger.expenseCaption
+        }
+        MetricCard {
+            objectName: "closingCard"
+            width: metrics.cardWidth
+            label: "সমাপনী জের"
+            value: panel.ledger.closingText
+            caption: "নির্বাচিত সময় শেষে জের"
+            dark: true
+        }
+    }
+
+    Text {
+        objectName: "transactionsHeading"
+        visible: panel.ledger.error === ""
+        Layout.topMargin: 8
+        text: "লেনদেন"
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleLarge
+        font.bold: true
+        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    AppField {
+        id: searchField
+        objectName: "searchField"
+        visible: panel.ledger.error === ""
+        Layout.fillWidth: true
+        label: "এন্ট্রি খুঁজুন"
+        text: panel.home.searchInput
+        onTextEdited: panel.home.searchInput = text
+        hasTrailing: true
+        trailing: Text {
+            anchors.centerIn: parent
+            text: "\ue8b6"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 24
+            color: Theme.onSurfaceVariant
+        }
+    }
+
+    EntryGroup {
+        objectName: "incomeGroup"
+        visible: panel.ledger.error === ""
+        Layout.fillWidth: true
+        title: "আয় (ক্রেডিট)"
+        totalText: panel.ledger.incomeTotalText
+        entries: panel.ledger.incomeModel
+        home: panel.home
+        viewport: panel.viewport
+    }
+    EntryGroup {
+        objectName: "expenseGroup"
+        visible: panel.ledger.error === ""
+        Layout.fillWidth: true
+        title: "খরচ (ডেবিট)"
+        totalText: panel.ledger.expenseTotalText
+        entries: panel.ledger.expenseModel
+        home: panel.home
+        viewport: panel.viewport
+    }
+}

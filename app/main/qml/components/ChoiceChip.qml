@@ -1,0 +1,58 @@
+// A Material 3 filter chip: outlined when not selected, tinted with a check
+// mark when selected.
+import QtQuick
+import Velmora
+import QtQuick.Templates as T
+
+T.AbstractButton {
+    id: chip
+
+    property bool selected: false
+
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: 32
+    leftPadding: selected ? 8 : 16
+    rightPadding: 16
+    focusPolicy: Qt.StrongFocus
+    checkable: false
+
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.checked: selected
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.labelLarge
+    font.weight: Font.Medium
+
+    contentItem: Row {
+        spacing: 8
+        Text {
+            visible: chip.selected
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\ue5ca"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 18
+            color: Theme.onSecondaryContainer
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font: chip.font
+            color: chip.selected ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+        }
+    }
+
+    background: Rectangle {
+        radius: Theme.cornerSmall * 2
+        color: chip.selected ? Theme.secondaryContainer : "transparent"
+        border.width: chip.selected ? 0 : 1
+        border.color: Theme.outline
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.onSurfaceVariant
+            opacity: chip.down ? 0.12 : chip.hovered || chip.visualFocus ? 0.08 : 0
+        }
+    }
+}

@@ -1,0 +1,164 @@
+// The modal calendar date picker: Bengali month and weekday names and digits,
+// only days in [first, last] can be chosen. Arrow keys move the day, Page Up
+// and Page Down the month, Enter picks, Escape cancels.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+AppDialog {
+    id: picker
+
+    readonly property DatePickerState state: pickerState
+    /// The chosen day, once the picker closed with "ঠিক আছে" or Enter.
+    signal picked()
+
+    function openAt(initial) {
+        pickerState.open(initial)
+        open()
+    }
+
+    width: 360
+    padding: 16
+    onFinished: (result) => { if (result) picked() }
+    onOpened: grid.forceActiveFocus()
+
+    DatePickerState { id: pickerState }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        Text {
+            text: "তারিখ বেছে নিন"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelLarge
+            color: Theme.onSurfaceVariant
+        }
+        Text {
+            objectName: "datePickerSelected"
+            Layout.fillWidth: true
+            text: pickerState.selectedText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleLarge
+            color: Theme.onSurface
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            IconButton {
+                objectName: "datePickerPrevious"
+                iconText: "\ue5cb"
+                toolTipText: "আগের মাস"
+                enabled: pickerState.previousMonthEnabled
+                onClicked: pickerState.moveMonths(-1)
+            }
+            Text {
+                objectName: "datePickerMonth"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: pickerState.monthTitle
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleMedium
+                font.bold: true
+                color: Theme.onSurface
+            }
+            IconButton {
+                objectName: "datePickerNext"
+                iconText: "\ue5cc"
+                toolTipText: "পরের মাস"
+                enabled: pickerState.nextMonthEnabled
+                onClicked: pickerState.moveMonths(1)
+            }
+        }
+
+        Grid {
+            id: grid
+            objectName: "datePickerGrid"
+            Layout.alignment: Qt.AlignHCenter
+            columns: 7
+            focus: true
+            activeFocusOnTab: true
+
+            Accessible.role: Accessible.Table
+            Accessible.name: pickerState.selectedText
+
+            Keys.onPressed: (event) => {
+                switch (event.key) {
+                case Qt.Key_Left: pickerState.moveDays(-1); break
+                case Qt.Key_Right: pickerState.moveDays(1); break
+                case Qt.Key_Up: pickerState.moveDays(-7); break
+                case Qt.Key_Down: pickerState.moveDays(7); break
+                case Qt.Key_PageUp: pickerState.moveMonths(-1); break
+                case Qt.Key_PageDown: pickerState.moveMonths(1); break
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                case Qt.Key_Space: picker.closeWith(true); break
+                default: return
+                }
+                event.accepted = true
+            }
+
+            Repeater {
+                model: pickerState.weekdayNames
+                Text {
+                    required property string modelData
+                    width: 44
+                    height: 32
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: modelData
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            Repeater {
+                model: pickerState.cells
+                Rectangle {
+                    required property var modelData
+                    width: 44
+                    height: 40
+                    radius: 20
+                    color: modelData.selected ? Theme.primary : "transparent"
+                    border.width: modelData.today && !modelData.selected ? 1 : 0
+                    border.color: Theme.primary
+                    Text {
+                        anchors.centerIn: parent
+                        text: parent.modelData.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyMedium
+                        color: parent.modelData.selected ? Theme.onPrimary
+                             : parent.modelData.enabled ? Theme.onSurface
+                             : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: parent.modelData.enabled
+                        onClicked: {
+                            pickerState.select(parent.modelData.date)
+                            grid.forceActiveFocus()
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            AppButton {
+                objectName: "datePickerCancel"
+                kind: "text"
+                text: "বাতিল করুন"
+                onClicked: picker.closeWith(false)
+            }
+            AppButton {
+                objectName: "datePickerOk"
+                kind: "text"
+                text: "ঠিক আছে"
+                onClicked: picker.closeWith(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// A compact chip: a short text on a coloured, rounded background.
+import QtQuick
+import Velmora
+
+Rectangle {
+    id: chip
+
+    property alias text: label.text
+
+    implicitWidth: label.implicitWidth + 16
+    implicitHeight: label.implicitHeight + 4
+    radius: Theme.cornerSmall * 2
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySmall
+        font.weight: Font.Medium
+        color: Theme.onSurface
+    }
+}
