@@ -1,6 +1,7 @@
 #include "CashHomeState.h"
 
 #include "EntryTile.h"
+#include "PasswordPanelState.h"
 #include "cash_api/Records.h"
 #include "cash_api/Today.h"
 
@@ -404,6 +405,30 @@ QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
     if (saved) {
         co_await run([this]() { return refresh(); });
     }
+}
+
+void CashHomeState::passwordPanel(PasswordPanelState *panel)
+{
+    if (!panel) {
+        return;
+    }
+    panel->setUp(api(), [self = QPointer<CashHomeState>(this)] {
+        if (self) {
+            self->passwordChanged();
+        }
+    });
+}
+
+void CashHomeState::passwordChanged()
+{
+    if (!alive()) {
+        return;
+    }
+    m_entryList = {};
+    m_accountList = {};
+    m_view = ledgerKey;
+    rebuild();
+    notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
 }
 
 void CashHomeState::dispose()

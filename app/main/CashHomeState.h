@@ -2,6 +2,7 @@
 
 #include "EntryDialogState.h"
 #include "LedgerPanelState.h"
+#include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -119,6 +120,9 @@ public:
     /// Opens the entry dialog: for a new entry without an argument, for the
     /// given entry (an EntryRecord from an entry card) otherwise.
     Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
+    /// Gives a password panel that came on screen the service client and the
+    /// follow-up of a successful change.
+    Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
@@ -149,6 +153,10 @@ private:
     void rebuild();
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
+    /// After a successful password change (the panel has dropped the session):
+    /// empties both lists, returns to the ledger view and says so. Reached only
+    /// through the follow-up that passwordPanel() hands to the panel.
+    void passwordChanged();
     [[nodiscard]] bool alive() const { return !m_disposed; }
 
     QPointer<CashApi> m_api;

@@ -73,36 +73,43 @@ ColumnLayout {
             x: (panelArea.width - width) / 2
             y: 24
             width: Math.max(0, Math.min(1200, panelArea.width - 48))
-            height: panel.item ? panel.item.implicitHeight : 0
+            height: panel.height
 
             Loader {
                 id: panel
-                width: parent.width
-                sourceComponent: body.home.panel === "ledger" ? ledgerPanel : placeholderPanel
+                width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
+                sourceComponent: body.home.panel === "security" ? passwordPanel
+                               : body.home.panel === "ledger" ? ledgerPanel : placeholderPanel
             }
-            Component {
-                id: ledgerPanel
-                LedgerPanel {
-                    objectName: "panel_ledger"
-                    home: body.home
-                    viewport: panelArea
-                }
-            }
-            // The other views' panels arrive with a later piece of work; until
-            // then a plainly temporary placeholder stands in for them.
-            Component {
-                id: placeholderPanel
-                PlaceholderPanel {
-                    objectName: "panel_" + body.home.panel
-                    title: body.home.panel === "security"
-                           ? (body.home.forcedChange ? "অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন" : "পাসওয়ার্ড পরিবর্তন")
-                           : body.home.panel === "review" ? "অনুমোদন" : "অ্যাকাউন্ট"
-                    detail: body.home.panel === "security" ? ""
-                            : body.home.panel === "accounts"
-                            ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
-                            : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
-                }
-            }
+        }
+    }
+
+    Component {
+        id: ledgerPanel
+        LedgerPanel {
+            objectName: "panel_ledger"
+            home: body.home
+            viewport: panelArea
+        }
+    }
+
+    Component {
+        id: passwordPanel
+        PasswordPanel {
+            objectName: "panel_security"
+            home: body.home
+        }
+    }
+
+    // The views still to be built show a plainly temporary placeholder.
+    Component {
+        id: placeholderPanel
+        PlaceholderPanel {
+            objectName: "panel_" + body.home.panel
+            title: body.home.panel === "review" ? "অনুমোদন" : "অ্যাকাউন্ট"
+            detail: body.home.panel === "accounts"
+                    ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+                    : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
         }
     }
 }
