@@ -6,6 +6,8 @@
 #include "CashHomeState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"
+#include "cash_api/Helpers.h"
+#include "cash_api/Today.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +35,147 @@ bool save(QQuickView &view, const QString &path)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// A small book around `today`: income, approved, pending and rejected
+// expenses with notes, reviewers and reasons, in the service's shape.
+QByteArray demoBook(QDate today)
+{
+    struct Row
+    {
+        int daysBack;
+        const char *kind;
+        const char *status;
+        const char *title;
+        const char *notes;
+        qint64 amount;
+        const char *author;
+        const char *reviewer;
+        const char *reason;
+    };
+    const Row rows[] = {
+        { 40, "income", "approved", "প্রারম্ভিক নগদ", "", 5000000, "admin", nullptr, "" },
+        { 20, "expense", "approved", "অফিস ভাড়া", "নভেম্বর মাসের", 1800000, "karim", "admin", "" },
+        { 9, "income", "approved", "পণ্য বিক্রয়", "ক্যাশ মেমো ১২৪", 2350000, "karim", nullptr, "" },
+        { 6, "expense", "rejected", "ক্ষুদ্র মেরামত", "", 120000, "karim", "admin", "রসিদ সংযুক্ত নেই" },
+        { 3, "expense", "pending", "স্বাস্থ্য বীমা কিস্তি", "ক্যাশবই অনুযায়ী", 450000, "karim", nullptr, "" },
+        { 0, "income", "approved", "সেবা চার্জ", "", 1525050, "admin", nullptr, "" },
+        { 0, "expense", "approved", "চা-নাশতা", "অতিথি আপ্যায়ন", 85000, "karim", "admin", "" },
+        { 0, "expense", "pending", "কুরিয়ার খরচ", "চট্টগ্রামে নমুনা পাঠানো", 45000, "karim", nullptr, "" },
+        { 0, "expense", "rejected", "ক্যাটারিং বিল", "বার্ষিক সভা", 975000, "karim", "admin", "অনুমোদিত বাজেটের বেশি" },
+    };
+    Json book = Json::array();
+    int id = 1;
+    for (const Row &row : rows) {
+        Json entry = Json::object();
+        entry["id"] = id++;
+        entry["version"] = 1;
+        entry["day"] = dayString(today.addDays(-row.daysBack)).toStdString();
+        entry["kind"] = row.kind;
+        entry["title"] = row.title;
+        entry["notes"] = row.notes;
+        entry["amount"] = row.amount;
+        entry["status"] = row.status;
+        entry["author"] = row.author;
+        entry["reviewer"] = row.reviewer ? Json(row.reviewer) : Json();
+        entry["rejection_reason"] = row.reason;
+        book.push_back(entry);
+    }
+    return QByteArray::fromStdString(book.dump());
+}
+
+// The ledger in each period, narrow, with the entry dialog in its states, a
+// rejected card and the error state of a malformed record.
+bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, const QDir &out)
+{
+    const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
+    const auto scrollTo = [&](const QString &name) {
+        QQuickItem *area = visibleItem(view.contentItem(), u"panelArea"_s);
+        QQuickItem *item = visibleItem(view.contentItem(), name);
+        if (area && item) {
+            const qreal y = item->mapToItem(area->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+            const qreal end = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            area->setProperty("contentY", std::clamp(y - 16, 0.0, end));
+        }
+    };
+    const auto press = [&](const QString &name) {
+        QQuickItem *item = visibleItem(view.contentItem(), name);
+        if (!item) {
+            return false;
+        }
+        QTest::mouseClick(
+            &view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    };
+
+    script.reply("login", 200, ServiceScript::user("accountant"));
+    script.reply("entries", 200, demoBook(bangladeshToday()));
+    home->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->loginTask());
+    view.resize(1280, 900);
+    if (!home->signedIn() || !shot(u"ledger-day.png"_s)) {
+        return false;
+    }
+    scrollTo(u"expenseGroup"_s);
+    if (!shot(u"ledger-day-rejected-card.png"_s)) {
+        return false;
+    }
+    QCoro::waitFor(home->choosePeriodTask(u"month"_s));
+    scrollTo(u"panel_ledger"_s);
+    if (!shot(u"ledger-month.png"_s)) {
+        return false;
+    }
+    QCoro::waitFor(home->choosePeriodTask(u"year"_s));
+    if (!shot(u"ledger-year.png"_s)) {
+        return false;
+    }
+    view.resize(600, 900);
+    if (!shot(u"ledger-narrow.png"_s)) {
+        return false;
+    }
+    view.resize(1280, 900);
+    QTest::qWait(200);
+    if (!press(u"datePickerButton"_s) || !shot(u"ledger-date-picker.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+
+    // The dialog for a new entry, then its validation texts.
+    if (!press(u"newEntryButton"_s) || !shot(u"entry-dialog-new.png"_s)) {
+        return false;
+    }
+    if (!press(u"saveButton"_s) || !shot(u"entry-dialog-invalid.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+
+    // The dialog for an existing entry, refused by the service.
+    scrollTo(u"expenseGroup"_s);
+    QTest::qWait(200);
+    if (!press(u"editButton"_s)) {
+        return false;
+    }
+    if (!shot(u"entry-dialog-edit.png"_s)) {
+        return false;
+    }
+    script.reply("edit", 409, R"({"error":"এন্ট্রিটি এর মধ্যে বদলে গেছে। তালিকা নতুন করে দেখে আবার চেষ্টা করুন।"})");
+    if (!press(u"saveButton"_s)) {
+        return false;
+    }
+    QTest::qWait(500);
+    if (!shot(u"entry-dialog-service-error.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+
+    // A record the totals cannot read.
+    script.reply(
+        "entries", 200, R"([{"id":1,"version":1,"day":"2024-02-30","kind":"income","amount":100,"title":"x"}])");
+    QCoro::waitFor(home->choosePeriodTask(u"day"_s));
+    scrollTo(u"panel_ledger"_s);
+    return shot(u"ledger-error.png"_s);
 }
 
 } // namespace
@@ -132,5 +276,5 @@ int main(int argc, char **argv)
     if (!save(view, out.filePath(u"sign-in-short-password-shown.png"_s))) {
         return 1;
     }
-    return 0;
+    return ledgerShots(view, home, script, out) ? 0 : 1;
 }

@@ -10,7 +10,7 @@ AppDialog {
 
     required property EntryDialogState state
 
-    objectName: "entryDialog"
+    objectName: "entryDialogPopup"
     title: state.dialogTitle
     width: Math.min(parent ? parent.width - 48 : 508, 508)
     onOpened: titleField.forceActiveFocus()
@@ -22,6 +22,10 @@ AppDialog {
 
     contentItem: Flickable {
         id: scroller
+        // The dialog's visible body: what tests and tools find on screen.
+        objectName: "entryDialog"
+        readonly property string title: dialog.title
+        readonly property EntryDialogState state: dialog.state
         implicitHeight: Math.min(form.implicitHeight, dialog.parent ? dialog.parent.height - 200 : form.implicitHeight)
         contentHeight: form.implicitHeight
         contentWidth: width

@@ -18,7 +18,8 @@ T.ComboBox {
     implicitHeight: 56
     textRole: "text"
     valueRole: "value"
-    currentIndex: indexOfValue(value)
+    // Depends on count too: the items may arrive after the value.
+    currentIndex: count > 0 ? indexOfValue(value) : -1
     leftPadding: 16
     rightPadding: 48
 

@@ -1,0 +1,323 @@
+// The entry dialog in the real window against the loopback service: how it
+// opens for a new and an existing entry, the amount rule, the bodies it sends,
+// one request_id per opening across failed saves, and closing while saving.
+// Today is fixed at 5 March 2024 in Bangladesh.
+
+#include "EntryDialogState.h"
+#include "ScreenFixture.h"
+#include "cash_api/CashApi.h"
+#include "cash_api/Today.h"
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class EntryDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScreenFixture m_screen;
+
+    CashHomeState *home() const { return m_screen.home(); }
+    EntryDialogState *dialog() const
+    {
+        QQuickItem *item = m_screen.find(u"entryDialog"_s);
+        return item ? item->property("state").value<EntryDialogState *>() : nullptr;
+    }
+    // The dialog is a popup: its items are found under the window's overlay.
+    bool open(const QString &button)
+    {
+        return m_screen.click(button) && QTest::qWaitFor([this] { return m_screen.shown(u"saveButton"_s); });
+    }
+    QList<TestRequest> posts() const
+    {
+        QList<TestRequest> result;
+        for (const TestRequest &request : m_screen.server->requests()) {
+            if (request.method == "POST") {
+                result.append(request);
+            }
+        }
+        return result;
+    }
+    static Json json(const TestRequest &request) { return Json::parse(request.body.toStdString()); }
+    static QString text(const Json &object, const char *key)
+    {
+        return object.contains(key) && object[key].is_string() ? QString::fromStdString(object[key].get<std::string>())
+                                                               : u"<not a text>"_s;
+    }
+    static QStringList keys(const Json &object)
+    {
+        QStringList names;
+        for (const auto &[key, value] : object.items()) {
+            names.append(QString::fromStdString(key));
+        }
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        HttpsTestServer::trustTestCa();
+        setUpApplication();
+    }
+    void init()
+    {
+        setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });
+        const QString failure = m_screen.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(m_screen.signIn());
+    }
+    void cleanup()
+    {
+        m_screen.stop();
+        setClock({});
+    }
+
+    void amountRule_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("accepted");
+        for (const QString &zero : { u"0"_s, u"00"_s, u"0.0"_s, u"0.00"_s, u"০"_s, u"০.০০"_s, u"0০.0"_s }) {
+            QTest::newRow(qPrintable(u"zero "_s + zero)) << zero << false;
+        }
+        QTest::newRow("0.01") << u"0.01"_s << true;
+        QTest::newRow("০.০১") << u"০.০১"_s << true;
+        QTest::newRow("ten digits") << u"1234567890"_s << true;
+        QTest::newRow("ten digits, two decimals") << u"1234567890.12"_s << true;
+        QTest::newRow("mixed digits") << u"১2৩.4৫"_s << true;
+        QTest::newRow("spaces around") << u"  125.5 "_s << true;
+        QTest::newRow("eleven digits") << u"12345678901"_s << false;
+        QTest::newRow("three decimals") << u"1.234"_s << false;
+        QTest::newRow("trailing point") << u"1."_s << false;
+        QTest::newRow("leading point") << u".5"_s << false;
+        QTest::newRow("grouping") << u"1,000"_s << false;
+        QTest::newRow("minus") << u"-5"_s << false;
+        QTest::newRow("plus") << u"+5"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("Arabic-Indic digits") << u"٥"_s << false;
+    }
+    void amountRule()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, accepted);
+        QCOMPARE(EntryDialogState::validateAmount(amount).isEmpty(), accepted);
+        if (!accepted) {
+            QCOMPARE(EntryDialogState::validateAmount(amount), u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s);
+        }
+    }
+
+    void newEntryOpensAsAnExpenseOnTheSelectedDay_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("bottom bar") << u"newEntryButton"_s;
+        QTest::newRow("ledger header") << u"ledgerNewEntryButton"_s;
+    }
+    void newEntryOpensAsAnExpenseOnTheSelectedDay()
+    {
+        QFETCH(QString, button);
+        QVERIFY(m_screen.click(u"previousPeriodButton"_s));
+        QVERIFY(open(button));
+        QCOMPARE(m_screen.find(u"entryDialog"_s)->property("title").toString(), u"নতুন এন্ট্রি"_s);
+        QCOMPARE(m_screen.find(u"kindField"_s)->property("displayText").toString(), u"খরচ (ডেবিট)"_s);
+        QVERIFY(m_screen.enabled(u"kindField"_s));
+        QCOMPARE(m_screen.text(u"dayButton"_s), u"৪ মার্চ, ২০২৪"_s);
+        QCOMPARE(m_screen.text(u"titleField"_s), QString());
+        QCOMPARE(m_screen.text(u"amountField"_s), QString());
+        QCOMPARE(m_screen.text(u"notesField"_s), QString());
+        QCOMPARE(m_screen.find(u"titleField"_s)->property("label").toString(), u"বিবরণ"_s);
+        QCOMPARE(m_screen.find(u"amountField"_s)->property("label").toString(), u"পরিমাণ (৳)"_s);
+        QCOMPARE(m_screen.find(u"notesField"_s)->property("label").toString(), u"অতিরিক্ত বিবরণ (ঐচ্ছিক)"_s);
+        QCOMPARE(m_screen.text(u"expenseNote"_s), u"খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"_s);
+        QCOMPARE(m_screen.text(u"backButton"_s), u"ফিরে যান"_s);
+        QCOMPARE(m_screen.text(u"saveButton"_s), u"সংরক্ষণ করুন"_s);
+        QVERIFY(!m_screen.shown(u"saveError"_s));
+        QCOMPARE(m_screen.focused(), u"titleField"_s);
+
+        // Going back closes it with nothing sent and nothing fetched.
+        QVERIFY(m_screen.click(u"backButton"_s));
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        QVERIFY(m_screen.server->requests().isEmpty());
+    }
+
+    void invalidFormSendsNothing()
+    {
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(!m_screen.shown(u"titleError"_s));
+        QVERIFY(m_screen.type(u"titleField"_s, u"   "_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u"0.00"_s));
+        // Validators run only on save.
+        QVERIFY(!m_screen.shown(u"amountError"_s));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"titleError"_s), u"বিবরণ লিখুন"_s);
+        QCOMPARE(m_screen.text(u"amountError"_s), u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s);
+        QVERIFY(!dialog()->busy());
+        QTest::qWait(100);
+        QVERIFY(m_screen.server->requests().isEmpty());
+    }
+
+    void requestIdStaysAcrossFailedSaves()
+    {
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(m_screen.type(u"titleField"_s, u" চা-নাস্তা "_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u" ১২৫.৫০ "_s));
+        dialog()->setKind(u"income"_s);
+        QCOMPARE(m_screen.find(u"kindField"_s)->property("displayText").toString(), u"আয় (ক্রেডিট)"_s);
+        QVERIFY(m_screen.shown(u"expenseNote"_s));
+
+        m_screen.server->enqueue(TestReply::json(409, R"({"error":"এন্ট্রিটি সংরক্ষণ করা যায়নি।"})"));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"saveError"_s));
+        QVERIFY(!dialog()->busy());
+        QCOMPARE(m_screen.text(u"saveError"_s), u"এন্ট্রিটি সংরক্ষণ করা যায়নি।"_s);
+        QCOMPARE(m_screen.find(u"saveError"_s)->property("color").value<QColor>(), QColor(0xFFF44336));
+        QVERIFY(m_screen.enabled(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"titleField"_s), u" চা-নাস্তা "_s);
+
+        m_screen.server->enqueue(TestReply::json(500, "{}")); // a failure without a text of its own
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_COMPARE(posts().size(), 2);
+        QTRY_VERIFY(m_screen.enabled(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"saveError"_s), CashApi::requestFailedText());
+
+        m_screen.server->enqueue(TestReply::json(201, R"({"id":9})"));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        QTRY_VERIFY(!home()->busy());
+
+        const QList<TestRequest> sent = posts();
+        QCOMPARE(sent.size(), 3);
+        const Json body = json(sent.first());
+        QCOMPARE(
+            keys(body), (QStringList { u"day"_s, u"kind"_s, u"title"_s, u"notes"_s, u"amount"_s, u"request_id"_s }));
+        QCOMPARE(text(body, "day"), u"2024-03-05"_s);
+        QCOMPARE(text(body, "kind"), u"income"_s);
+        QCOMPARE(text(body, "title"), u"চা-নাস্তা"_s);
+        QCOMPARE(text(body, "notes"), u""_s);
+        QCOMPARE(text(body, "amount"), u"১২৫.৫০"_s);
+        for (const TestRequest &request : sent) {
+            QCOMPARE(request.path, QByteArray("/velmora/api/entries"));
+            QCOMPARE(text(json(request), "request_id"), text(body, "request_id"));
+        }
+        // The successful save is followed by one fetch of the list.
+        QCOMPARE(m_screen.server->requests().last().method, QByteArray("GET"));
+        QCOMPARE(m_screen.script->endpoints().count("entries"), 4);
+
+        // A new opening has a new identifier.
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(dialog()->requestIdentifier() != text(body, "request_id"));
+    }
+
+    void editSendsIdAndVersionUnchanged()
+    {
+        QList<QQuickItem *> cards;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == u"entryCard"_s && item->isVisible()) {
+                cards.append(item);
+            }
+            for (QQuickItem *child : item->childItems()) {
+                walk(child);
+            }
+        };
+        walk(m_screen.view->contentItem());
+        QCOMPARE(cards.size(), 2);
+        // The income card is first: its edit button opens it.
+        QQuickItem *edit = visibleItem(cards.first(), u"editButton"_s);
+        QVERIFY(edit);
+        const QPointF centre = edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2));
+        QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+
+        QCOMPARE(m_screen.find(u"entryDialog"_s)->property("title").toString(), u"এন্ট্রি সংশোধন"_s);
+        QCOMPARE(m_screen.find(u"kindField"_s)->property("displayText").toString(), u"আয় (ক্রেডিট)"_s);
+        QVERIFY(!m_screen.enabled(u"kindField"_s));
+        QCOMPARE(m_screen.text(u"titleField"_s), u"চাঁদা"_s);
+        QCOMPARE(m_screen.text(u"amountField"_s), u"1500.00"_s);
+        QCOMPARE(m_screen.text(u"dayButton"_s), u"৫ মার্চ, ২০২৪"_s);
+
+        m_screen.server->enqueue(TestReply::json(200, "{}"));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        const TestRequest request = posts().value(0);
+        QCOMPARE(request.path, QByteArray("/velmora/api/edit"));
+        const Json body = json(request);
+        QCOMPARE(keys(body),
+            (QStringList { u"day"_s, u"kind"_s, u"title"_s, u"notes"_s, u"amount"_s, u"id"_s, u"version"_s }));
+        QCOMPARE(text(body, "kind"), u"income"_s);
+        QCOMPARE(text(body, "amount"), u"1500.00"_s);
+        QVERIFY(body["id"] == 1);
+        QVERIFY(body["version"] == 1);
+    }
+
+    void openingRules_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("12345 paisa") << QByteArray(
+            R"({"day":"2024-03-01","kind":"expense","title":"x","amount":12345})")
+                                     << u"expense"_s << u"123.45"_s << QString();
+        QTest::newRow("5 paisa") << QByteArray(
+            R"({"day":"2024-03-01","kind":"income","title":"x","amount":5,"notes":"n"})")
+                                 << u"income"_s << u"0.05"_s << u"n"_s;
+        QTest::newRow("missing kind is an expense")
+            << QByteArray(R"({"day":"2024-03-01","title":"x","amount":5000,"notes":null})") << u"expense"_s
+            << u"50.00"_s << QString();
+    }
+    void openingRules()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, kind);
+        QFETCH(QString, amount);
+        QFETCH(QString, notes);
+        EntryDialogState state(home()->api(), Json::parse(record.toStdString()), QDate(2024, 3, 5));
+        QCOMPARE(state.kind(), kind);
+        QCOMPARE(state.amountInput(), amount);
+        QCOMPARE(state.notesInput(), notes);
+        QCOMPARE(state.day(), QDate(2024, 3, 1));
+        QVERIFY(!state.kindEnabled());
+        QCOMPARE(state.requestIdentifier().size(), 36);
+    }
+
+    void escapeWhileSavingClosesWithoutRefresh()
+    {
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(m_screen.type(u"titleField"_s, u"ভাড়া"_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u"500"_s));
+        TestReply slow = TestReply::json(201, "{}");
+        slow.delay = 500ms;
+        m_screen.server->enqueue(slow);
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"saveButton"_s), u"সংরক্ষণ হচ্ছে…"_s);
+        for (const QString &name : { u"kindField"_s, u"dayButton"_s, u"titleField"_s, u"amountField"_s, u"notesField"_s,
+                 u"backButton"_s, u"saveButton"_s }) {
+            QVERIFY2(!m_screen.enabled(name), qPrintable(name));
+        }
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        QTest::qWait(900);
+        QCOMPARE(posts().size(), 1);
+        QCOMPARE(m_screen.server->requests().size(), 1); // no fetch after a dialog without result
+        QVERIFY(!home()->busy());
+    }
+
+    void datePickerOffersNoDayAfterToday()
+    {
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(m_screen.click(u"dayButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"datePickerGrid"_s));
+        m_screen.key(Qt::Key_Right);
+        m_screen.key(Qt::Key_Down);
+        QCOMPARE(m_screen.text(u"datePickerSelected"_s), u"মঙ্গলবার, ৫ মার্চ, ২০২৪"_s);
+        m_screen.key(Qt::Key_Left);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
+        QCOMPARE(m_screen.text(u"dayButton"_s), u"৪ মার্চ, ২০২৪"_s);
+        QVERIFY(m_screen.shown(u"entryDialog"_s));
+    }
+};
+
+QTEST_MAIN(EntryDialogTest)
+#include "tst_entrydialog.moc"
