@@ -1,7 +1,7 @@
 #include "CashHomeState.h"
 
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include <QNetworkAccessManager>
 
@@ -34,7 +34,7 @@ const QString lockOutlineIcon = QString(QChar(0xe899));
 
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
-    , m_selectedDay(bangladeshToday())
+    , m_selectedDay(Protocol::bangladeshToday())
     , m_period(u"day"_s)
     , m_view(ledgerKey)
 {
