@@ -120,7 +120,7 @@ void CashHomeState::shift(int step)
     } else {
         candidate = m_selectedDay.addDays(step);
     }
-    if (!candidate.isValid() || candidate > bangladeshToday()) {
+    if (!candidate.isValid() || candidate > Protocol::bangladeshToday()) {
         return;
     }
     m_selectedDay = candidate;

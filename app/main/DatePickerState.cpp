@@ -1,7 +1,8 @@
 #include "DatePickerState.h"
 
 #include "BengaliFormat.h"
-#include "cash_api/Today.h"
+#include "protocol/DayText.h"
+#include "protocol/Today.h"
 
 #include <QVariantMap>
 
@@ -12,14 +13,14 @@ using namespace Qt::StringLiterals;
 DatePickerState::DatePickerState(QObject *parent)
     : QObject(parent)
     , m_first(2000, 1, 1)
-    , m_last(bangladeshToday())
+    , m_last(Protocol::bangladeshToday())
     , m_selected(m_last)
 {
 }
 
 void DatePickerState::open(QDate initial)
 {
-    open(initial, QDate(2000, 1, 1), bangladeshToday());
+    open(initial, Protocol::firstEntryDay(), Protocol::bangladeshToday());
 }
 
 void DatePickerState::open(QDate initial, QDate first, QDate last)
@@ -76,7 +77,7 @@ QVariantList DatePickerState::cells() const
     const QDate start(m_selected.year(), m_selected.month(), 1);
     const int lead = (start.dayOfWeek() - BengaliFormat::firstDayOfWeek() + 7) % 7;
     const int days = start.daysInMonth();
-    const QDate today = bangladeshToday();
+    const QDate today = Protocol::bangladeshToday();
     QVariantList cells;
     const int total = (lead + days + 6) / 7 * 7;
     for (int i = 0; i < total; ++i) {

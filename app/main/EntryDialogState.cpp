@@ -2,11 +2,11 @@
 
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"
-#include "cash_api/Helpers.h"
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
-
-#include <QRegularExpression>
+#include "format/Format.h"
+#include "protocol/Amount.h"
+#include "protocol/DayText.h"
+#include "protocol/Limits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,12 +45,9 @@ QString EntryDialogState::validateTitle(const QString &text)
 
 QString EntryDialogState::validateAmount(const QString &text)
 {
-    // One to ten digits, optionally a point and one or two; Latin and Bengali
-    // digits mixed freely; every way of writing zero is refused.
-    static const QRegularExpression pattern(u"^[0-9০-৯]{1,10}(\\.[0-9০-৯]{1,2})?$"_s);
-    static const QRegularExpression zero(u"^[0০]+(\\.[0০]{1,2})?$"_s);
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch() || zero.match(trimmed).hasMatch()) {
+    // The service reads the amount with the same rule: what passes here is
+    // what it accepts.
+    if (!Protocol::parseAmount(text)) {
         return u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
     }
     return {};
@@ -72,7 +69,7 @@ void EntryDialogState::setKind(const QString &kind)
 
 QString EntryDialogState::dayText() const
 {
-    return readableDay(dayString(m_day));
+    return readableDay(Protocol::dayString(m_day));
 }
 
 void EntryDialogState::setDay(QDate day)
@@ -115,18 +112,18 @@ QString EntryDialogState::saveLabel() const
 
 int EntryDialogState::titleLimit() const
 {
-    return 120;
+    return int(Protocol::maxTitleLength);
 }
 
 int EntryDialogState::notesLimit() const
 {
-    return 500;
+    return int(Protocol::maxNotesLength);
 }
 
 Json EntryDialogState::body() const
 {
     Json body = Json::object();
-    body["day"] = dayString(m_day).toStdString();
+    body["day"] = Protocol::dayString(m_day).toStdString();
     body["kind"] = m_kind.toStdString();
     body["title"] = m_titleInput.trimmed().toStdString();
     body["notes"] = m_notesInput.trimmed().toStdString();

@@ -1,7 +1,7 @@
 #include "EntryTile.h"
 
-#include "cash_api/Helpers.h"
 #include "cash_api/Records.h"
+#include "format/Format.h"
 
 using namespace Qt::StringLiterals;
 

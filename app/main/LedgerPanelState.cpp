@@ -1,9 +1,10 @@
 #include "LedgerPanelState.h"
 
 #include "BengaliFormat.h"
-#include "cash_api/Helpers.h"
 #include "cash_api/Records.h"
+#include "format/Format.h"
 #include "ledger/LedgerSearch.h"
+#include "platform/Portable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ qint64 groupSum(const QList<const Record *> &entries)
 {
     qint64 sum = 0;
     for (const Record *entry : entries) {
-        if (__builtin_add_overflow(sum, Records::amount(*entry), &sum)) {
+        if (!Portable::addChecked(sum, Records::amount(*entry))) {
             throw RecordError(Records::sumOverflowText);
         }
     }

@@ -6,8 +6,8 @@
 #include "CashHomeState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"
-#include "cash_api/Helpers.h"
-#include "cash_api/Today.h"
+#include "protocol/DayText.h"
+#include "protocol/Today.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -70,7 +70,7 @@ QByteArray demoBook(QDate today)
         Json entry = Json::object();
         entry["id"] = id++;
         entry["version"] = 1;
-        entry["day"] = dayString(today.addDays(-row.daysBack)).toStdString();
+        entry["day"] = Protocol::dayString(today.addDays(-row.daysBack)).toStdString();
         entry["kind"] = row.kind;
         entry["title"] = row.title;
         entry["notes"] = row.notes;
@@ -109,7 +109,7 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     };
 
     script.reply("login", 200, ServiceScript::user("accountant"));
-    script.reply("entries", 200, demoBook(bangladeshToday()));
+    script.reply("entries", 200, demoBook(Protocol::bangladeshToday()));
     home->setPasswordInput(u"secret"_s);
     QCoro::waitFor(home->loginTask());
     view.resize(1280, 900);

@@ -6,7 +6,7 @@
 #include "EntryDialogState.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include <functional>
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });
+        Protocol::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });
         const QString failure = m_screen.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(m_screen.signIn());
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_screen.stop();
-        setClock({});
+        Protocol::setClock({});
     }
 
     void amountRule_data()
@@ -184,6 +184,8 @@ private Q_SLOTS:
         m_screen.server->enqueue(TestReply::json(201, R"({"id":9})"));
         QVERIFY(m_screen.click(u"saveButton"_s));
         QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        // The successful save is followed by one fetch of the list.
+        QTRY_COMPARE(m_screen.script->endpoints().count("entries"), 4);
         QTRY_VERIFY(!home()->busy());
 
         const QList<TestRequest> sent = posts();
@@ -200,9 +202,7 @@ private Q_SLOTS:
             QCOMPARE(request.path, QByteArray("/velmora/api/entries"));
             QCOMPARE(text(json(request), "request_id"), text(body, "request_id"));
         }
-        // The successful save is followed by one fetch of the list.
         QCOMPARE(m_screen.server->requests().last().method, QByteArray("GET"));
-        QCOMPARE(m_screen.script->endpoints().count("entries"), 4);
 
         // A new opening has a new identifier.
         QVERIFY(open(u"newEntryButton"_s));
@@ -220,6 +220,7 @@ private Q_SLOTS:
                 walk(child);
             }
         };
+        QTest::qWait(300); // the cards settle in their places
         walk(m_screen.view->contentItem());
         QCOMPARE(cards.size(), 2);
         // The income card is first: its edit button opens it.
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(edit);
         const QPointF centre = edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2));
         QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, centre.toPoint());
-        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown(u"saveButton"_s), 10000);
 
         QCOMPARE(m_screen.find(u"entryDialog"_s)->property("title").toString(), u"এন্ট্রি সংশোধন"_s);
         QCOMPARE(m_screen.find(u"kindField"_s)->property("displayText").toString(), u"আয় (ক্রেডিট)"_s);

@@ -5,7 +5,7 @@
 
 #include "EntryListModel.h"
 #include "ScreenFixture.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include <QSignalSpy>
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0), Qt::UTC); });
+        Protocol::setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0), Qt::UTC); });
         const QString failure = m_screen.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(m_screen.signIn("accountant", "false", workedExample));
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_screen.stop();
-        setClock({});
+        Protocol::setClock({});
     }
 
     void workedExampleFillsTheFourCards()
