@@ -1,7 +1,8 @@
 #include "CashHomeState.h"
 
+#include "PasswordPanelState.h"
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include <QNetworkAccessManager>
 
@@ -34,7 +35,7 @@ const QString lockOutlineIcon = QString(QChar(0xe899));
 
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
-    , m_selectedDay(bangladeshToday())
+    , m_selectedDay(Protocol::bangladeshToday())
     , m_period(u"day"_s)
     , m_view(ledgerKey)
 {
@@ -325,6 +326,30 @@ void CashHomeState::nav(const QString &key)
 void CashHomeState::editEntry()
 {
     // The entry dialog arrives with the ledger; until then there is nothing to open.
+}
+
+void CashHomeState::passwordPanel(PasswordPanelState *panel)
+{
+    if (!panel) {
+        return;
+    }
+    panel->setUp(api(), [self = QPointer<CashHomeState>(this)] {
+        if (self) {
+            self->passwordChanged();
+        }
+    });
+}
+
+void CashHomeState::passwordChanged()
+{
+    if (!alive()) {
+        return;
+    }
+    m_entryList = {};
+    m_accountList = {};
+    m_view = ledgerKey;
+    rebuild();
+    notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
 }
 
 void CashHomeState::dispose()

@@ -3,6 +3,7 @@
 #include "JsonBody.h"
 #include "RecordJson.h"
 #include "ServiceErrors.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +11,10 @@ namespace velmora {
 
 namespace {
 
-constexpr std::string_view apiPrefix = "/velmora/api/";
+namespace Endpoint = Protocol::Endpoint;
+namespace Key = Protocol::Key;
+
+constexpr std::string_view apiPrefix = Protocol::apiPrefix;
 
 ServiceReply reply(int status, const Json &body)
 {
@@ -19,7 +23,7 @@ ServiceReply reply(int status, const Json &body)
 
 ServiceReply ok()
 {
-    return reply(200, Json { { "ok", true } });
+    return reply(200, Json { { Key::ok, true } });
 }
 
 ServiceReply entryReply(int status, const EntryRow &e)
@@ -29,8 +33,8 @@ ServiceReply entryReply(int status, const EntryRow &e)
 
 EntryFields entryFields(const Json &b)
 {
-    return EntryFields { body::text(b, "day"), body::text(b, "kind"), body::text(b, "title"), body::text(b, "notes"),
-        body::text(b, "amount") };
+    return EntryFields { body::text(b, Key::day), body::text(b, Key::kind), body::text(b, Key::title),
+        body::text(b, Key::notes), body::text(b, Key::amount) };
 }
 
 } // namespace
@@ -38,18 +42,18 @@ EntryFields entryFields(const Json &b)
 const std::vector<CashService::Route> &CashService::routes()
 {
     static const std::vector<Route> table = {
-        { "login", "POST", Access::Anyone, &CashService::login },
-        { "logout", "POST", Access::SignedEvenIfMustChange, &CashService::logout },
-        { "change-password", "POST", Access::SignedEvenIfMustChange, &CashService::changePassword },
-        { "entries", "GET", Access::Signed, &CashService::listEntries },
-        { "entries", "POST", Access::Signed, &CashService::createEntry },
-        { "edit", "POST", Access::Signed, &CashService::editEntry },
-        { "delete", "POST", Access::Signed, &CashService::deleteEntry },
-        { "approve", "POST", Access::Admin, &CashService::approveEntry },
-        { "reject", "POST", Access::Admin, &CashService::rejectEntry },
-        { "users", "GET", Access::Admin, &CashService::listAccounts },
-        { "users", "POST", Access::Admin, &CashService::addAccount },
-        { "user-active", "POST", Access::Admin, &CashService::switchAccount },
+        { Endpoint::login, "POST", Access::Anyone, &CashService::login },
+        { Endpoint::logout, "POST", Access::SignedEvenIfMustChange, &CashService::logout },
+        { Endpoint::changePassword, "POST", Access::SignedEvenIfMustChange, &CashService::changePassword },
+        { Endpoint::entries, "GET", Access::Signed, &CashService::listEntries },
+        { Endpoint::entries, "POST", Access::Signed, &CashService::createEntry },
+        { Endpoint::edit, "POST", Access::Signed, &CashService::editEntry },
+        { Endpoint::remove, "POST", Access::Signed, &CashService::deleteEntry },
+        { Endpoint::approve, "POST", Access::Admin, &CashService::approveEntry },
+        { Endpoint::reject, "POST", Access::Admin, &CashService::rejectEntry },
+        { Endpoint::users, "GET", Access::Admin, &CashService::listAccounts },
+        { Endpoint::users, "POST", Access::Admin, &CashService::addAccount },
+        { Endpoint::userActive, "POST", Access::Admin, &CashService::switchAccount },
     };
     return table;
 }
@@ -104,7 +108,7 @@ ServiceReply CashService::handle(const ServiceRequest &request)
         }
         return (this->*route->run)(caller, request);
     } catch (const ServiceError &e) {
-        return reply(e.status(), Json { { "error", e.what() } });
+        return reply(e.status(), Json { { Key::error, e.what() } });
     }
     // Anything else (a database failure) is left to the caller, which logs it
     // and answers 500 without the details.
@@ -113,15 +117,15 @@ ServiceReply CashService::handle(const ServiceRequest &request)
 ServiceReply CashService::login(const Caller &, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const QString userName = body::text(b, "username").trimmed();
-    const std::string password = body::rawText(b, "password");
-    if (const auto it = b.find("remember"); it != b.end() && !it->is_boolean()) {
+    const QString userName = body::text(b, Key::username).trimmed();
+    const std::string password = body::rawText(b, Key::password);
+    if (const auto it = b.find(Key::remember); it != b.end() && !it->is_boolean()) {
         throw ServiceError(400, texts::missingMember);
     }
     const Accounts::SignedIn in = m_accounts.signIn(userName, password, request.peer);
     return reply(200,
-        Json { { "token", in.token }, { "username", in.userName.toStdString() }, { "role", in.role.toStdString() },
-            { "mustChangePassword", in.mustChange } });
+        Json { { Key::token, in.token }, { Key::username, in.userName.toStdString() },
+            { Key::role, in.role.toStdString() }, { Key::mustChangePassword, in.mustChange } });
 }
 
 ServiceReply CashService::logout(const Caller &caller, const ServiceRequest &)
@@ -139,7 +143,7 @@ ServiceReply CashService::createEntry(const Caller &caller, const ServiceRequest
 {
     const Json b = body::parse(request.body);
     const EntryFields fields = entryFields(b);
-    const QString requestId = body::text(b, "request_id");
+    const QString requestId = body::text(b, Key::requestId);
     const EntryBook::Written w = m_book.create(caller.userName, fields, requestId);
     // A repeated request for an entry deleted since answers with the deletion's plain success.
     return w.entry ? entryReply(w.status, *w.entry) : ok();
@@ -149,16 +153,16 @@ ServiceReply CashService::editEntry(const Caller &caller, const ServiceRequest &
 {
     const Json b = body::parse(request.body);
     const EntryFields fields = entryFields(b);
-    const std::int64_t id = body::positiveInteger(b, "id");
-    const std::int64_t version = body::positiveInteger(b, "version");
+    const std::int64_t id = body::positiveInteger(b, Key::id);
+    const std::int64_t version = body::positiveInteger(b, Key::version);
     return entryReply(200, m_book.edit(caller.userName, caller.admin(), id, version, fields));
 }
 
 ServiceReply CashService::deleteEntry(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, "id");
-    const std::int64_t version = body::positiveInteger(b, "version");
+    const std::int64_t id = body::positiveInteger(b, Key::id);
+    const std::int64_t version = body::positiveInteger(b, Key::version);
     m_book.remove(caller.userName, caller.admin(), id, version);
     return ok();
 }
@@ -166,18 +170,18 @@ ServiceReply CashService::deleteEntry(const Caller &caller, const ServiceRequest
 ServiceReply CashService::approveEntry(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, "id");
-    const std::int64_t version = body::positiveInteger(b, "version");
+    const std::int64_t id = body::positiveInteger(b, Key::id);
+    const std::int64_t version = body::positiveInteger(b, Key::version);
     return entryReply(200, m_book.review(caller.userName, id, version, true, QString()));
 }
 
 ServiceReply CashService::rejectEntry(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, "id");
-    const std::int64_t version = body::positiveInteger(b, "version");
+    const std::int64_t id = body::positiveInteger(b, Key::id);
+    const std::int64_t version = body::positiveInteger(b, Key::version);
     // The reason is kept exactly as typed.
-    const QString reason = body::text(b, "reason");
+    const QString reason = body::text(b, Key::reason);
     EntryBook::checkReason(reason);
     return entryReply(200, m_book.review(caller.userName, id, version, false, reason));
 }
@@ -205,28 +209,29 @@ bool CashService::bootstrapAdmin(const QString &userName, const std::string &pas
 ServiceReply CashService::addAccount(const Caller &, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const QString userName = body::text(b, "username").trimmed();
-    const std::string password = body::rawText(b, "password");
-    const QString role = body::text(b, "role");
+    const QString userName = body::text(b, Key::username).trimmed();
+    const std::string password = body::rawText(b, Key::password);
+    const QString role = body::text(b, Key::role);
     // Every new account starts with a temporary password its owner must replace.
     const std::int64_t id = m_accounts.create(userName, password, role, true);
     return reply(201,
-        Json { { "id", id }, { "username", userName.toStdString() }, { "role", role.toStdString() }, { "active", 1 } });
+        Json { { Key::id, id }, { Key::username, userName.toStdString() }, { Key::role, role.toStdString() },
+            { Key::active, 1 } });
 }
 
 ServiceReply CashService::switchAccount(const Caller &, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, "id");
-    const bool active = body::boolean(b, "active");
+    const std::int64_t id = body::positiveInteger(b, Key::id);
+    const bool active = body::boolean(b, Key::active);
     return reply(200, record::account(m_accounts.setActive(id, active)));
 }
 
 ServiceReply CashService::changePassword(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
-    const std::string current = body::rawText(b, "currentPassword");
-    const std::string next = body::rawText(b, "newPassword");
+    const std::string current = body::rawText(b, Key::currentPassword);
+    const std::string next = body::rawText(b, Key::newPassword);
     m_accounts.changePassword(caller, current, next, request.peer);
     return ok();
 }

@@ -1,5 +1,7 @@
 #include "RecordJson.h"
 
+#include "protocol/Wire.h"
+
 namespace velmora::record {
 
 namespace {
@@ -34,33 +36,40 @@ void appendJsonString(std::string &out, const QString &text)
 
 std::shared_ptr<const std::string> entry(const EntryRow &e)
 {
+    namespace Key = Protocol::Key;
     auto out = std::make_shared<std::string>();
     std::string &s = *out;
-    s += "{\"id\":";
+    // `"name":`, with the comma that separates it from the member before.
+    const auto member = [&s](const char *name) {
+        s += s.empty() ? "{\"" : ",\"";
+        s += name;
+        s += "\":";
+    };
+    member(Key::id);
     s += std::to_string(e.id);
-    s += ",\"version\":";
+    member(Key::version);
     s += std::to_string(e.version);
-    s += ",\"day\":";
+    member(Key::day);
     appendJsonString(s, e.day);
-    s += ",\"kind\":";
+    member(Key::kind);
     appendJsonString(s, e.kind);
-    s += ",\"title\":";
+    member(Key::title);
     appendJsonString(s, e.title);
-    s += ",\"notes\":";
+    member(Key::notes);
     appendJsonString(s, e.notes);
-    s += ",\"amount\":";
+    member(Key::amount);
     s += std::to_string(e.amount);
-    s += ",\"status\":";
+    member(Key::status);
     appendJsonString(s, e.status);
-    s += ",\"author\":";
+    member(Key::author);
     appendJsonString(s, e.author);
-    s += ",\"reviewer\":";
+    member(Key::reviewer);
     if (e.reviewer) {
         appendJsonString(s, *e.reviewer);
     } else {
         s += "null";
     }
-    s += ",\"rejection_reason\":";
+    member(Key::rejectionReason);
     appendJsonString(s, e.rejectionReason);
     s += '}';
     return out;
@@ -68,8 +77,8 @@ std::shared_ptr<const std::string> entry(const EntryRow &e)
 
 Json account(const AccountRow &a)
 {
-    return Json { { "id", a.id }, { "username", a.userName.toStdString() }, { "role", a.role.toStdString() },
-        { "active", a.active ? 1 : 0 } };
+    return Json { { Protocol::Key::id, a.id }, { Protocol::Key::username, a.userName.toStdString() },
+        { Protocol::Key::role, a.role.toStdString() }, { Protocol::Key::active, a.active ? 1 : 0 } };
 }
 
 } // namespace velmora::record

@@ -5,6 +5,7 @@
 #include "ServiceErrors.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
+#include "protocol/Values.h"
 #include "store/SessionTable.h"
 #include "store/Store.h"
 
@@ -113,7 +114,7 @@ bool Accounts::bootstrapAdmin(const QString &userName, const std::string &passwo
             return false;
         }
     }
-    create(userName, password, u"admin"_s, true);
+    create(userName, password, QLatin1StringView(Protocol::wireText(Protocol::Role::Admin)), true);
     return true;
 }
 
@@ -131,7 +132,7 @@ AccountRow Accounts::setActive(std::int64_t id, bool active)
             throw ServiceError(404, texts::accountNotFound);
         }
         // Administrators cannot lock each other (or the last of them) out.
-        if (account->role != u"accountant") {
+        if (account->role != QLatin1StringView(Protocol::wireText(Protocol::Role::Accountant))) {
             throw ServiceError(403, texts::onlyAccountantsSwitch);
         }
         AccountTable::setActive(db, id, active);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Values.h"
+
 #include <QString>
 
 #include <atomic>
@@ -19,7 +21,7 @@ struct Caller
     QString role;
     bool mustChange = false;
     std::string tokenHash;
-    [[nodiscard]] bool admin() const { return role == u"admin"; }
+    [[nodiscard]] bool admin() const { return role == QLatin1StringView(Protocol::wireText(Protocol::Role::Admin)); }
 };
 
 /// Sessions live in the database, so every service instance on one

@@ -2,6 +2,7 @@
 
 #include "EntryRules.h"
 #include "ServiceErrors.h"
+#include "protocol/Values.h"
 #include "store/Store.h"
 
 #include <QDateTime>
@@ -19,6 +20,12 @@ std::int64_t nowSeconds()
 
 // Control characters would break lines in lists and printouts; a title keeps
 // tab and line feed only.
+template<typename Value> QString wire(Value value)
+{
+    const std::string_view text = Protocol::wireText(value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 bool hasControlCharacters(const QString &text)
 {
     for (QChar c : text) {
@@ -53,7 +60,8 @@ NewEntryRow validEntry(EntryFields f)
     case DayCheck::Ok:
         break;
     }
-    if (f.kind != u"income" && f.kind != u"expense") {
+    const auto kind = Protocol::fromWire<Protocol::Kind>(f.kind.toStdString());
+    if (!kind) {
         throw ServiceError(400, texts::badKind);
     }
     if (f.title.isEmpty()) {
@@ -82,7 +90,7 @@ NewEntryRow validEntry(EntryFields f)
     e.notes = f.notes;
     e.amount = *paisa;
     // Income is on the books as soon as it is written; an expense waits for an administrator.
-    e.status = f.kind == u"income" ? u"approved"_s : u"pending"_s;
+    e.status = wire(*kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
     return e;
 }
 
@@ -203,11 +211,14 @@ EntryRow EntryBook::review(
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow e = changeableEntry(db, id, version, reviewer, true);
-        if (e.kind != u"expense" || (e.status != u"pending" && e.status != u"rejected")) {
+        const auto status = Protocol::fromWire<Protocol::Status>(e.status.toStdString());
+        if (e.kind != wire(Protocol::Kind::Expense)
+            || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {
             throw ServiceError(409, texts::notAwaitingReview);
         }
-        guarded(EntryTable::review(
-            db, id, version, approve ? u"approved"_s : u"rejected"_s, approve ? QString() : reason, reviewer, now));
+        guarded(
+            EntryTable::review(db, id, version, wire(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),
+                approve ? QString() : reason, reviewer, now));
         EntryTable::recordChange(db, id, approve ? "approve" : "reject", reviewer, now);
         return liveOrFail(db, id);
     });

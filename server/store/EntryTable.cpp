@@ -129,8 +129,8 @@ std::optional<std::int64_t> EntryTable::insert(
         u"rejection_reason, request_id, created_at, updated_at, updated_by) "
         u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?) "
         u"ON CONFLICT (author, request_id) DO NOTHING RETURNING id"_s.arg(slot(db)),
-        { e.day, e.kind, exactIn(db, e.title), exactIn(db, e.notes), QVariant::fromValue(e.amount), e.status,
-            e.author, requestId, QVariant::fromValue(now), QVariant::fromValue(now), e.author });
+        { e.day, e.kind, exactIn(db, e.title), exactIn(db, e.notes), QVariant::fromValue(e.amount), e.status, e.author,
+            requestId, QVariant::fromValue(now), QVariant::fromValue(now), e.author });
     if (!q.next()) {
         return std::nullopt;
     }
