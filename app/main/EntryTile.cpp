@@ -33,7 +33,7 @@ EntryTile EntryTile::fromRecord(const Record &entry)
     tile.title = Records::text(entry, "title");
     if (!entry.is_object()) {
         tile.malformed = true;
-        tile.detail = QString::fromUtf8(Records::malformedRecordText);
+        tile.detail = RecordError(Failure::Reason::MalformedRecord).text();
         return tile;
     }
     const Records::Status status = Records::status(entry);

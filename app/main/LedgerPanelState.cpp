@@ -28,7 +28,7 @@ qint64 groupSum(const QList<const Record *> &entries)
     qint64 sum = 0;
     for (const Record *entry : entries) {
         if (!Portable::addChecked(sum, Records::amount(*entry))) {
-            throw RecordError(Records::sumOverflowText);
+            throw RecordError(Failure::Reason::SumOverflow);
         }
     }
     return sum;

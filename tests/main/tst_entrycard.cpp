@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, record);
         const EntryTile tile = EntryTile::fromRecord(Json::parse(record.toStdString()));
         QVERIFY(tile.malformed);
-        QCOMPARE(tile.detail, QString::fromUtf8(Records::malformedRecordText));
+        QCOMPARE(tile.detail, u"সার্ভারের একটি রেকর্ড পড়া যায়নি।"_s);
     }
 
     void buttonsFollowModeRoleAndStatus_data()
