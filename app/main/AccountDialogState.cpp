@@ -1,13 +1,15 @@
 #include "AccountDialogState.h"
 
 #include "cash_api/CashApi.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
 AccountDialogState::AccountDialogState(CashApi *api, QObject *parent)
     : ModalState(parent)
     , m_api(api)
-    , m_role(u"accountant"_s)
+    , m_role(QString::fromLatin1(Protocol::wireText(Protocol::Role::Accountant)))
 {
 }
 
@@ -45,16 +47,17 @@ QCoro::Task<> AccountDialogState::saveTask()
     Q_EMIT changed();
 
     Json body = Json::object();
-    body["username"] = m_usernameInput.trimmed().toStdString();
-    body["password"] = m_passwordInput.toStdString();
-    body["role"] = m_role.toStdString();
+    namespace Key = Protocol::Key;
+    body[Key::username] = m_usernameInput.trimmed().toStdString();
+    body[Key::password] = m_passwordInput.toStdString();
+    body[Key::role] = m_role.toStdString();
 
     // The dialog may be closed (Escape, a click outside) while the request runs:
     // the request completes, but its outcome is no longer shown.
     QPointer<AccountDialogState> self = this;
     std::optional<QString> failure;
     try {
-        co_await m_api->request(u"users"_s, std::move(body));
+        co_await m_api->request(QString::fromLatin1(Protocol::Endpoint::users), std::move(body));
     } catch (const ApiFailure &apiFailure) {
         failure = apiFailure.error();
     } catch (const std::exception &other) {

@@ -3,6 +3,8 @@
 #include "PasswordPanelState.h"
 #include "cash_api/Records.h"
 #include "protocol/Today.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
@@ -34,8 +36,9 @@ const QString lockOutlineIcon = QString(QChar(0xe899));
 
 bool isAccountant(const Record &account)
 {
-    const auto role = account.find("role");
-    return role != account.end() && role->is_string() && role->get_ref<const std::string &>() == "accountant";
+    const auto role = account.find(Protocol::Key::role);
+    return role != account.end() && role->is_string()
+        && Protocol::fromWire<Protocol::Role>(role->get_ref<const std::string &>()) == Protocol::Role::Accountant;
 }
 
 } // namespace
@@ -191,7 +194,7 @@ QVariantList CashHomeState::accountCards() const
         const bool active = Records::isActive(account);
         const QString role = Records::isAdmin(account) ? u"অ্যাডমিন"_s : u"হিসাবরক্ষক"_s;
         cards.append(QVariantMap {
-            { u"username"_s, Records::text(account, "username") },
+            { u"username"_s, Records::text(account, Protocol::Key::username) },
             { u"details"_s, role + u" · "_s + (active ? u"চালু আছে"_s : u"বন্ধ আছে"_s) },
             // Only accountants are switched on and off.
             { u"switchShown"_s, isAccountant(account) },
@@ -379,10 +382,10 @@ QCoro::Task<> CashHomeState::switchAccountTask(int index)
         }
         QPointer<CashHomeState> self = this;
         Json body = Json::object();
-        const auto id = account->find("id");
-        body["id"] = id != account->end() ? *id : Json();
-        body["active"] = !Records::isActive(*account);
-        co_await api()->request(u"user-active"_s, std::move(body));
+        const auto id = account->find(Protocol::Key::id);
+        body[Protocol::Key::id] = id != account->end() ? *id : Json();
+        body[Protocol::Key::active] = !Records::isActive(*account);
+        co_await api()->request(QString::fromLatin1(Protocol::Endpoint::userActive), std::move(body));
         if (!self || !self->alive()) {
             co_return;
         }
