@@ -34,7 +34,7 @@ T.Dialog {
     onClosed: finished(outcome)
 
 
-    header: Text {
+    header: AppText {
         objectName: dialog.objectName + "Title"
         visible: dialog.title !== ""
         text: dialog.title
@@ -42,9 +42,8 @@ T.Dialog {
         rightPadding: 24
         topPadding: 24
         wrapMode: Text.Wrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSmall
-        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
     }
 
     background: Rectangle {
@@ -53,6 +52,6 @@ T.Dialog {
     }
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
+        color: Theme.modalScrim
     }
 }
