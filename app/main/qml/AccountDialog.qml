@@ -50,17 +50,15 @@ AppDialog {
             text: dialog.dialogState.passwordInput
             onTextEdited: dialog.dialogState.passwordInput = text
         }
-        Text {
+        AppText {
             objectName: "accountDialogError"
             Layout.fillWidth: true
             visible: dialog.dialogState.errorShown
             text: dialog.dialogState.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.errorText
             wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
         }
     }
 

@@ -15,7 +15,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        Text {
+        AppText {
             objectName: "accountsHeading"
             // The heading takes the row's start; the button goes to its end,
             // or to the next line when the row is too narrow for both.
@@ -23,12 +23,9 @@ ColumnLayout {
             height: createButton.height
             verticalAlignment: Text.AlignVCenter
             text: "অ্যাকাউন্ট"
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.headlineSmall
             font.bold: true
-            color: Theme.onSurface
             Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         AppButton {
             id: createButton
@@ -41,17 +38,14 @@ ColumnLayout {
         }
     }
 
-    Text {
+    AppText {
         objectName: "noAccountsText"
         Layout.fillWidth: true
         visible: panel.home.accountCount === 0
         text: "কোনো অ্যাকাউন্ট নেই"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyLarge
         color: Theme.onSurfaceVariant
         wrapMode: Text.Wrap
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     Repeater {
@@ -75,29 +69,22 @@ ColumnLayout {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                Text {
+                AppText {
                     objectName: "accountName_" + card.index
                     width: parent.width
                     text: card.modelData.username
                     textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleMedium
                     font.weight: Font.Medium
-                    color: Theme.onSurface
                     elide: Text.ElideRight
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
-                Text {
+                AppText {
                     objectName: "accountDetails_" + card.index
                     width: parent.width
                     text: card.modelData.details
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                     elide: Text.ElideRight
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
             AppButton {

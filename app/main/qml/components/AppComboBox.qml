@@ -27,7 +27,7 @@ T.ComboBox {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         color: control.enabled ? Theme.onSurface
-                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                               : Theme.disabledContent
     }
 
     indicator: Text {
@@ -37,14 +37,14 @@ T.ComboBox {
         font.family: Theme.iconFontFamily
         font.pixelSize: 24
         color: control.enabled ? Theme.onSurfaceVariant
-                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                               : Theme.disabledContent
     }
 
     background: Rectangle {
         radius: Theme.cornerSmall
         color: "transparent"
         border.width: control.activeFocus ? 2 : 1
-        border.color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+        border.color: !control.enabled ? Theme.disabledContainer
                       : control.activeFocus ? Theme.primary : Theme.outline
     }
 
