@@ -84,7 +84,7 @@ void Connection::onHandshake(beast::error_code error)
     if (error) {
         if (error == beast::error::timeout) {
             note("no TLS handshake within " + seconds(m_state.limits.handshake) + "; closed");
-        } else if (error != net::error::operation_aborted) {
+        } else if (!quietEnd(error)) {
             note("TLS handshake failed: " + error.message());
         }
         return;
