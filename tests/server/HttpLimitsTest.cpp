@@ -168,8 +168,8 @@ private Q_SLOTS:
             request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         } else {
             const std::string packed = compressed(body, framing == u"gzip");
-            request += "Content-Encoding: " + framing.toStdString() + "\r\nContent-Length: "
-                + std::to_string(packed.size()) + "\r\n\r\n" + packed;
+            request += "Content-Encoding: " + framing.toStdString()
+                + "\r\nContent-Length: " + std::to_string(packed.size()) + "\r\n\r\n" + packed;
         }
         auto client = open();
         QVERIFY(client);
@@ -191,8 +191,7 @@ private Q_SLOTS:
         QTest::newRow("10 MiB announced, nothing sent") << u"Content-Length: 10485760\r\n"_s << 413;
         QTest::newRow("POST without a length") << QString() << 400;
         QTest::newRow("compressed transfer coding") << u"Transfer-Encoding: gzip, chunked\r\n"_s << 415;
-        QTest::newRow("length and chunked at once")
-            << u"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"_s << 400;
+        QTest::newRow("length and chunked at once") << u"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"_s << 400;
     }
     void announcedBodiesAreJudgedAtOnce()
     {
@@ -424,6 +423,32 @@ private Q_SLOTS:
             f.dir().filePath(u"server-key.pem"_s).toStdString());
         QCOMPARE(second.bind("127.0.0.1", f.port()), -1);
         QVERIFY2(second.bindError().find("in use") != std::string::npos, second.bindError().c_str());
+    }
+
+    void stopAnswersRequestsInFlight()
+    {
+        HttpsServer server(f.service(), f.dir().filePath(u"server.pem"_s).toStdString(),
+            f.dir().filePath(u"server-key.pem"_s).toStdString());
+        const int port = server.bind("127.0.0.1", 0);
+        QVERIFY(port > 0);
+        std::thread runner([&] { server.run(); });
+        server.waitUntilReady();
+        const std::string body = ServiceFixture::newEntry().dump();
+        RawTlsClient inFlight;
+        RawTlsClient waiting;
+        QVERIFY(inFlight.connect(port) && inFlight.handshake(verified()));
+        QVERIFY(waiting.connect(port) && waiting.handshake(verified()));
+        QVERIFY(inFlight.send(head("POST", "/velmora/api/entries",
+            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10))));
+        QTest::qWait(100); // the body is being read when the stop comes
+        server.stop();
+        QVERIFY2(waiting.closedByServer(2s), "a connection without a request was kept at the stop");
+        QVERIFY(inFlight.send(body.substr(10)));
+        const auto reply = inFlight.read();
+        QCOMPARE(reply.status, 201);
+        QCOMPARE(q(reply.header("connection")), u"close"_s);
+        runner.join();
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(1));
     }
 
     void restartIsNotHeldUpByClosedConnections()
