@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ServerState.h"
+#include "api/CashService.h"
 #include "ServiceErrors.h"
 
 #include <boost/asio/post.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CashService.h"
+#include "api/ServiceRequest.h"
 #include "ReplyBody.h"
 #include "RequestReader.h"
 

@@ -1,6 +1,6 @@
 #include "HttpsServer.h"
 
-#include "CashService.h"
+#include "api/CashService.h"
 #include "Connection.h"
 #include "ServerState.h"
 #include "TlsContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CashService.h"
+#include "api/ServiceRequest.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/error.hpp>

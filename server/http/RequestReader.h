@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CashService.h"
+#include "api/ServiceRequest.h"
 #include "HttpLimits.h"
 
 #include <boost/beast/http.hpp>

@@ -26,7 +26,7 @@ T.Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: control.enabled ? control.iconColor
-                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                               : Theme.disabledContent
     }
 
     background: Rectangle {
@@ -50,9 +50,8 @@ T.Button {
         implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 
-        contentItem: Text {
+        contentItem: AppText {
             text: tip.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: Theme.inverseOnSurface
         }
