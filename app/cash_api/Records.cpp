@@ -38,7 +38,7 @@ bool textEquals(const Record &record, std::string_view key, std::string_view lit
 
 [[noreturn]] void malformed()
 {
-    throw RecordError(malformedRecordText);
+    throw RecordError(Failure::Reason::MalformedRecord);
 }
 
 } // namespace

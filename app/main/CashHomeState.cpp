@@ -211,17 +211,7 @@ void CashHomeState::notice(std::exception_ptr failure)
     if (!alive()) {
         return;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiFailure &apiFailure) {
-        notice(apiFailure.error());
-    } catch (const std::exception &other) {
-        notice(QString::fromUtf8(other.what()));
-    } catch (const QString &text) {
-        notice(text);
-    } catch (...) {
-        notice(u"অনুরোধটি সম্পন্ন হয়নি।"_s);
-    }
+    notice(failureText(failure));
 }
 
 void CashHomeState::notice(const QString &text)

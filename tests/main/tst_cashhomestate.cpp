@@ -370,7 +370,7 @@ private Q_SLOTS:
                 throw ApiFailure(text);
             }
             if (kind == 1) {
-                throw RecordError(text.toStdString());
+                throw RecordError(text);
             }
             throw text;
             co_return;
