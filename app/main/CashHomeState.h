@@ -2,6 +2,7 @@
 
 #include "EntryDialogState.h"
 #include "LedgerPanelState.h"
+#include "AccountDialogState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
@@ -15,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -53,6 +55,11 @@ class CashHomeState : public QObject
     Q_PROPERTY(QString panel READ panel NOTIFY changed)
     Q_PROPERTY(int panelBottomInset READ panelBottomInset NOTIFY changed)
     Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY changed)
+    /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
+    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY changed)
+
+    /// The open account dialog, or null.
+    Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
     explicit CashHomeState(QObject *parent = nullptr);
@@ -95,6 +102,8 @@ public:
     [[nodiscard]] QString panel();
     [[nodiscard]] int panelBottomInset() const;
     [[nodiscard]] QString signInLabel() const;
+    [[nodiscard]] QVariantList accountCards() const;
+    [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -120,6 +129,11 @@ public:
     /// Opens the entry dialog: for a new entry without an argument, for the
     /// given entry (an EntryRecord from an entry card) otherwise.
     Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
+    /// Opens the account dialog; after a creation fetches the account list again.
+    Q_INVOKABLE void createAccount();
+    /// Switches the accountant of the card at `index` on or off, without asking,
+    /// and fetches the account list again.
+    Q_INVOKABLE void switchAccount(int index);
     /// Gives a password panel that came on screen the service client and the
     /// follow-up of a successful change.
     Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
@@ -136,6 +150,8 @@ public:
     /// save the list is fetched again through run. Not itself run: the
     /// controller is not busy while the dialog is open.
     QCoro::Task<> editEntryTask(std::optional<Record> entry);
+    QCoro::Task<> createAccountTask();
+    QCoro::Task<> switchAccountTask(int index);
 
 Q_SIGNALS:
     /// Any state change: the screen redraws from the whole state.
@@ -148,6 +164,7 @@ Q_SIGNALS:
     /// The entry dialog is to be shown for `dialog`, which the controller owns
     /// until the dialog reports that it closed.
     void entryDialogOpened(EntryDialogState *dialog);
+    void accountDialogChanged();
 
 private:
     void rebuild();
@@ -157,6 +174,8 @@ private:
     /// empties both lists, returns to the ledger view and says so. Reached only
     /// through the follow-up that passwordPanel() hands to the panel.
     void passwordChanged();
+    /// Fetches the account list and stores it.
+    QCoro::Task<> fetchAccounts();
     [[nodiscard]] bool alive() const { return !m_disposed; }
 
     QPointer<CashApi> m_api;
@@ -176,4 +195,5 @@ private:
     QDate m_ledgerDay;
     QString m_ledgerPeriod;
     bool m_ledgerShown = false;
+    QPointer<AccountDialogState> m_accountDialog;
 };

@@ -79,7 +79,8 @@ ColumnLayout {
                 id: panel
                 width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
                 sourceComponent: body.home.panel === "security" ? passwordPanel
-                               : body.home.panel === "ledger" ? ledgerPanel : placeholderPanel
+                               : body.home.panel === "ledger" ? ledgerPanel
+                               : body.home.panel === "accounts" ? accountPanel : placeholderPanel
             }
         }
     }
@@ -101,15 +102,21 @@ ColumnLayout {
         }
     }
 
+    Component {
+        id: accountPanel
+        AccountPanel {
+            objectName: "panel_accounts"
+            home: body.home
+        }
+    }
+
     // The views still to be built show a plainly temporary placeholder.
     Component {
         id: placeholderPanel
         PlaceholderPanel {
             objectName: "panel_" + body.home.panel
-            title: body.home.panel === "review" ? "অনুমোদন" : "অ্যাকাউন্ট"
-            detail: body.home.panel === "accounts"
-                    ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
-                    : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+            title: "অনুমোদন"
+            detail: "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
         }
     }
 }
