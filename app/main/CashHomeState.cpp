@@ -3,7 +3,8 @@
 #include "cash_api/Records.h"
 #include "cash_api/Today.h"
 
-#include <QNetworkAccessManager>
+#include "cash_api/FailureText.h"
+#include "cash_api/HttpClient.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,7 @@ CashApi *CashHomeState::api()
 {
     if (!m_api) {
         // The client becomes the service client's child and lives as long as it.
-        m_api = new CashApi(originSetting(), new QNetworkAccessManager, this);
+        m_api = new CashApi(originSetting(), new HttpClient, this);
         connect(m_api, &CashApi::sessionChanged, this, &CashHomeState::changed);
     }
     return m_api;
@@ -207,20 +208,7 @@ QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
 
 void CashHomeState::notice(std::exception_ptr failure)
 {
-    if (!alive()) {
-        return;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiFailure &apiFailure) {
-        notice(apiFailure.error());
-    } catch (const std::exception &other) {
-        notice(QString::fromUtf8(other.what()));
-    } catch (const QString &text) {
-        notice(text);
-    } catch (...) {
-        notice(u"অনুরোধটি সম্পন্ন হয়নি।"_s);
-    }
+    notice(failureText(failure));
 }
 
 void CashHomeState::notice(const QString &text)
