@@ -23,6 +23,7 @@ struct ServiceRequest
     std::string origin; // the "Origin" header, empty when absent
     std::string authorization; // the "Authorization" header, empty when absent
     std::string body;
+    std::string peer; // the client's address as text, e.g. "127.0.0.1" or "::1"
 };
 
 /// A JSON array kept as its members' texts: "[" + items joined by "," + "]".

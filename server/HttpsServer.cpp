@@ -108,7 +108,7 @@ HttpsServer::HttpsServer(CashService &service, const std::string &certFile, cons
 
     auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         ServiceRequest request { req.method, req.path, req.get_header_value("Origin"),
-            req.get_header_value("Authorization"), req.body };
+            req.get_header_value("Authorization"), req.body, req.remote_addr };
         try {
             const ServiceReply reply = m_service.handle(request);
             res.status = reply.status;

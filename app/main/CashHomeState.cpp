@@ -1,5 +1,6 @@
 #include "CashHomeState.h"
 
+#include "PasswordPanelState.h"
 #include "cash_api/Records.h"
 #include "cash_api/Today.h"
 
@@ -313,6 +314,30 @@ void CashHomeState::nav(const QString &key)
 void CashHomeState::editEntry()
 {
     // The entry dialog arrives with the ledger; until then there is nothing to open.
+}
+
+void CashHomeState::passwordPanel(PasswordPanelState *panel)
+{
+    if (!panel) {
+        return;
+    }
+    panel->setUp(api(), [self = QPointer<CashHomeState>(this)] {
+        if (self) {
+            self->passwordChanged();
+        }
+    });
+}
+
+void CashHomeState::passwordChanged()
+{
+    if (!alive()) {
+        return;
+    }
+    m_entryList = {};
+    m_accountList = {};
+    m_view = ledgerKey;
+    rebuild();
+    notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
 }
 
 void CashHomeState::dispose()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -103,6 +104,9 @@ public:
     Q_INVOKABLE void nav(const QString &key);
     /// Opens the entry dialog for a new entry; the dialog itself comes later.
     Q_INVOKABLE void editEntry();
+    /// Gives a password panel that came on screen the service client and the
+    /// follow-up of a successful change.
+    Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
@@ -123,6 +127,10 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    /// After a successful password change (the panel has dropped the session):
+    /// empties both lists, returns to the ledger view and says so. Reached only
+    /// through the follow-up that passwordPanel() hands to the panel.
+    void passwordChanged();
     [[nodiscard]] bool alive() const { return !m_disposed; }
 
     QPointer<CashApi> m_api;

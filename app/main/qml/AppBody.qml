@@ -73,23 +73,34 @@ ColumnLayout {
             x: (panelArea.width - width) / 2
             y: 24
             width: Math.max(0, Math.min(1200, panelArea.width - 48))
-            height: panel.implicitHeight
+            height: panel.height
 
-            // Each view's panel arrives with a later piece of work; until then a
-            // plainly temporary placeholder stands in for it.
-            PlaceholderPanel {
+            Loader {
                 id: panel
-                objectName: "panel_" + body.home.panel
-                width: parent.width
-                title: body.home.panel === "security"
-                       ? (body.home.forcedChange ? "অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন" : "পাসওয়ার্ড পরিবর্তন")
-                       : body.home.panel === "review" ? "অনুমোদন"
-                       : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
-                detail: body.home.panel === "security" ? ""
-                        : body.home.panel === "accounts"
-                        ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
-                        : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+                width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
+                sourceComponent: body.home.panel === "security" ? passwordPanel : placeholderPanel
             }
+        }
+    }
+
+    Component {
+        id: passwordPanel
+        PasswordPanel {
+            objectName: "panel_security"
+            home: body.home
+        }
+    }
+
+    // The views still to be built show a plainly temporary placeholder.
+    Component {
+        id: placeholderPanel
+        PlaceholderPanel {
+            objectName: "panel_" + body.home.panel
+            title: body.home.panel === "review" ? "অনুমোদন"
+                   : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
+            detail: body.home.panel === "accounts"
+                    ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+                    : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
         }
     }
 }

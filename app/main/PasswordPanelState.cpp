@@ -1,0 +1,121 @@
+#include "PasswordPanelState.h"
+
+#include "cash_api/CashApi.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qsizetype minimumPasswordLength = 12;
+}
+
+void PasswordPanelState::setUp(CashApi *api, std::function<void()> onChanged)
+{
+    m_api = api;
+    m_onChanged = std::move(onChanged);
+}
+
+void PasswordPanelState::setCurrentInput(const QString &text)
+{
+    if (text != m_currentInput) {
+        m_currentInput = text;
+        Q_EMIT currentInputChanged();
+    }
+}
+
+void PasswordPanelState::setNewInput(const QString &text)
+{
+    if (text != m_newInput) {
+        m_newInput = text;
+        Q_EMIT newInputChanged();
+    }
+}
+
+void PasswordPanelState::setRepeatInput(const QString &text)
+{
+    if (text != m_repeatInput) {
+        m_repeatInput = text;
+        Q_EMIT repeatInputChanged();
+    }
+}
+
+void PasswordPanelState::setForced(bool forced)
+{
+    if (forced != m_forced) {
+        m_forced = forced;
+        Q_EMIT changed();
+    }
+}
+
+QString PasswordPanelState::title() const
+{
+    return m_forced ? u"অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন"_s : u"পাসওয়ার্ড পরিবর্তন"_s;
+}
+
+bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QString &repeat)
+{
+    // QString::size() counts UTF-16 code units: every Bengali letter, vowel
+    // sign and virama counts as one.
+    return newPassword.size() >= minimumPasswordLength && newPassword == repeat;
+}
+
+QString PasswordPanelState::localRuleText()
+{
+    return u"নতুন পাসওয়ার্ড দুটি মিলতে হবে এবং অন্তত ১২ অক্ষরের হতে হবে।"_s;
+}
+
+QCoro::Task<> PasswordPanelState::saveTask()
+{
+    if (m_busy || !m_api) {
+        co_return;
+    }
+    if (!meetsLocalRule(m_newInput, m_repeatInput)) {
+        m_error = localRuleText();
+        Q_EMIT changed();
+        co_return;
+    }
+    m_busy = true;
+    m_error.reset();
+    Q_EMIT changed();
+
+    // The panel may leave the screen while the request runs (another view,
+    // sign-out): the change still completes, so everything the rest of this
+    // needs is copied out of the panel first.
+    QPointer<PasswordPanelState> self = this;
+    QPointer<CashApi> api = m_api;
+    std::function<void()> onChanged = m_onChanged;
+    Json body = Json::object();
+    body["currentPassword"] = m_currentInput.toStdString();
+    body["newPassword"] = m_newInput.toStdString();
+
+    std::optional<QString> failure;
+    try {
+        co_await api->request(u"change-password"_s, std::move(body));
+        // Every session of the user has ended on the service; this one ends
+        // here too, and the user signs in again with the new password.
+        if (api) {
+            api->dropSession();
+        }
+        if (onChanged) {
+            onChanged();
+        }
+    } catch (const ApiFailure &apiFailure) {
+        failure = apiFailure.error();
+    } catch (const std::exception &other) {
+        failure = QString::fromUtf8(other.what());
+    } catch (...) {
+        failure = CashApi::requestFailedText();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        m_error = std::move(failure);
+    }
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+void PasswordPanelState::save()
+{
+    saveTask();
+}

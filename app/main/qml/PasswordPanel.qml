@@ -1,0 +1,104 @@
+// The password change panel: title, note, the three password fields, the error
+// line and the button. Its state is made anew each time the panel comes on
+// screen, so the fields start empty; the home controller hands it the client.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+Card {
+    id: panel
+
+    required property CashHomeState home
+    readonly property alias title: titleText.text
+
+    implicitHeight: column.implicitHeight + 2 * padding
+
+    PasswordPanelState {
+        id: panelState
+        objectName: "passwordPanelState"
+        forced: panel.home.forcedChange
+        Component.onCompleted: panel.home.passwordPanel(panelState)
+    }
+
+    ColumnLayout {
+        id: column
+        width: panel.width - 2 * panel.padding
+        spacing: 16
+
+        Text {
+            id: titleText
+            objectName: "passwordPanelTitle"
+            Layout.fillWidth: true
+            text: panelState.title
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.headlineSmall
+            font.bold: true
+            color: Theme.onSurface
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            objectName: "passwordPanelNote"
+            Layout.fillWidth: true
+            Layout.topMargin: -8
+            text: "পরিবর্তনের পর সব ডিভাইসে আবার সাইন ইন করতে হবে।"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: Theme.onSurfaceVariant
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        PasswordField {
+            objectName: "currentPasswordField"
+            Layout.fillWidth: true
+            label: "বর্তমান পাসওয়ার্ড"
+            outlined: false
+            enabled: !panelState.busy
+            text: panelState.currentInput
+            onTextEdited: panelState.currentInput = text
+            // Typing goes straight into the first field when the panel appears.
+            Component.onCompleted: forceActiveFocus()
+        }
+        PasswordField {
+            objectName: "newPasswordField"
+            Layout.fillWidth: true
+            label: "নতুন পাসওয়ার্ড"
+            outlined: false
+            enabled: !panelState.busy
+            text: panelState.newInput
+            onTextEdited: panelState.newInput = text
+        }
+        PasswordField {
+            objectName: "repeatPasswordField"
+            Layout.fillWidth: true
+            label: "নতুন পাসওয়ার্ড আবার লিখুন"
+            outlined: false
+            enabled: !panelState.busy
+            text: panelState.repeatInput
+            onTextEdited: panelState.repeatInput = text
+        }
+        Text {
+            objectName: "passwordPanelError"
+            Layout.fillWidth: true
+            visible: panelState.errorShown
+            text: panelState.error
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+        AppButton {
+            objectName: "changePasswordButton"
+            Layout.alignment: Qt.AlignLeft
+            Layout.topMargin: 8
+            kind: "filled"
+            text: "পাসওয়ার্ড পরিবর্তন করুন"
+            enabled: !panelState.busy
+            onClicked: panelState.save()
+        }
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "AppSetup.h"
+#include "CashHomeState.h"
+#include "ServiceScript.h"
+#include "VisibleItem.h"
+
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+/// The real client window, offscreen, against a loopback HTTPS service scripted
+/// per endpoint: what the panel tests drive through objectNames, as a user
+/// would, with mouse and keyboard.
+class ScreenFixture
+{
+public:
+    std::unique_ptr<HttpsTestServer> server;
+    std::unique_ptr<ServiceScript> script;
+    std::unique_ptr<QQuickView> view;
+
+    /// Starts a new service and a new window on the sign-in screen. Returns an
+    /// error text, or an empty one.
+    QString start(const QString &origin = {})
+    {
+        server = std::make_unique<HttpsTestServer>();
+        script = std::make_unique<ServiceScript>(*server);
+        CashHomeState::setDefaultOrigin(origin.isEmpty() ? server->origin() : origin);
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/CashApp.qml")));
+        if (view->status() != QQuickView::Ready) {
+            return view->errors().value(0).toString();
+        }
+        view->resize(1280, 800);
+        view->show();
+        view->requestActivate();
+        if (!QTest::qWaitForWindowActive(view.get())) {
+            return QStringLiteral("the window did not become active");
+        }
+        return {};
+    }
+
+    void stop()
+    {
+        view.reset();
+        script.reset();
+        server.reset();
+    }
+
+    [[nodiscard]] CashHomeState *home() const
+    {
+        return view->rootObject()->findChild<CashHomeState *>(QStringLiteral("homeState"));
+    }
+    /// The visible item with that objectName, popups and dialogs included.
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return visibleItem(view->contentItem(), name); }
+    [[nodiscard]] bool shown(const QString &name) const { return find(name) != nullptr; }
+    [[nodiscard]] QString text(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    [[nodiscard]] bool enabled(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isEnabled();
+    }
+
+    /// A mouse click in the middle of the item; false when it is not shown.
+    bool click(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+    /// Focuses the field and types the text key by key, any script included.
+    bool type(const QString &name, const QString &text) const
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        item->forceActiveFocus();
+        for (const QChar c : text) {
+            const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(view.get(), &press);
+            QCoreApplication::sendEvent(view.get(), &release);
+        }
+        return true;
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const { QTest::keyClick(view.get(), key, modifiers); }
+    /// The objectName of the item that has the keyboard focus.
+    [[nodiscard]] QString focused() const
+    {
+        QQuickItem *item = view->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+
+    /// Signs in through the form; the book holds `entries`, and the sign-in
+    /// reply says `mustChange`. Forgets the requests made so far.
+    bool signIn(const QByteArray &role = "accountant", const QByteArray &mustChange = "false",
+        const QByteArray &entries = ServiceScript::twoEntries)
+    {
+        script->reply("login", 200, ServiceScript::user(role, mustChange));
+        script->reply("entries", 200, entries);
+        if (!type(QStringLiteral("usernameField"), QStringLiteral("rahim"))
+            || !type(QStringLiteral("passwordField"), QStringLiteral("secret"))
+            || !click(QStringLiteral("signInButton"))) {
+            return false;
+        }
+        if (!QTest::qWaitFor([this] { return shown(QStringLiteral("appBody")) && !home()->busy(); })) {
+            return false;
+        }
+        script->clear();
+        return true;
+    }
+};
