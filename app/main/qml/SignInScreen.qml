@@ -31,6 +31,8 @@ Flickable {
 
             Text {
                 objectName: "welcomeText"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: "স্বাগতম"
                 font.family: Theme.fontFamily
@@ -41,6 +43,8 @@ Flickable {
             }
             Text {
                 objectName: "taglineText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.topMargin: -8
                 text: "ভেলমোরার অনলাইন ক্যাশবই"
