@@ -16,7 +16,12 @@
 #include <QSGRendererInterface>
 #include <QUrl>
 
+#if defined(VELMORA_SYSTEM_ICU)
+// Windows 10's own ICU (icu.dll): one header for the whole C interface.
+#include <icu.h>
+#else
 #include <unicode/udata.h>
+#endif
 
 #include <vector>
 
@@ -80,17 +85,25 @@ void ensureApplication()
     new QGuiApplication(argc, argv);
 }
 
-QString resolvePath(const char *path)
+QString resolvePath(const VelmoraPathChar *path)
 {
     if (!path || !*path) {
         return {};
     }
+#if defined(_WIN32)
+    const QString text = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+#else
     const QString text = QString::fromUtf8(path);
+#endif
     return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(text));
 }
 
 void loadIcuData(const QString &path)
 {
+#if defined(VELMORA_SYSTEM_ICU)
+    // Windows' ICU keeps the system's data and takes no other.
+    Q_UNUSED(path)
+#else
     static bool loaded = false;
     if (loaded || path.isEmpty() || !QFileInfo(path).isFile()) {
         return;
@@ -120,6 +133,7 @@ void loadIcuData(const QString &path)
         return;
     }
     loaded = true;
+#endif
 }
 
 Engine::Engine(Project project)

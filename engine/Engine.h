@@ -68,8 +68,9 @@ private:
 /// Makes the process's QGuiApplication when the host has not made one.
 void ensureApplication();
 
-/// Resolves a path of the project against the executable's directory.
-QString resolvePath(const char *path);
+/// Resolves a path of the project (UTF-8 on Linux, UTF-16 on Windows) against
+/// the executable's directory.
+QString resolvePath(const VelmoraPathChar *path);
 
 /// Hands an ICU common data file to ICU when it exists (once per process).
 void loadIcuData(const QString &path);

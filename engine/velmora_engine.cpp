@@ -1,6 +1,6 @@
-// The C interface of the embedding library over Velmora::Engine.
-#include "velmora_engine.h"
-#include "Engine.h"
+// The C interface of the embedding library over Velmora::Engine. The
+// functions whose types differ on Windows are in velmora_engine_win.cpp there.
+#include "EngineHandles.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,22 +10,6 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-
-struct VelmoraView
-{
-    VelmoraViewController *controller;
-};
-
-struct VelmoraEngine
-{
-    std::unique_ptr<Velmora::Engine> d;
-};
-
-struct VelmoraViewController
-{
-    std::unique_ptr<VelmoraEngine> engine;
-    VelmoraView view { this };
-};
 
 extern "C" {
 
@@ -76,6 +60,7 @@ void velmora_engine_reload_system_fonts(VelmoraEngine *engine)
     }
 }
 
+#if !defined(_WIN32)
 VelmoraViewController *velmora_view_controller_create(int width, int height, VelmoraEngine *engine)
 {
     if (!engine) {
@@ -93,6 +78,8 @@ VelmoraViewController *velmora_view_controller_create(int width, int height, Vel
     }
     return controller.release();
 }
+
+#endif
 
 void velmora_view_controller_destroy(VelmoraViewController *controller)
 {
@@ -116,6 +103,7 @@ void velmora_view_controller_force_redraw(VelmoraViewController *controller)
     }
 }
 
+#if !defined(_WIN32)
 int velmora_view_controller_handle_top_level_event(
     VelmoraViewController *controller, void *window, int type, void *event, intptr_t *result)
 {
@@ -148,6 +136,8 @@ int velmora_get_monitor_dpi(void *monitor)
     // what one logical pixel is worth (96 unless Qt's scaling is switched off).
     return qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
 }
+
+#endif
 
 void velmora_resync_output_streams(void)
 {

@@ -22,7 +22,15 @@
  * uses the one that exists; only when there is none does velmora_engine_create
  * make one (and keeps it for the life of the process). A host that needs Qt
  * for its own window, as the Linux host does, makes it first. The event loop
- * belongs to the host.
+ * belongs to the host: on Linux QGuiApplication::exec(), on Windows the host's
+ * own GetMessage/DispatchMessage loop, which also drives Qt's event dispatcher.
+ *
+ * Platform types: paths are UTF-8 on Linux and UTF-16 (wchar_t) on Windows,
+ * native windows are QWindow* on Linux and HWND on Windows, and the host offers
+ * its top-level window's QEvents on Linux and its messages on Windows. The
+ * header needs no platform header: on Windows the handles are declared as the
+ * STRICT handle types (the default of <windows.h>), so an HWND or HMONITOR
+ * passes as it is.
  */
 #pragma once
 
@@ -39,6 +47,24 @@
 #else
 #define VELMORA_ENGINE_API __attribute__((visibility("default")))
 #define VELMORA_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
+
+#if defined(_WIN32)
+struct HWND__;
+struct HMONITOR__;
+/** A path character: paths are UTF-16 on Windows. */
+typedef wchar_t VelmoraPathChar;
+/** A native window: an HWND. */
+typedef struct HWND__ *VelmoraNativeWindow;
+/** A monitor: an HMONITOR. */
+typedef struct HMONITOR__ *VelmoraMonitor;
+#else
+/** A path character: paths are UTF-8 on Linux. */
+typedef char VelmoraPathChar;
+/** A native window: a QWindow*. */
+typedef void *VelmoraNativeWindow;
+/** A monitor: a QScreen*. */
+typedef void *VelmoraMonitor;
 #endif
 
 #ifdef __cplusplus
@@ -69,8 +95,10 @@ typedef struct VelmoraView VelmoraView;
 #define VELMORA_DEFAULT_ENTRY_POINT "velmora_main"
 
 /**
- * What the host tells the engine about the application. All texts are UTF-8
- * and only read during velmora_engine_create (the engine keeps copies).
+ * What the host tells the engine about the application. The paths are
+ * VelmoraPathChar texts (UTF-8 on Linux, UTF-16 on Windows), every other text
+ * is UTF-8; all are only read during velmora_engine_create (the engine keeps
+ * copies).
  *
  * Relative paths are resolved against the directory that holds the executable.
  */
@@ -81,13 +109,13 @@ typedef struct VelmoraEngineProject
     size_t struct_size;
     /** The engine's asset directory of the application ("data/assets"). It is
      *  added to the QML import path; it need not exist. */
-    const char *assets_path;
+    const VelmoraPathChar *assets_path;
     /** An ICU common data file ("data/icudtl.dat"). When the file exists, ICU
      *  is given its contents; when it does not, ICU keeps the data it was built
      *  with (Debian's ICU has its data built in, so no file is deployed). */
-    const char *icu_data_path;
+    const VelmoraPathChar *icu_data_path;
     /** The application module, a shared library ("data/app.so"). */
-    const char *module_path;
+    const VelmoraPathChar *module_path;
     /** The module's entry point; NULL or "" means VELMORA_DEFAULT_ENTRY_POINT. */
     const char *entry_point;
     /** Arguments for the entry point, UTF-8, in order; empty texts are kept.
@@ -165,6 +193,20 @@ VELMORA_ENGINE_API VelmoraView *velmora_view_controller_get_view(VelmoraViewCont
  *  offscreen, so that a pending next-frame callback still fires. */
 VELMORA_ENGINE_API void velmora_view_controller_force_redraw(VelmoraViewController *controller);
 
+#if defined(_WIN32)
+/**
+ * Offers a message of the host's top-level window to the engine, from the
+ * window procedure, before the window handles it: `message`, `wparam` and
+ * `lparam` as the window procedure received them. Returns non-zero when the
+ * engine handled the message; the host then returns *result from its window
+ * procedure and does nothing else.
+ *
+ * The engine uses the offered messages to follow the window its view was put
+ * in; it consumes none of them today. A host must still offer every message.
+ */
+VELMORA_ENGINE_API int velmora_view_controller_handle_top_level_message(VelmoraViewController *controller,
+    VelmoraNativeWindow window, unsigned int message, uintptr_t wparam, intptr_t lparam, intptr_t *result);
+#else
 /**
  * Offers an event of the host's top-level window to the engine, before the
  * window handles it. On Linux `window` is the top-level QWindow*, `event` the
@@ -177,20 +219,24 @@ VELMORA_ENGINE_API void velmora_view_controller_force_redraw(VelmoraViewControll
  */
 VELMORA_ENGINE_API int velmora_view_controller_handle_top_level_event(
     VelmoraViewController *controller, void *window, int type, void *event, intptr_t *result);
+#endif
 
 /**
  * The view's native window, which the host re-parents into its top-level
  * window, moves, resizes and focuses. On Linux this is the view's QWindow*
- * (a QQuickWindow). It stays valid as long as the controller.
+ * (a QQuickWindow); on Windows the HWND of a visible child window (WS_CHILD)
+ * that the host adopts with SetParent, sizes with MoveWindow and focuses with
+ * SetFocus. It stays valid as long as the controller.
  */
-VELMORA_ENGINE_API void *velmora_view_get_native_window(VelmoraView *view);
+VELMORA_ENGINE_API VelmoraNativeWindow velmora_view_get_native_window(VelmoraView *view);
 
 /**
  * Dots per inch of a monitor, 96 meaning 100 % scaling. On Linux `monitor` is
- * a QScreen*; NULL means the primary screen. Returns 96 when there is no
- * screen at all.
+ * a QScreen*; NULL means the primary screen. On Windows it is an HMONITOR and
+ * the result is the monitor's effective DPI as a per-monitor aware process
+ * sees it. Returns 96 when there is no screen at all.
  */
-VELMORA_ENGINE_API int velmora_get_monitor_dpi(void *monitor);
+VELMORA_ENGINE_API int velmora_get_monitor_dpi(VelmoraMonitor monitor);
 
 /** Makes the library write to standard output and standard error again after
  *  the host has reopened them (flushes and resets the library's C and C++

@@ -1,5 +1,7 @@
 #include "AccountRules.h"
 
+#include "protocol/Values.h"
+
 namespace velmora {
 
 bool isValidUserName(const QString &name)
@@ -25,7 +27,7 @@ QString userNameKey(const QString &name)
 
 bool isValidRole(const QString &role)
 {
-    return role == u"accountant" || role == u"admin";
+    return Protocol::fromWire<Protocol::Role>(role.toStdString()).has_value();
 }
 
 } // namespace velmora

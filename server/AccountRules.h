@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Limits.h"
+
 #include <QString>
 
 namespace velmora {
@@ -14,7 +16,7 @@ QString userNameKey(const QString &name);
 
 bool isValidRole(const QString &role);
 
-inline constexpr qsizetype minPasswordLength = 12;
+using Protocol::minPasswordLength;
 // argon2id would take any length; the bound keeps one request from being costly.
 inline constexpr qsizetype maxPasswordLength = 256;
 

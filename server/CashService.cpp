@@ -4,6 +4,7 @@
 #include "EntryRules.h"
 #include "Secrets.h"
 #include "ServiceErrors.h"
+#include "protocol/Wire.h"
 
 #include <QDateTime>
 
@@ -21,7 +22,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::string_view apiPrefix = "/velmora/api/";
+constexpr std::string_view apiPrefix = Protocol::apiPrefix;
 constexpr const char *entryColumns
     = "id, version, day, kind, title, notes, amount, status, author, reviewer, rejection_reason";
 

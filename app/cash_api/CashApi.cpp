@@ -2,12 +2,16 @@
 
 #include "Records.h"
 #include "ReplyDecoding.h"
+#include "protocol/Wire.h"
 
 #include "HttpClient.h"
 
 #include <coroutine>
 
 using namespace Qt::StringLiterals;
+
+namespace Endpoint = Protocol::Endpoint;
+namespace Key = Protocol::Key;
 
 namespace {
 
@@ -102,7 +106,7 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
         // reported like any other non-2xx reply, so the bearer token never goes
         // to another address.
         HttpExchange *exchange = m_client->send(body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
-            QUrl(m_origin + u"/velmora/api/"_s + endpoint), headers, payload, m_timeout);
+            QUrl(m_origin + QLatin1StringView(Protocol::apiPrefix) + endpoint), headers, payload, m_timeout);
         const ExchangeOwner owner { exchange };
 
         co_await ExchangeFinished { exchange };
@@ -118,11 +122,11 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
         if (status >= 200 && status < 300) {
             co_return value;
         }
-        if (status == 401 && endpoint != u"login"_s) {
+        if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
             dropSession();
         }
         if (value.is_object()) {
-            const auto error = value.find("error");
+            const auto error = value.find(Key::error);
             if (error != value.end() && error->is_string()) {
                 throw ApiFailure(QString::fromStdString(error->get_ref<const std::string &>()));
             }
@@ -138,14 +142,14 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 QCoro::Task<> CashApi::login(const QString &userName, const QString &password)
 {
     Json body = Json::object();
-    body["username"] = userName.trimmed().toStdString();
-    body["password"] = password.toStdString();
-    body["remember"] = false;
-    Json reply = co_await request(u"login"_s, std::move(body));
+    body[Key::username] = userName.trimmed().toStdString();
+    body[Key::password] = password.toStdString();
+    body[Key::remember] = false;
+    Json reply = co_await request(QString::fromLatin1(Endpoint::login), std::move(body));
     if (!reply.is_object()) {
         throw RecordError(Records::wrongShapeText);
     }
-    const auto token = reply.find("token");
+    const auto token = reply.find(Key::token);
     if (token == reply.end() || !token->is_string() || token->get_ref<const std::string &>().empty()) {
         throw ApiFailure(signInFailedText());
     }
@@ -156,18 +160,18 @@ QCoro::Task<> CashApi::login(const QString &userName, const QString &password)
 
 QCoro::Task<> CashApi::logout()
 {
-    co_await request(u"logout"_s, Json::object());
+    co_await request(QString::fromLatin1(Endpoint::logout), Json::object());
     dropSession();
 }
 
 QCoro::Task<RecordList> CashApi::entries()
 {
-    co_return ReplyDecoding::recordList(co_await request(u"entries"_s));
+    co_return ReplyDecoding::recordList(co_await request(QString::fromLatin1(Endpoint::entries)));
 }
 
 QCoro::Task<RecordList> CashApi::accounts()
 {
-    co_return ReplyDecoding::recordList(co_await request(u"users"_s));
+    co_return ReplyDecoding::recordList(co_await request(QString::fromLatin1(Endpoint::users)));
 }
 
 void CashApi::close()

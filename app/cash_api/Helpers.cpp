@@ -1,7 +1,8 @@
 #include "Helpers.h"
 
-#include "DayText.h"
 #include "Records.h"
+#include "protocol/Amount.h"
+#include "protocol/DayText.h"
 
 #include <QRandomGenerator>
 
@@ -41,19 +42,10 @@ const UChar *utf16(const QString &text)
 
 } // namespace
 
-QString dayString(QDate date)
-{
-    const int year = date.year();
-    const QString yearText = QStringLiteral("%1").arg(std::abs(year), 4, 10, QLatin1Char('0'));
-    return (year < 0 ? u"-"_s : QString()) + yearText + QLatin1Char('-')
-        + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + QLatin1Char('-')
-        + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
 QString readableDay(const QString &day)
 {
-    DayText::Fields fields;
-    if (!DayText::parse(day.toStdString(), fields)) {
+    Protocol::DayText::Fields fields;
+    if (!Protocol::DayText::parse(day, fields)) {
         throw RecordError(Records::malformedRecordText);
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -85,9 +77,7 @@ QString money(qint64 paisa)
 {
     // Formatted from an exact decimal text, never a double: a double cannot hold
     // every 64-bit amount, and the last digits would be lost silently.
-    const quint64 magnitude = paisa < 0 ? 0 - quint64(paisa) : quint64(paisa);
-    const QByteArray number = (paisa < 0 ? "-" : "") + QByteArray::number(magnitude / 100) + '.'
-        + QByteArray::number(magnitude % 100).rightJustified(2, '0');
+    const QByteArray number = Protocol::amountEditText(paisa).toLatin1();
 
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UNumberFormat, NumberFormatCloser> format(

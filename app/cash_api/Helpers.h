@@ -3,9 +3,6 @@
 #include <QDate>
 #include <QString>
 
-/// The day text of the wire: YYYY-MM-DD in ASCII digits, the year padded to four.
-[[nodiscard]] QString dayString(QDate date);
-
 /// A day text as a Bengali date ("৫ মার্চ, ২০২৪"), bn_BD skeleton yMMMd.
 /// Throws RecordError when the text is not a date.
 [[nodiscard]] QString readableDay(const QString &day);

@@ -1,12 +1,19 @@
 #include "Records.h"
 
-#include "DayText.h"
+#include "protocol/Amount.h"
+#include "protocol/DayText.h"
+#include "protocol/Wire.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
 namespace Records {
+
+namespace Key = Protocol::Key;
+using Protocol::Kind;
+using Protocol::Role;
+using Protocol::wireText;
 
 namespace {
 
@@ -88,7 +95,7 @@ QString strictText(const Record &record, std::string_view key)
 
 qint64 amount(const Record &record)
 {
-    const Json *value = member(record, "amount");
+    const Json *value = member(record, Key::amount);
     if (!value) {
         malformed();
     }
@@ -118,17 +125,17 @@ qint64 amount(const Record &record)
 
 QDate day(const Record &record)
 {
-    const Json *value = member(record, "day");
-    DayText::Fields fields;
-    if (!value || !value->is_string() || !DayText::parse(value->get_ref<const std::string &>(), fields)) {
+    const Json *value = member(record, Key::day);
+    Protocol::DayText::Fields fields;
+    if (!value || !value->is_string() || !Protocol::DayText::parse(value->get_ref<const std::string &>(), fields)) {
         malformed();
     }
-    return QDate(fields.year, fields.month, fields.day);
+    return fields.date();
 }
 
 QString editAmount(const Record &record)
 {
-    const Json *value = member(record, "amount");
+    const Json *value = member(record, Key::amount);
     if (value && value->is_number_float()) {
         // Divided as a real number, then rounded to two decimals: 1050.9 paisa is 10.51.
         const double taka = value->get<double>() / 100;
@@ -137,30 +144,25 @@ QString editAmount(const Record &record)
         }
         return QString::number(taka, 'f', 2);
     }
-    const qint64 paisa = amount(record);
-    // Exact integer arithmetic: a double would round large amounts.
-    const quint64 magnitude = paisa < 0 ? 0 - quint64(paisa) : quint64(paisa);
-    const QString text = QString::number(magnitude / 100) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return paisa < 0 ? QLatin1Char('-') + text : text;
+    return Protocol::amountEditText(amount(record));
 }
 
 bool isIncome(const Record &entry)
 {
-    return textEquals(entry, "kind", "income");
+    return textEquals(entry, Key::kind, wireText(Kind::Income));
 }
 
 bool isExpense(const Record &entry)
 {
-    return textEquals(entry, "kind", "expense");
+    return textEquals(entry, Key::kind, wireText(Kind::Expense));
 }
 
 Status status(const Record &entry)
 {
-    if (textEquals(entry, "status", "rejected")) {
+    if (textEquals(entry, Key::status, wireText(Status::Rejected))) {
         return Status::Rejected;
     }
-    if (textEquals(entry, "status", "pending")) {
+    if (textEquals(entry, Key::status, wireText(Status::Pending))) {
         return Status::Pending;
     }
     return Status::Approved;
@@ -168,19 +170,19 @@ Status status(const Record &entry)
 
 bool isAdmin(const Record &record)
 {
-    return textEquals(record, "role", "admin");
+    return textEquals(record, Key::role, wireText(Role::Admin));
 }
 
 bool isActive(const Record &account)
 {
-    const Json *value = member(account, "active");
+    const Json *value = member(account, Key::active);
     // Compared by value as a number: 1 and 1.0 are on, true is not.
     return value && value->is_number() && *value == 1;
 }
 
 bool mustChangePassword(const Record &user)
 {
-    const Json *value = member(user, "mustChangePassword");
+    const Json *value = member(user, Key::mustChangePassword);
     return value && value->is_boolean() && value->get<bool>();
 }
 

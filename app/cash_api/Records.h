@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json.h"
+#include "protocol/Values.h"
 
 #include <QDate>
 #include <QString>
@@ -25,7 +26,7 @@ public:
 /// with literal values; a value of another JSON type never matches.
 namespace Records {
 
-enum class Status { Approved, Pending, Rejected };
+using Status = Protocol::Status;
 
 /// The texts of RecordError, in UTF-8.
 /// A record breaks the types the client reads ("a record from the server could not be read").

@@ -1,12 +1,19 @@
 #include "CashTotals.h"
 
-#include "cash_api/DayText.h"
 #include "cash_api/Records.h"
 #include "ledger/RecordPrefetch.h"
+#include "protocol/DayText.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
 
 #include <utility>
 
 namespace {
+
+namespace Key = Protocol::Key;
+constexpr std::string_view incomeText = Protocol::wireText(Protocol::Kind::Income);
+constexpr std::string_view pendingText = Protocol::wireText(Protocol::Status::Pending);
+constexpr std::string_view rejectedText = Protocol::wireText(Protocol::Status::Rejected);
 
 int dayKey(QDate date)
 {
@@ -64,13 +71,15 @@ public:
         const auto *pairs = members.data();
         EntryFields fields;
         if (m_known && m_day < size && m_amount < size && m_kind < size && m_status < size
-            && std::string_view(pairs[m_day].first) == "day" && std::string_view(pairs[m_amount].first) == "amount"
-            && std::string_view(pairs[m_kind].first) == "kind" && std::string_view(pairs[m_status].first) == "status") {
+            && std::string_view(pairs[m_day].first) == Key::day
+            && std::string_view(pairs[m_amount].first) == Key::amount
+            && std::string_view(pairs[m_kind].first) == Key::kind
+            && std::string_view(pairs[m_status].first) == Key::status) {
             fields.day = &pairs[m_day].second;
             fields.amount = &pairs[m_amount].second;
-            fields.income = isText(pairs[m_kind].second, "income");
-            fields.pending = isText(pairs[m_status].second, "pending");
-            fields.rejected = isText(pairs[m_status].second, "rejected");
+            fields.income = isText(pairs[m_kind].second, incomeText);
+            fields.pending = isText(pairs[m_status].second, pendingText);
+            fields.rejected = isText(pairs[m_status].second, rejectedText);
             return fields;
         }
         int found = 0;
@@ -79,19 +88,19 @@ public:
         for (std::size_t i = 0; i < size && found < 4; ++i) {
             const std::string_view key = pairs[i].first;
             const Json &value = pairs[i].second;
-            if (key == "day") {
+            if (key == Key::day) {
                 fields.day = &value;
                 m_day = i;
-            } else if (key == "amount") {
+            } else if (key == Key::amount) {
                 fields.amount = &value;
                 m_amount = i;
-            } else if (key == "kind") {
-                fields.income = isText(value, "income");
+            } else if (key == Key::kind) {
+                fields.income = isText(value, incomeText);
                 m_kind = i;
                 kind = true;
-            } else if (key == "status") {
-                fields.pending = isText(value, "pending");
-                fields.rejected = isText(value, "rejected");
+            } else if (key == Key::status) {
+                fields.pending = isText(value, pendingText);
+                fields.rejected = isText(value, rejectedText);
                 m_status = i;
                 status = true;
             } else {
@@ -126,7 +135,7 @@ qint64 truncatedAmount(const Json *value)
         return qint64(value->get<quint64>());
     }
     Record single = Json::object();
-    single["amount"] = *value;
+    single[Key::amount] = *value;
     return Records::amount(single);
 }
 
@@ -161,9 +170,9 @@ CashTotals CashTotals::calculate(const RecordList &entries, QDate anchor, const 
         RecordPrefetch::ahead(i, count, [&](qsizetype at) -> const Record & { return source.at(at); });
         const Record &entry = source.at(i);
         const EntryFields fields = reader.read(entry);
-        DayText::Fields day;
+        Protocol::DayText::Fields day;
         if (!fields.day || !fields.day->is_string()
-            || !DayText::parse(fields.day->get_ref<const std::string &>(), day)) {
+            || !Protocol::DayText::parse(fields.day->get_ref<const std::string &>(), day)) {
             throw RecordError(Records::malformedRecordText);
         }
         const qint64 amount = truncatedAmount(fields.amount);

@@ -2,12 +2,15 @@
 
 #include "cash_api/Records.h"
 #include "ledger/RecordPrefetch.h"
+#include "protocol/Wire.h"
 
 #include <QChar>
 
 #include <cstring>
 
 namespace {
+
+namespace Key = Protocol::Key;
 
 void appendUtf8(std::string &out, char32_t c)
 {
@@ -122,11 +125,11 @@ bool LedgerSearch::matches(const Record &entry) const
         int found = 0;
         for (const auto &[name, value] : entry.get_ref<const Json::object_t &>()) {
             const std::string_view key = name;
-            if (key == "title") {
+            if (key == Key::title) {
                 title = &value;
-            } else if (key == "notes") {
+            } else if (key == Key::notes) {
                 notes = &value;
-            } else if (key == "author") {
+            } else if (key == Key::author) {
                 author = &value;
             } else {
                 continue;
@@ -138,15 +141,15 @@ bool LedgerSearch::matches(const Record &entry) const
     }
     m_text.clear();
     if (title) {
-        appendMember(m_text, entry, "title", *title);
+        appendMember(m_text, entry, Key::title, *title);
     }
     m_text.push_back(' ');
     if (notes) {
-        appendMember(m_text, entry, "notes", *notes);
+        appendMember(m_text, entry, Key::notes, *notes);
     }
     m_text.push_back(' ');
     if (author) {
-        appendMember(m_text, entry, "author", *author);
+        appendMember(m_text, entry, Key::author, *author);
     }
     // glibc's memmem skips ahead by byte pairs, which matters for Bengali
     // queries: their first byte (0xE0) starts nearly every character.

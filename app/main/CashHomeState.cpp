@@ -2,7 +2,7 @@
 
 #include "PasswordPanelState.h"
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include "cash_api/FailureText.h"
 #include "cash_api/HttpClient.h"
@@ -36,7 +36,7 @@ const QString lockOutlineIcon = QString(QChar(0xe899));
 
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
-    , m_selectedDay(bangladeshToday())
+    , m_selectedDay(Protocol::bangladeshToday())
     , m_period(u"day"_s)
     , m_view(ledgerKey)
 {

@@ -1,12 +1,12 @@
 #include "PasswordPanelState.h"
 
 #include "cash_api/CashApi.h"
+#include "protocol/Limits.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-constexpr qsizetype minimumPasswordLength = 12;
-}
+namespace Key = Protocol::Key;
 
 void PasswordPanelState::setUp(CashApi *api, std::function<void()> onChanged)
 {
@@ -55,7 +55,7 @@ bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QStrin
 {
     // QString::size() counts UTF-16 code units: every Bengali letter, vowel
     // sign and virama counts as one.
-    return newPassword.size() >= minimumPasswordLength && newPassword == repeat;
+    return newPassword.size() >= Protocol::minPasswordLength && newPassword == repeat;
 }
 
 QString PasswordPanelState::localRuleText()
@@ -84,12 +84,12 @@ QCoro::Task<> PasswordPanelState::saveTask()
     QPointer<CashApi> api = m_api;
     std::function<void()> onChanged = m_onChanged;
     Json body = Json::object();
-    body["currentPassword"] = m_currentInput.toStdString();
-    body["newPassword"] = m_newInput.toStdString();
+    body[Key::currentPassword] = m_currentInput.toStdString();
+    body[Key::newPassword] = m_newInput.toStdString();
 
     std::optional<QString> failure;
     try {
-        co_await api->request(u"change-password"_s, std::move(body));
+        co_await api->request(QString::fromLatin1(Protocol::Endpoint::changePassword), std::move(body));
         // Every session of the user has ended on the service; this one ends
         // here too, and the user signs in again with the new password.
         if (api) {

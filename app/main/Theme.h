@@ -60,6 +60,12 @@ class Theme : public QObject
     VELMORA_THEME_COLOR(surfaceContainerHigh)
     VELMORA_THEME_COLOR(surfaceContainerHighest)
 
+    /// Disabled controls: their text and icons, and their container or border.
+    Q_PROPERTY(QColor disabledContent READ disabledContent CONSTANT)
+    Q_PROPERTY(QColor disabledContainer READ disabledContainer CONSTANT)
+    /// The shade laid over the window behind a modal dialog.
+    Q_PROPERTY(QColor modalScrim READ modalScrim CONSTANT)
+
     /// The red of error lines under dialog fields.
     Q_PROPERTY(QColor errorText READ errorText CONSTANT)
 
@@ -89,6 +95,9 @@ public:
 
     explicit Theme(QObject *parent = nullptr);
 
+    [[nodiscard]] QColor disabledContent() const { return faded(m_scheme.onSurface, 0.38); }
+    [[nodiscard]] QColor disabledContainer() const { return faded(m_scheme.onSurface, 0.12); }
+    [[nodiscard]] QColor modalScrim() const { return faded(m_scheme.scrim, 0.32); }
     [[nodiscard]] QColor errorText() const { return QColor::fromRgba(0xFFF44336); }
     [[nodiscard]] static QString fontFamily();
     [[nodiscard]] static QString iconFontFamily();
@@ -111,6 +120,12 @@ public:
     [[nodiscard]] int animationDuration() const { return 200; }
 
 private:
+    static QColor faded(QColor color, float opacity)
+    {
+        color.setAlphaF(opacity);
+        return color;
+    }
+
     ColorScheme m_scheme;
 };
 

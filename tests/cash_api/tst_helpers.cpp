@@ -1,7 +1,8 @@
 // Day texts, taka texts, request identifiers and today in Bangladesh.
 #include "cash_api/Helpers.h"
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
+#include "protocol/DayText.h"
+#include "protocol/Today.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -30,7 +31,7 @@ class HelpersTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { setClock({}); }
+    void cleanup() { Protocol::setClock({}); }
 
     void dayString_data()
     {
@@ -45,7 +46,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, date);
         QFETCH(QString, text);
-        QCOMPARE(::dayString(date), text);
+        QCOMPARE(Protocol::dayString(date), text);
     }
 
     void readableDay_data()
@@ -143,9 +144,9 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, instant);
         QFETCH(QDate, today);
-        setClock([instant] { return instant; });
-        QCOMPARE(currentInstant(), instant);
-        QCOMPARE(::bangladeshToday(), today);
+        Protocol::setClock([instant] { return instant; });
+        QCOMPARE(Protocol::currentInstant(), instant);
+        QCOMPARE(Protocol::bangladeshToday(), today);
     }
 
     void bangladeshTodayIgnoresTheMachineZone()
@@ -153,16 +154,16 @@ private Q_SLOTS:
         const QByteArray saved = qgetenv("TZ");
         // 07:30 UTC on the day New York switches to summer time.
         const QDateTime instant(QDate(2024, 3, 10), QTime(7, 30), QTimeZone::utc());
-        setClock([instant] { return instant; });
+        Protocol::setClock([instant] { return instant; });
         for (const char *zone : { "America/New_York", "Pacific/Kiritimati", "Asia/Dhaka", "UTC" }) {
             qputenv("TZ", zone);
             tzset();
-            QCOMPARE(::bangladeshToday(), QDate(2024, 3, 10));
+            QCOMPARE(Protocol::bangladeshToday(), QDate(2024, 3, 10));
             // A local-time view of the same instant gives the same day.
             const QDateTime local = instant.toLocalTime();
-            setClock([local] { return local; });
-            QCOMPARE(::bangladeshToday(), QDate(2024, 3, 10));
-            setClock([instant] { return instant; });
+            Protocol::setClock([local] { return local; });
+            QCOMPARE(Protocol::bangladeshToday(), QDate(2024, 3, 10));
+            Protocol::setClock([instant] { return instant; });
         }
         qputenv("TZ", saved);
         tzset();
@@ -170,9 +171,9 @@ private Q_SLOTS:
 
     void systemClockIsTheDefault()
     {
-        setClock({});
+        Protocol::setClock({});
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        const QDateTime now = currentInstant();
+        const QDateTime now = Protocol::currentInstant();
         QVERIFY(now >= before.addSecs(-1) && now <= before.addSecs(60));
     }
 };

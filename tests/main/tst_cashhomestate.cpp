@@ -5,7 +5,7 @@
 #include "PasswordFieldState.h"
 #include "ServiceScript.h"
 #include "cash_api/Records.h"
-#include "cash_api/Today.h"
+#include "protocol/Today.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         QCOMPARE(m_home->view(), u"ledger"_s);
         QCOMPARE(m_home->period(), u"day"_s);
-        QCOMPARE(m_home->selectedDay(), bangladeshToday());
+        QCOMPARE(m_home->selectedDay(), Protocol::bangladeshToday());
         QVERIFY(m_home->entryList().isEmpty());
         QVERIFY(m_home->accountList().isEmpty());
         QVERIFY(!m_home->busy());

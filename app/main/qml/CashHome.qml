@@ -41,15 +41,11 @@ Item {
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "ভেলমোরা"
             }
-            Text {
+            AppText {
                 objectName: "titleText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ভেলমোরা"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleLarge
-                color: Theme.onSurface
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
 

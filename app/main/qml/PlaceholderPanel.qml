@@ -16,30 +16,25 @@ Card {
         width: placeholder.width - 2 * placeholder.padding
         spacing: 8
 
-        Text {
+        AppText {
             objectName: "placeholderTitle"
             width: parent.width
             text: placeholder.title
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleLarge
             font.bold: true
-            color: Theme.onSurface
             wrapMode: Text.Wrap
         }
-        Text {
+        AppText {
             visible: text !== ""
             width: parent.width
             text: placeholder.detail
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyLarge
             color: Theme.onSurfaceVariant
             wrapMode: Text.Wrap
         }
-        Text {
+        AppText {
             width: parent.width
             text: "অস্থায়ী: এই অংশটি তৈরি হচ্ছে।"
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyMedium
             font.italic: true
             color: Theme.outline
             wrapMode: Text.Wrap

@@ -29,26 +29,23 @@ Flickable {
             width: card.width - 2 * card.padding
             spacing: 16
 
-            Text {
+            AppText {
                 objectName: "welcomeText"
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
                 Layout.fillWidth: true
                 text: "স্বাগতম"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSmall + 4
                 font.bold: true
-                color: Theme.onSurface
                 wrapMode: Text.Wrap
             }
-            Text {
+            AppText {
                 objectName: "taglineText"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 Layout.fillWidth: true
                 Layout.topMargin: -8
                 text: "ভেলমোরার অনলাইন ক্যাশবই"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap

@@ -11,7 +11,7 @@ T.Button {
     property string iconText: ""
     property int labelWeight: Font.Medium
 
-    readonly property color contentColor: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    readonly property color contentColor: !enabled ? Theme.disabledContent
                                                    : kind === "filled" ? Theme.onPrimary : Theme.primary
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
@@ -71,10 +71,10 @@ T.Button {
         radius: height / 2
         color: control.kind !== "filled" ? "transparent"
              : control.enabled ? Theme.primary
-             : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+             : Theme.disabledContainer
         border.width: control.kind === "outlined" ? 1 : 0
         border.color: control.enabled ? Theme.outline
-                                      : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                                      : Theme.disabledContainer
 
         // The state layer: hover and press tint the button with its content colour.
         Rectangle {

@@ -34,16 +34,15 @@ T.Dialog {
     onClosed: finished(outcome)
 
 
-    header: Text {
+    header: AppText {
         visible: dialog.title !== ""
         text: dialog.title
         leftPadding: 24
         rightPadding: 24
         topPadding: 24
         wrapMode: Text.Wrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSmall
-        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
     }
 
     background: Rectangle {
@@ -52,6 +51,6 @@ T.Dialog {
     }
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
+        color: Theme.modalScrim
     }
 }

@@ -19,7 +19,7 @@ T.TextField {
     readonly property int boxHeight: 56
     readonly property bool counterShown: showCounter && maximumLength < 32767
     readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
-    readonly property color faded: Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    readonly property color faded: Theme.disabledContent
 
     implicitWidth: 280
     implicitHeight: boxHeight + (counterShown ? 22 : 0)
@@ -53,7 +53,7 @@ T.TextField {
             color: "transparent"
             visible: control.outlined
             border.width: control.activeFocus ? 2 : 1
-            border.color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+            border.color: !control.enabled ? Theme.disabledContainer
                           : control.activeFocus ? Theme.primary : Theme.outline
         }
         Rectangle {
@@ -62,6 +62,8 @@ T.TextField {
             width: parent.width
             height: control.activeFocus ? 2 : 1
             color: !control.enabled ? control.faded : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+            // The field itself carries the label as its accessible name.
+            Accessible.ignored: true
         }
 
         Rectangle {
@@ -72,21 +74,22 @@ T.TextField {
             height: labelText.implicitHeight
             color: control.labelBackground
         }
-        Text {
+        AppText {
             id: labelText
             text: control.label
             x: 16
             y: !control.floated ? (control.boxHeight - implicitHeight) / 2
                : control.outlined ? -implicitHeight / 2 : 2
-            font.family: Theme.fontFamily
             font.pixelSize: control.floated ? Theme.bodySmall : Theme.bodyLarge
             color: !control.enabled ? control.faded : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+            // The field itself carries the label as its accessible name.
+            Accessible.ignored: true
 
             Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
             Behavior on font.pixelSize { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
         }
 
-        Text {
+        AppText {
             objectName: control.objectName + "Counter"
             visible: control.counterShown
             anchors.right: parent.right
@@ -94,7 +97,6 @@ T.TextField {
             y: control.boxHeight + 4
             text: control.length.toLocaleString(Qt.locale(), "f", 0) + "/"
                   + control.maximumLength.toLocaleString(Qt.locale(), "f", 0)
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: control.enabled ? Theme.onSurfaceVariant : control.faded
         }

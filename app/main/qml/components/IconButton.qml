@@ -32,7 +32,7 @@ T.Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: control.enabled ? control.iconColor
-                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                               : Theme.disabledContent
     }
 
     background: Rectangle {
@@ -56,9 +56,8 @@ T.Button {
         implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 
-        contentItem: Text {
+        contentItem: AppText {
             text: tip.text
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: Theme.inverseOnSurface
         }

@@ -29,15 +29,12 @@ T.Popup {
     topPadding: 14
     bottomPadding: 14
 
-    contentItem: Text {
+    contentItem: AppText {
         id: label
         objectName: "snackBarText"
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
         text: popup.text
         wrapMode: Text.Wrap
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.bodyMedium
         color: Theme.inverseOnSurface
     }
 

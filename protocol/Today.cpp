@@ -1,6 +1,6 @@
 #include "Today.h"
 
-#include <QTimeZone>
+namespace Protocol {
 
 namespace {
 std::function<QDateTime()> &testableClock()
@@ -26,3 +26,5 @@ QDate bangladeshToday()
     // instant and read the calendar fields in UTC, so the machine's zone never counts.
     return currentInstant().toUTC().addSecs(21600).date();
 }
+
+} // namespace Protocol

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
+
 #include <string_view>
 
-/// The strict reading of a day text shared by the record readers, readableDay
-/// and the period totals: exactly ten ASCII characters YYYY-MM-DD naming a real
-/// Gregorian date (year 0001 to 9999).
+/// The day text of the wire: exactly ten ASCII characters YYYY-MM-DD naming a
+/// real Gregorian date (year 0001 to 9999). The record readers, the period
+/// totals, readableDay and the service's entry rules all read it here.
+namespace Protocol {
+
 namespace DayText {
 
 struct Fields
@@ -14,6 +19,7 @@ struct Fields
     int day = 0;
     /// year * 10000 + month * 100 + day: orders like the dates themselves.
     [[nodiscard]] int key() const { return year * 10000 + month * 100 + day; }
+    [[nodiscard]] QDate date() const { return QDate(year, month, day); }
 };
 
 [[nodiscard]] constexpr bool isLeapYear(int year)
@@ -53,4 +59,24 @@ struct Fields
     return true;
 }
 
+/// The same for a QString; any non-ASCII character makes it no day text.
+[[nodiscard]] bool parse(const QString &text, Fields &out);
+
 } // namespace DayText
+
+/// The day text of a date: the year padded to four digits, month and day to two, ASCII digits.
+[[nodiscard]] QString dayString(QDate date);
+
+/// The first day the book accepts an entry for. The last is today in Bangladesh.
+inline constexpr int firstEntryYear = 2000;
+[[nodiscard]] inline QDate firstEntryDay()
+{
+    return QDate(firstEntryYear, 1, 1);
+}
+
+enum class DayCheck { Ok, Malformed, BeforeFirst, InFuture };
+
+/// Checks the day text of an entry: a real date from firstEntryDay() to `today`.
+[[nodiscard]] DayCheck checkDay(const QString &text, QDate today);
+
+} // namespace Protocol

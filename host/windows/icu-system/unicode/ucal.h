@@ -1,0 +1,3 @@
+// Windows' own ICU has one header for its whole C interface.
+#pragma once
+#include <icu.h>

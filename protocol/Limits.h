@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+/// The length limits of the texts a user types, which the dialogs show as
+/// counters and the service enforces. Lengths are counted in Unicode code
+/// points (characterCount), so a letter outside the BMP counts once.
+namespace Protocol {
+
+inline constexpr qsizetype maxTitleLength = 120; ///< an entry's "title"
+inline constexpr qsizetype maxNotesLength = 500; ///< an entry's "notes"
+inline constexpr qsizetype maxReasonLength = 500; ///< the "reason" of a rejection
+inline constexpr qsizetype minPasswordLength = 12; ///< a new or temporary password
+
+/// The length a user sees, counted in Unicode code points.
+[[nodiscard]] qsizetype characterCount(const QString &text);
+
+} // namespace Protocol

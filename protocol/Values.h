@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+/// The enumerated values of the wire and their texts. A text that names no
+/// value reads as std::nullopt; each side decides what that means (the client
+/// counts an unknown status as approved, the service refuses an unknown kind).
+namespace Protocol {
+
+enum class Role { Accountant, Admin };
+enum class Kind { Income, Expense };
+enum class Status { Approved, Pending, Rejected };
+
+[[nodiscard]] constexpr std::string_view wireText(Role role)
+{
+    return role == Role::Admin ? "admin" : "accountant";
+}
+
+[[nodiscard]] constexpr std::string_view wireText(Kind kind)
+{
+    return kind == Kind::Income ? "income" : "expense";
+}
+
+[[nodiscard]] constexpr std::string_view wireText(Status status)
+{
+    switch (status) {
+    case Status::Pending:
+        return "pending";
+    case Status::Rejected:
+        return "rejected";
+    case Status::Approved:
+        break;
+    }
+    return "approved";
+}
+
+/// The value whose wire text is exactly `text` (case matters), if any.
+template<typename Enum> [[nodiscard]] constexpr std::optional<Enum> fromWire(std::string_view text);
+
+template<> constexpr std::optional<Role> fromWire<Role>(std::string_view text)
+{
+    for (Role r : { Role::Accountant, Role::Admin }) {
+        if (wireText(r) == text) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+template<> constexpr std::optional<Kind> fromWire<Kind>(std::string_view text)
+{
+    for (Kind k : { Kind::Income, Kind::Expense }) {
+        if (wireText(k) == text) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+template<> constexpr std::optional<Status> fromWire<Status>(std::string_view text)
+{
+    for (Status s : { Status::Approved, Status::Pending, Status::Rejected }) {
+        if (wireText(s) == text) {
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Protocol
