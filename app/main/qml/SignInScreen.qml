@@ -32,7 +32,6 @@ Flickable {
             AppText {
                 objectName: "welcomeText"
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
                 Layout.fillWidth: true
                 text: "স্বাগতম"
                 font.pixelSize: Theme.headlineSmall + 4
@@ -41,8 +40,6 @@ Flickable {
             }
             AppText {
                 objectName: "taglineText"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.topMargin: -8
                 text: "ভেলমোরার অনলাইন ক্যাশবই"
