@@ -1,7 +1,7 @@
 #include "HttpsServer.h"
 
-#include "CashService.h"
 #include "ServiceErrors.h"
+#include "api/CashService.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

@@ -39,6 +39,7 @@ inline constexpr const char *noPermission = "এই কাজের অনুম
 inline constexpr const char *mustChangePassword = "আগে পাসওয়ার্ড পরিবর্তন করুন।";
 inline constexpr const char *wrongCurrentPassword = "বর্তমান পাসওয়ার্ড সঠিক নয়।";
 inline constexpr const char *passwordTooShort = "পাসওয়ার্ড অন্তত ১২ অক্ষরের হতে হবে।";
+inline constexpr const char *samePassword = "নতুন পাসওয়ার্ড বর্তমান পাসওয়ার্ড থেকে আলাদা হতে হবে।";
 inline constexpr const char *passwordTooLong = "পাসওয়ার্ড ২৫৬ অক্ষরের বেশি হতে পারে না।";
 inline constexpr const char *badUserName
     = "ইউজারনেমে শুধু ইংরেজি অক্ষর, সংখ্যা, '.', '_' বা '-' থাকতে পারে (১ থেকে ৬৪ অক্ষর)।";
@@ -50,6 +51,7 @@ inline constexpr const char *onlyAccountantsSwitch = "শুধু হিসা�
 inline constexpr const char *badAmount = "শূন্যের বেশি সঠিক পরিমাণ লিখুন";
 inline constexpr const char *noTitle = "বিবরণ লিখুন";
 inline constexpr const char *titleTooLong = "বিবরণ ১২০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *titleControl = "বিবরণে ট্যাব আর নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।";
 inline constexpr const char *notesTooLong = "অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।";
 inline constexpr const char *reasonTooLong = "কারণ ৫০০ অক্ষরের বেশি হতে পারে না।";
 inline constexpr const char *badDay = "সঠিক তারিখ দিন।";

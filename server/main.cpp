@@ -1,10 +1,10 @@
 // velmora-server: the cash-book service over HTTPS.
-#include "CashService.h"
 #include "HttpsServer.h"
 #include "Options.h"
-#include "Secrets.h"
 #include "ServiceErrors.h"
-#include "Store.h"
+#include "api/CashService.h"
+#include "auth/Secrets.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 

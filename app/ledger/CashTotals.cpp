@@ -2,6 +2,7 @@
 
 #include "cash_api/Records.h"
 #include "ledger/RecordPrefetch.h"
+#include "platform/Portable.h"
 #include "protocol/DayText.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -27,14 +28,14 @@ int dayKey(QDate date)
 
 void add(qint64 &sum, qint64 amount)
 {
-    if (__builtin_add_overflow(sum, amount, &sum)) {
+    if (!Portable::addChecked(sum, amount)) {
         overflow();
     }
 }
 
 void subtract(qint64 &sum, qint64 amount)
 {
-    if (__builtin_sub_overflow(sum, amount, &sum)) {
+    if (!Portable::subtractChecked(sum, amount)) {
         overflow();
     }
 }

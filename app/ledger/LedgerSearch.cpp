@@ -2,6 +2,7 @@
 
 #include "cash_api/Records.h"
 #include "ledger/RecordPrefetch.h"
+#include "platform/Portable.h"
 #include "protocol/Wire.h"
 
 #include <QChar>
@@ -151,9 +152,7 @@ bool LedgerSearch::matches(const Record &entry) const
     if (author) {
         appendMember(m_text, entry, Key::author, *author);
     }
-    // glibc's memmem skips ahead by byte pairs, which matters for Bengali
-    // queries: their first byte (0xE0) starts nearly every character.
-    return memmem(m_text.data(), m_text.size(), m_query.data(), m_query.size()) != nullptr;
+    return Portable::containsBytes(m_text, m_query);
 }
 
 QList<const Record *> LedgerSearch::filter(const QList<const Record *> &entries) const

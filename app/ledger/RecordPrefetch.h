@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cash_api/Json.h"
+#include "platform/Portable.h"
 
 /// Reading a record is a chain of dependent loads (list slot → member table →
 /// member pairs → each text's string object), and a whole book does not fit in
@@ -19,7 +20,7 @@ public:
             if (const auto *members = at(index + distance).template get_ptr<const Json::object_t *>()) {
                 const char *start = reinterpret_cast<const char *>(members);
                 for (int line = 0; line < lines; ++line) {
-                    __builtin_prefetch(start + line * 64);
+                    Portable::prefetch(start + line * 64);
                 }
             }
         }

@@ -1,5 +1,5 @@
 // Day texts, taka texts, request identifiers and today in Bangladesh.
-#include "cash_api/Helpers.h"
+#include "format/Format.h"
 #include "cash_api/Records.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"

@@ -1,7 +1,7 @@
 // velmora-server as operators run it: its command line, and no acknowledged
 // write lost when the process is killed with SIGKILL in the middle of a stream
 // of writes.
-#include "Secrets.h"
+#include "auth/Secrets.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The cash-book service over real HTTPS on loopback, on SQLite or PostgreSQL.
 #include "ServiceFixture.h"
 
-#include "EntryRules.h"
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
+#include "book/EntryRules.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "ServiceFixture.h"
 
-#include "EntryRules.h"
-#include "Secrets.h"
+#include "auth/Secrets.h"
+#include "book/EntryRules.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -29,7 +29,8 @@ QString ServiceFixture::start()
         return u"cannot make test certificates: "_s + QString::fromLocal8Bit(certs.readAllStandardError());
     }
     const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
-    m_store = std::make_unique<Store>(db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db);
+    m_dbSpec = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
+    m_store = std::make_unique<Store>(m_dbSpec);
     m_store->migrate();
     CashService::Settings settings;
     settings.origin = origin;
@@ -142,23 +143,23 @@ HttpReply ServiceFixture::send(const std::string &method, const std::string &pat
     return toReply(client(m_port, caFile())->send(request));
 }
 
-HttpReply ServiceFixture::get(const std::string &endpoint, const std::string &token)
+HttpReply ServiceFixture::get(const std::string &endpoint, const std::string &token, int port)
 {
     httplib::Headers headers = { { "Accept", "application/json" } };
     if (!token.empty()) {
         headers.emplace("Authorization", "Bearer " + token);
     }
-    return toReply(client(m_port, caFile())->Get(("/velmora/api/" + endpoint).c_str(), headers));
+    return toReply(client(port ? port : m_port, caFile())->Get(("/velmora/api/" + endpoint).c_str(), headers));
 }
 
 HttpReply ServiceFixture::post(
-    const std::string &endpoint, const Json &body, const std::string &token, const char *withOrigin)
+    const std::string &endpoint, const Json &body, const std::string &token, const char *withOrigin, int port)
 {
-    return postRaw("/velmora/api/" + endpoint, body.dump(), token, withOrigin);
+    return postRaw("/velmora/api/" + endpoint, body.dump(), token, withOrigin, port);
 }
 
 HttpReply ServiceFixture::postRaw(
-    const std::string &path, const std::string &body, const std::string &token, const char *withOrigin)
+    const std::string &path, const std::string &body, const std::string &token, const char *withOrigin, int port)
 {
     httplib::Headers headers = { { "Accept", "application/json" } };
     if (!token.empty()) {
@@ -167,7 +168,7 @@ HttpReply ServiceFixture::postRaw(
     if (withOrigin) {
         headers.emplace("Origin", withOrigin);
     }
-    return toReply(client(m_port, caFile())->Post(path.c_str(), headers, body, "application/json"));
+    return toReply(client(port ? port : m_port, caFile())->Post(path.c_str(), headers, body, "application/json"));
 }
 
 Json ServiceFixture::newEntry(const std::string &kind, const std::string &amount)

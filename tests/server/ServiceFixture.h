@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CashService.h"
 #include "HttpsServer.h"
-#include "Store.h"
+#include "api/CashService.h"
+#include "store/Store.h"
 
 #include <QTemporaryDir>
 
@@ -54,11 +54,12 @@ public:
     /// Any request with exactly the given headers (besides the HTTP library's own).
     HttpReply send(const std::string &method, const std::string &path, const std::string &body,
         const std::multimap<std::string, std::string> &headers);
-    HttpReply get(const std::string &endpoint, const std::string &token = {});
-    HttpReply post(
-        const std::string &endpoint, const Json &body, const std::string &token = {}, const char *withOrigin = origin);
+    /// `port` 0: this fixture's service; another: a second instance's.
+    HttpReply get(const std::string &endpoint, const std::string &token = {}, int port = 0);
+    HttpReply post(const std::string &endpoint, const Json &body, const std::string &token = {},
+        const char *withOrigin = origin, int port = 0);
     HttpReply postRaw(const std::string &path, const std::string &body, const std::string &token = {},
-        const char *withOrigin = origin);
+        const char *withOrigin = origin, int port = 0);
 
     /// A valid new-entry body: an expense of today, unique request id.
     static Json newEntry(const std::string &kind = "expense", const std::string &amount = "125.50");
@@ -68,6 +69,9 @@ public:
     Json listed(const std::string &token, std::int64_t id);
 
     velmora::Store &store() { return *m_store; }
+    /// The --db text of the book this fixture serves.
+    const QString &dbSpec() const { return m_dbSpec; }
+    int port() const { return m_port; }
     velmora::CashService &service() { return *m_service; }
     std::int64_t accountId(const std::string &userName);
     const QTemporaryDir &dir() const { return m_dir; }
@@ -80,5 +84,6 @@ private:
     std::unique_ptr<velmora::HttpsServer> m_server;
     std::thread m_thread;
     int m_port = 0;
+    QString m_dbSpec;
     std::map<std::string, std::string> m_hashes; // password hashes of the fixed accounts
 };

@@ -1,5 +1,8 @@
 #include "Store.h"
 
+#include "Migrations.h"
+
+#include <QFile>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -7,6 +10,10 @@
 
 #include <atomic>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,74 +43,6 @@ thread_local ThreadConnections t_connections;
 QString connectionName(int storeId)
 {
     return u"velmora-%1-%2"_s.arg(storeId).arg(quintptr(QThread::currentThreadId()));
-}
-
-// One list of statements per schema version; a book is brought forward from
-// whatever version it has. Never edit a released step: add the next one.
-struct Migration
-{
-    std::vector<QString> sqlite;
-    std::vector<QString> postgres;
-};
-
-const std::vector<Migration> &migrations()
-{
-    static const std::vector<Migration> list = {
-        {
-            {
-                u"CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT NOT NULL, "
-                u"username_key TEXT NOT NULL UNIQUE, role TEXT NOT NULL, active INTEGER NOT NULL, "
-                u"must_change INTEGER NOT NULL, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL)"_s,
-                u"CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, version BIGINT NOT NULL, "
-                u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
-                u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
-                u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
-                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT, "
-                u"generation BIGINT NOT NULL DEFAULT 0)"_s,
-            },
-            {
-                u"CREATE TABLE accounts (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, username TEXT NOT NULL, "
-                u"username_key TEXT NOT NULL UNIQUE, role TEXT NOT NULL, active INTEGER NOT NULL, "
-                u"must_change INTEGER NOT NULL, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL)"_s,
-                u"CREATE TABLE entries (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version BIGINT NOT NULL, "
-                u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, "
-                u"amount BIGINT NOT NULL, status TEXT NOT NULL, author TEXT NOT NULL, reviewer TEXT, "
-                u"rejection_reason TEXT NOT NULL, request_id TEXT, created_at BIGINT NOT NULL, "
-                u"updated_at BIGINT NOT NULL, updated_by TEXT NOT NULL, deleted_at BIGINT, deleted_by TEXT, "
-                u"generation BIGINT NOT NULL DEFAULT 0)"_s,
-            },
-        },
-    };
-    return list;
-}
-
-// Statements that read the same on both databases, run after each version's own.
-const std::vector<std::vector<QString>> &commonSteps()
-{
-    static const std::vector<std::vector<QString>> list = {
-        {
-            u"CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES accounts(id), "
-            u"created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)"_s,
-            u"CREATE INDEX sessions_by_account ON sessions (account_id)"_s,
-            // A repeated request of one author finds the entry it made the first time.
-            u"CREATE UNIQUE INDEX entries_by_request ON entries (author, request_id)"_s,
-            u"CREATE INDEX entries_by_day ON entries (day, id)"_s,
-            // Which entries changed since the list was last sent.
-            u"CREATE INDEX entries_by_generation ON entries (generation)"_s,
-            // Every state an entry ever had, with who made it and when: nothing
-            // written to the book is lost by an edit or a deletion.
-            u"CREATE TABLE entry_history (entry_id BIGINT NOT NULL, version BIGINT NOT NULL, action TEXT NOT NULL, "
-            u"day TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, notes TEXT NOT NULL, amount BIGINT NOT NULL, "
-            u"status TEXT NOT NULL, reviewer TEXT, rejection_reason TEXT NOT NULL, changed_by TEXT NOT NULL, "
-            u"changed_at BIGINT NOT NULL, PRIMARY KEY (entry_id, version))"_s,
-            // Raised by every change of the entries, and copied into the
-            // changed entry: the service keeps the list it sends in memory
-            // and reads only what changed since.
-            u"CREATE TABLE book_state (id INTEGER PRIMARY KEY, generation BIGINT NOT NULL)"_s,
-            u"INSERT INTO book_state (id, generation) VALUES (1, 0)"_s,
-        },
-    };
-    return list;
 }
 
 } // namespace
@@ -216,8 +155,25 @@ Store::~Store()
     }
 }
 
+// The book holds password hashes: only its owner may read it. SQLite gives
+// the WAL and shared-memory files the mode of the book itself, so a book made
+// here 0600 (whatever the umask) keeps all three private.
+static void createPrivately(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return; // there already, or not creatable: SQLite's own open says why
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 QSqlDatabase Store::open(const QString &name)
 {
+    if (m_kind == Kind::Sqlite) {
+        createPrivately(m_path);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(m_kind == Kind::Sqlite ? u"QSQLITE"_s : u"QPSQL"_s, name);
     if (m_kind == Kind::Sqlite) {
         db.setDatabaseName(m_path);
@@ -309,7 +265,7 @@ void Store::runBatch(const std::vector<Job *> &batch)
     QSqlDatabase db;
     try {
         db = connection();
-        execute(db, u"BEGIN IMMEDIATE"_s);
+        execute(db, m_kind == Kind::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
     } catch (...) {
         for (Job *job : batch) {
             job->error = std::current_exception();
@@ -377,16 +333,12 @@ void Store::migrate()
             hasRow = true;
         }
         current.finish();
-        const int latest = int(migrations().size());
+        const int latest = migrations::latest();
         if (version > latest) {
             throw StoreError("the database was made by a newer velmora-server");
         }
         for (int step = version; step < latest; ++step) {
-            const Migration &m = migrations()[step];
-            for (const QString &statement : m_kind == Kind::Sqlite ? m.sqlite : m.postgres) {
-                sql(db, statement);
-            }
-            for (const QString &statement : commonSteps()[step]) {
+            for (const QString &statement : migrations::step(step, m_kind == Kind::Sqlite)) {
                 sql(db, statement);
             }
         }

@@ -1,6 +1,6 @@
-#include "Helpers.h"
+#include "Format.h"
 
-#include "Records.h"
+#include "cash_api/Records.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 

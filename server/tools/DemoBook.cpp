@@ -1,11 +1,11 @@
 #include "DemoBook.h"
 
-#include "CashService.h"
-#include "Secrets.h"
-#include "Store.h"
+#include "api/CashService.h"
+#include "auth/Secrets.h"
+#include "store/EntryTable.h"
+#include "store/Store.h"
 
 #include <QDateTime>
-#include <QSqlError>
 
 #include <array>
 #include <cstdint>
@@ -61,44 +61,12 @@ constexpr std::array reasons = {
     u"একই খরচ আগে একবার লেখা হয়েছে",
 };
 
-struct Seed
-{
-    QString day, kind, title, notes;
-    std::int64_t amount;
-    QString status, author;
-    QVariant reviewer;
-    QString reason;
-};
+using Seed = NewEntryRow;
 
 void insertAll(Store &store, const std::vector<Seed> &seeds)
 {
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    store.write([&](QSqlDatabase &db) {
-        QSqlQuery insert(db);
-        insert.prepare(u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
-                       u"rejection_reason, request_id, created_at, updated_at, updated_by) "
-                       u"VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)"_s);
-        for (const Seed &s : seeds) {
-            const QVariantList values = { s.day, s.kind, s.title, s.notes, QVariant::fromValue(s.amount), s.status,
-                s.author, s.reviewer, s.reason, QVariant::fromValue(now), QVariant::fromValue(now), s.author };
-            for (int i = 0; i < values.size(); ++i) {
-                const bool emptyText
-                    = values[i].typeId() == QMetaType::QString && values[i].toString().isNull() && i != 7;
-                insert.bindValue(i, emptyText ? QVariant(u""_s) : values[i]);
-            }
-            if (!insert.exec()) {
-                throw StoreError("cannot insert a demo entry: " + insert.lastError().text().toStdString());
-            }
-        }
-        sql(db,
-            u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
-            u"rejection_reason, changed_by, changed_at) SELECT id, version, 'create', day, kind, title, notes, amount, "
-            u"status, reviewer, rejection_reason, author, created_at FROM entries e WHERE NOT EXISTS "
-            u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = e.version)"_s);
-        sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
-        sql(db,
-            u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE generation = 0"_s);
-    });
+    store.write([&](QSqlDatabase &db) { EntryTable::insertMany(db, seeds, now); });
 }
 
 Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
@@ -114,7 +82,6 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
     s.amount
         = std::int64_t(dice.between(k.lowTaka, k.highTaka)) * 100 + (dice.between(0, 3) == 0 ? dice.between(1, 99) : 0);
     s.author = dice.between(0, 4) == 0 ? u"admin"_s : u"karim"_s;
-    s.reviewer = QVariant(QMetaType::fromType<QString>());
     if (income) {
         s.status = u"approved"_s;
     } else {
@@ -124,7 +91,7 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
         } else if (roll < (recent ? 80 : 18)) {
             s.status = u"rejected"_s;
             s.reviewer = u"admin"_s;
-            s.reason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
+            s.rejectionReason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
         } else {
             s.status = u"approved"_s;
             s.reviewer = u"admin"_s;

@@ -47,16 +47,15 @@ public:
     QSqlDatabase connection();
 
     /// Runs `fn(db)` in a write transaction and commits it; the commit is
-    /// durable before this returns. On SQLite one writer thread runs the
-    /// writes of all threads, and those that arrive together share one
-    /// transaction and one sync to disk (each in its own savepoint, so a
-    /// failing one undoes only itself).
+    /// durable before this returns. One writer thread runs the writes of all
+    /// threads, and those that arrive together share one transaction and one
+    /// sync to disk (each in its own savepoint, so a failing one undoes only
+    /// itself). On PostgreSQL this matters as much as on SQLite: every write
+    /// raises the book's change marker, a row that orders the writers one
+    /// after the other, so separate transactions could never share a sync.
     template<typename F> auto write(F &&fn)
     {
         using Result = std::invoke_result_t<F, QSqlDatabase &>;
-        if (m_kind == Kind::Postgres) {
-            return inTransaction("BEGIN", std::forward<F>(fn));
-        }
         if constexpr (std::is_void_v<Result>) {
             commitTogether([&](QSqlDatabase &db) { fn(db); });
         } else {

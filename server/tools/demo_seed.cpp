@@ -1,9 +1,10 @@
 // velmora-demo-seed: fills an empty book with demo accounts and entries.
-#include "CashService.h"
 #include "DemoBook.h"
-#include "EntryRules.h"
-#include "Secrets.h"
-#include "Store.h"
+#include "api/CashService.h"
+#include "auth/Secrets.h"
+#include "book/EntryRules.h"
+#include "store/AccountTable.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 
@@ -71,8 +72,7 @@ int main(int argc, char **argv)
         store.migrate();
         {
             QSqlDatabase connection = store.connection();
-            QSqlQuery count = sql(connection, QStringLiteral("SELECT COUNT(*) FROM accounts"));
-            if (count.next() && count.value(0).toLongLong() > 0) {
+            if (AccountTable::count(connection) > 0) {
                 std::cerr << "velmora-demo-seed: the book has accounts already; nothing was changed\n";
                 return 1;
             }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ServiceRequest.h"
+#include "auth/Accounts.h"
+#include "auth/Sessions.h"
+#include "auth/SignInThrottle.h"
+#include "book/EntryBook.h"
+#include "book/EntryList.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class Store;
+
+/// The service's API: the table of endpoints (endpoint × method × who may
+/// call it), the reading of bodies and the writing of replies. The rules
+/// themselves live in auth/ (who is calling, passwords) and book/ (entries).
+class CashService
+{
+public:
+    struct Settings
+    {
+        std::string origin; // the service's public origin, e.g. "https://localhost:8443"
+        std::chrono::seconds sessionIdle = std::chrono::hours(12);
+        std::chrono::seconds sessionSweep = std::chrono::minutes(10); // how often idle sessions are removed
+        SignInThrottle::Settings throttle;
+    };
+
+    CashService(Store &store, Settings settings);
+
+    ServiceReply handle(const ServiceRequest &request);
+
+    /// Makes the first administrator of an empty book (no accounts yet), with
+    /// the forced password change set. Returns false when the book already has
+    /// accounts; throws ServiceError for an invalid name or password.
+    bool bootstrapAdmin(const QString &userName, const std::string &password);
+
+    /// Reads the entry list into memory, so that the first request for it is
+    /// as quick as the later ones.
+    void warmUp() { m_entryList.current(); }
+
+    /// Makes an account directly, for seeding a book; throws ServiceError.
+    std::int64_t createAccount(
+        const QString &userName, const std::string &password, const QString &role, bool mustChange);
+
+    /// Keys the sign-in throttle holds now (bounded by its capacity).
+    [[nodiscard]] std::size_t throttleKeys() const { return m_throttle.size(); }
+
+private:
+    enum class Access { Anyone, Signed, SignedEvenIfMustChange, Admin };
+    using Handler = ServiceReply (CashService::*)(const Caller &, const ServiceRequest &);
+    struct Route
+    {
+        std::string_view endpoint;
+        std::string_view method;
+        Access access;
+        Handler run;
+    };
+    static const std::vector<Route> &routes();
+
+    ServiceReply login(const Caller &, const ServiceRequest &request);
+    ServiceReply logout(const Caller &caller, const ServiceRequest &);
+    ServiceReply listEntries(const Caller &, const ServiceRequest &);
+    ServiceReply createEntry(const Caller &caller, const ServiceRequest &request);
+    ServiceReply editEntry(const Caller &caller, const ServiceRequest &request);
+    ServiceReply deleteEntry(const Caller &caller, const ServiceRequest &request);
+    ServiceReply approveEntry(const Caller &caller, const ServiceRequest &request);
+    ServiceReply rejectEntry(const Caller &caller, const ServiceRequest &request);
+    ServiceReply listAccounts(const Caller &, const ServiceRequest &);
+    ServiceReply addAccount(const Caller &, const ServiceRequest &request);
+    ServiceReply switchAccount(const Caller &, const ServiceRequest &request);
+    ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
+
+    Settings m_settings;
+    SignInThrottle m_throttle;
+    Sessions m_sessions;
+    Accounts m_accounts;
+    EntryBook m_book;
+    EntryList m_entryList;
+};
+
+} // namespace velmora

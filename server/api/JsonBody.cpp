@@ -1,0 +1,115 @@
+#include "JsonBody.h"
+
+#include "ServiceErrors.h"
+
+#include <set>
+#include <vector>
+
+namespace velmora::body {
+
+namespace {
+
+[[noreturn]] void unreadable()
+{
+    throw ServiceError(400, texts::unreadableRequest);
+}
+
+[[noreturn]] void missing()
+{
+    throw ServiceError(400, texts::missingMember);
+}
+
+} // namespace
+
+Json parse(const std::string &text)
+{
+    // The member names of each object being read, innermost last.
+    std::vector<std::set<std::string>> open;
+    bool duplicate = false;
+    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json &parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            open.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            if (!open.empty()) {
+                open.pop_back();
+            }
+            break;
+        case Json::parse_event_t::key:
+            if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
+                duplicate = true;
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    Json value;
+    try {
+        // Invalid UTF-8 inside a text is a parse error too.
+        value = Json::parse(text, watch);
+    } catch (const Json::exception &) {
+        unreadable();
+    }
+    if (duplicate || !value.is_object()) {
+        unreadable();
+    }
+    return value;
+}
+
+QString text(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_string()) {
+        missing();
+    }
+    const std::string &utf8 = it->get_ref<const std::string &>();
+    // Not QString::fromUtf8 on its own: it would drop a leading U+FEFF.
+    QString out = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (utf8.starts_with("\xEF\xBB\xBF") && !out.startsWith(QChar(0xFEFF))) {
+        out.prepend(QChar(0xFEFF));
+    }
+    return out;
+}
+
+std::string rawText(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_string()) {
+        missing();
+    }
+    return it->get<std::string>();
+}
+
+std::int64_t positiveInteger(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer()) {
+        missing();
+    }
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value == 0 || value > std::uint64_t(INT64_MAX)) {
+            missing();
+        }
+        return std::int64_t(value);
+    }
+    const auto value = it->get<std::int64_t>();
+    if (value <= 0) {
+        missing();
+    }
+    return value;
+}
+
+bool boolean(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_boolean()) {
+        missing();
+    }
+    return it->get<bool>();
+}
+
+} // namespace velmora::body

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+using Json = nlohmann::ordered_json;
+
+/// Reading request bodies: every failure is thrown as ServiceError 400.
+namespace body {
+
+/// A JSON object; refused when unreadable, not an object, not UTF-8, or when
+/// any object in it names one member twice (which of the two would count is
+/// the reader's guess, so neither is taken).
+Json parse(const std::string &text);
+
+/// The text member `key`, exactly as sent.
+QString text(const Json &body, const char *key);
+/// The text member `key` as its UTF-8 bytes (for passwords).
+std::string rawText(const Json &body, const char *key);
+/// An integer from 1 to INT64_MAX.
+std::int64_t positiveInteger(const Json &body, const char *key);
+bool boolean(const Json &body, const char *key);
+
+} // namespace body
+} // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "JsonBody.h"
+#include "store/AccountTable.h"
+#include "store/EntryTable.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+/// The records the service sends, written the one way they are written.
+namespace record {
+
+/// An entry's record, members in the record's own order; texts exactly as stored.
+std::shared_ptr<const std::string> entry(const EntryRow &e);
+/// An account's record (never its hash).
+Json account(const AccountRow &a);
+
+} // namespace record
+} // namespace velmora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "book/EntryList.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+/// One request as the service sees it, free of the HTTP library.
+struct ServiceRequest
+{
+    std::string method; // "GET", "POST", ...
+    std::string path; // e.g. "/velmora/api/entries"
+    std::string origin; // the "Origin" header, empty when absent
+    std::string authorization; // the "Authorization" header, empty when absent
+    std::string body;
+    std::string peer; // the client's address as text, e.g. "127.0.0.1" or "::1"
+};
+
+/// The answer: a status and a JSON body, either one text or a shared list.
+struct ServiceReply
+{
+    int status = 200;
+    std::shared_ptr<const std::string> body;
+    std::shared_ptr<const JsonList> list;
+};
+
+} // namespace velmora

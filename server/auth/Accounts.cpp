@@ -1,0 +1,181 @@
+#include "Accounts.h"
+
+#include "AccountRules.h"
+#include "Secrets.h"
+#include "ServiceErrors.h"
+#include "Sessions.h"
+#include "SignInThrottle.h"
+#include "protocol/Values.h"
+#include "store/SessionTable.h"
+#include "store/Store.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+namespace {
+
+std::int64_t nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+void checkPasswordRule(const std::string &password)
+{
+    // Counted in code points, as a user counts characters: every UTF-8 byte
+    // but the continuation ones starts one.
+    const auto length = std::count_if(
+        password.begin(), password.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (length < minPasswordLength) {
+        throw ServiceError(400, texts::passwordTooShort);
+    }
+    if (length > maxPasswordLength) {
+        throw ServiceError(400, texts::passwordTooLong);
+    }
+}
+
+// Starts a password check for `key` from `peer`, or refuses it for now.
+void admitTry(SignInThrottle &throttle, const QString &key, const std::string &peer)
+{
+    if (throttle.begin(key, peer, nowSeconds()) > 0) {
+        throw ServiceError(429, texts::tooManyAttempts);
+    }
+}
+
+} // namespace
+
+Accounts::Accounts(Store &store, Sessions &sessions, SignInThrottle &throttle)
+    : m_store(store)
+    , m_sessions(sessions)
+    , m_throttle(throttle)
+{
+}
+
+Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &password, const std::string &peer)
+{
+    // A name no account can have is turned away before it is kept anywhere
+    // or costs a hash: the rule for names is public.
+    if (!isValidUserName(userName)) {
+        throw ServiceError(401, texts::wrongCredentials);
+    }
+    const QString key = userNameKey(userName);
+    admitTry(m_throttle, key, peer);
+
+    std::optional<AccountRow> account;
+    {
+        QSqlDatabase db = m_store.connection();
+        account = AccountTable::byKey(db, key);
+    }
+    if (!account) {
+        secrets::verifyAgainstNothing(password);
+        throw ServiceError(401, texts::wrongCredentials);
+    }
+    if (!secrets::verifyPassword(account->passwordHash, password)) {
+        throw ServiceError(401, texts::wrongCredentials);
+    }
+    m_throttle.succeeded(key, peer);
+    // Said only to whoever knows the password.
+    if (!account->active) {
+        throw ServiceError(403, texts::accountOff);
+    }
+    return SignedIn { m_sessions.open(account->id), account->userName, account->role, account->mustChange };
+}
+
+std::int64_t Accounts::create(
+    const QString &userName, const std::string &password, const QString &role, bool mustChange)
+{
+    if (!isValidUserName(userName)) {
+        throw ServiceError(400, texts::badUserName);
+    }
+    if (!isValidRole(role)) {
+        throw ServiceError(400, texts::badRole);
+    }
+    checkPasswordRule(password);
+    const std::string hash = secrets::hashPassword(password);
+    const std::int64_t now = nowSeconds();
+    return m_store.write([&](QSqlDatabase &db) {
+        const auto id = AccountTable::insert(db, userName, userNameKey(userName), role, mustChange, hash, now);
+        if (!id) {
+            throw ServiceError(409, texts::userNameTaken);
+        }
+        return *id;
+    });
+}
+
+bool Accounts::bootstrapAdmin(const QString &userName, const std::string &password)
+{
+    {
+        QSqlDatabase db = m_store.connection();
+        if (AccountTable::count(db) > 0) {
+            return false;
+        }
+    }
+    create(userName, password, QLatin1StringView(Protocol::wireText(Protocol::Role::Admin)), true);
+    return true;
+}
+
+std::vector<AccountRow> Accounts::list()
+{
+    QSqlDatabase db = m_store.connection();
+    return AccountTable::all(db);
+}
+
+AccountRow Accounts::setActive(std::int64_t id, bool active)
+{
+    return m_store.write([&](QSqlDatabase &db) {
+        const auto account = AccountTable::byId(db, id);
+        if (!account) {
+            throw ServiceError(404, texts::accountNotFound);
+        }
+        // Administrators cannot lock each other (or the last of them) out.
+        if (account->role != QLatin1StringView(Protocol::wireText(Protocol::Role::Accountant))) {
+            throw ServiceError(403, texts::onlyAccountantsSwitch);
+        }
+        AccountTable::setActive(db, id, active);
+        if (!active) {
+            SessionTable::removeOfAccount(db, id);
+        }
+        AccountRow updated = *account;
+        updated.active = active;
+        updated.passwordHash.clear();
+        return updated;
+    });
+}
+
+void Accounts::changePassword(
+    const Caller &caller, const std::string &current, const std::string &next, const std::string &peer)
+{
+    const QString key = userNameKey(caller.userName);
+    // Someone holding a stolen session must not get unlimited guesses either.
+    admitTry(m_throttle, key, peer);
+    std::optional<AccountRow> account;
+    {
+        QSqlDatabase db = m_store.connection();
+        account = AccountTable::byId(db, caller.id);
+    }
+    if (!account) {
+        throw ServiceError(401, texts::sessionEnded);
+    }
+    // Not 401: that would read as an ended session to the client.
+    if (!secrets::verifyPassword(account->passwordHash, current)) {
+        throw ServiceError(403, texts::wrongCurrentPassword);
+    }
+    m_throttle.succeeded(key, peer);
+    checkPasswordRule(next);
+    // A temporary password must really be replaced.
+    if (next == current) {
+        throw ServiceError(400, texts::samePassword);
+    }
+    const std::string hash = secrets::hashPassword(next);
+    m_store.write([&](QSqlDatabase &db) {
+        AccountTable::setPassword(db, caller.id, hash);
+        // Every session of the user ends, this one included.
+        SessionTable::removeOfAccount(db, caller.id);
+    });
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "store/AccountTable.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class Sessions;
+class SignInThrottle;
+class Store;
+struct Caller;
+
+/// Accounts and passwords: making accounts, signing in, changing a password,
+/// switching an accountant on or off. Refusals are thrown as ServiceError.
+class Accounts
+{
+public:
+    Accounts(Store &store, Sessions &sessions, SignInThrottle &throttle);
+
+    struct SignedIn
+    {
+        std::string token;
+        QString userName;
+        QString role;
+        bool mustChange = false;
+    };
+    /// Checks the password of `userName` tried from `peer` and opens a session.
+    SignedIn signIn(const QString &userName, const std::string &password, const std::string &peer);
+
+    /// Makes an account; throws ServiceError for an invalid or taken name,
+    /// an unknown role or a password outside the rule.
+    std::int64_t create(const QString &userName, const std::string &password, const QString &role, bool mustChange);
+    /// Makes the first administrator of a book without accounts; false when it has some.
+    bool bootstrapAdmin(const QString &userName, const std::string &password);
+
+    std::vector<AccountRow> list();
+    AccountRow setActive(std::int64_t id, bool active);
+    /// Replaces the caller's password and ends every session of theirs.
+    void changePassword(
+        const Caller &caller, const std::string &current, const std::string &next, const std::string &peer);
+
+private:
+    Store &m_store;
+    Sessions &m_sessions;
+    SignInThrottle &m_throttle;
+};
+
+} // namespace velmora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/EntryTable.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace velmora {
+
+class Store;
+
+/// The members of a new or edited entry, as the client sent them.
+struct EntryFields
+{
+    QString day, kind, title, notes, amount;
+};
+
+/// The book's rules for entries: what a valid entry is, who may change
+/// which, versions, request ids and the review of expenses. Refusals are
+/// thrown as ServiceError.
+class EntryBook
+{
+public:
+    explicit EntryBook(Store &store);
+
+    struct Written
+    {
+        int status = 200; // 201 for a new entry
+        std::optional<EntryRow> entry; // nothing: deleted since
+    };
+    Written create(const QString &author, const EntryFields &fields, const QString &requestId);
+    EntryRow edit(const QString &userName, bool admin, std::int64_t id, std::int64_t version, const EntryFields &f);
+    void remove(const QString &userName, bool admin, std::int64_t id, std::int64_t version);
+    /// Approves (no reason) or rejects an expense awaiting review.
+    EntryRow review(
+        const QString &reviewer, std::int64_t id, std::int64_t version, bool approve, const QString &reason);
+
+    /// Checks the rejection reason's length before anything is read.
+    static void checkReason(const QString &reason);
+
+private:
+    Store &m_store;
+};
+
+} // namespace velmora
