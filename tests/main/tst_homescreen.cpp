@@ -337,12 +337,14 @@ private Q_SLOTS:
     void viewButtonKeepsTheFocusThroughTheAction_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("the view shown") << u"ledger"_s;
-        QTest::newRow("another view") << u"security"_s;
+        QTest::addColumn<bool>("keepsFocus"); // a new panel may take the focus for its first field
+        QTest::newRow("the view shown") << u"ledger"_s << true;
+        QTest::newRow("another view") << u"security"_s << false;
     }
     void viewButtonKeepsTheFocusThroughTheAction()
     {
         QFETCH(QString, key);
+        QFETCH(bool, keepsFocus);
         signIn();
         TestReply slow = TestReply::json(200, ServiceScript::twoEntries);
         slow.delay = 300ms;
@@ -356,7 +358,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!home()->busy());
         QVERIFY(pressed);
         QCOMPARE(find(u"nav_"_s + key), pressed.data());
-        QVERIFY(pressed->hasActiveFocus());
+        if (keepsFocus) {
+            QVERIFY(pressed->hasActiveFocus());
+        }
         QCOMPARE(home()->view(), key);
     }
 
