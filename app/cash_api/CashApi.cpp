@@ -64,22 +64,22 @@ CashApi::~CashApi()
 
 QString CashApi::connectionFailureText()
 {
-    return u"সংযোগ করা যায়নি। ইন্টারনেট সংযোগ পরীক্ষা করুন।"_s;
+    return Failure::textOf(Failure::Reason::Connection);
 }
 
 QString CashApi::unreadableReplyText()
 {
-    return u"সার্ভারের উত্তর পড়া যায়নি। আবার চেষ্টা করুন।"_s;
+    return Failure::textOf(Failure::Reason::UnreadableReply);
 }
 
 QString CashApi::requestFailedText()
 {
-    return u"অনুরোধটি সম্পন্ন হয়নি।"_s;
+    return Failure::textOf(Failure::Reason::RequestFailed);
 }
 
 QString CashApi::signInFailedText()
 {
-    return u"সাইন ইন সম্পন্ন হয়নি।"_s;
+    return Failure::textOf(Failure::Reason::SignInFailed);
 }
 
 QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
@@ -147,7 +147,7 @@ QCoro::Task<> CashApi::login(const QString &userName, const QString &password)
     body[Key::remember] = false;
     Json reply = co_await request(QString::fromLatin1(Endpoint::login), std::move(body));
     if (!reply.is_object()) {
-        throw RecordError(Records::wrongShapeText);
+        throw RecordError(Failure::Reason::WrongShape);
     }
     const auto token = reply.find(Key::token);
     if (token == reply.end() || !token->is_string() || token->get_ref<const std::string &>().empty()) {

@@ -40,7 +40,7 @@ bool textEquals(const Record &record, std::string_view key, std::string_view lit
 
 [[noreturn]] void malformed()
 {
-    throw RecordError(malformedRecordText);
+    throw RecordError(Failure::Reason::MalformedRecord);
 }
 
 // A real number in its usual decimal form: the shortest digits that read back

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "Failure.h"
 #include "Json.h"
 #include "protocol/Values.h"
 
 #include <QDate>
 #include <QString>
 
-#include <stdexcept>
 #include <string_view>
 
 /// A record that breaks the types the client reads (a day that is not a date,
 /// an amount that is not a number or lies outside 64 bits, a text that is not a
-/// text), or a 2xx reply of the wrong shape. Its text form is a Bengali text the
-/// screens can show like any other failure.
-class RecordError : public std::runtime_error
+/// text), or a 2xx reply of the wrong shape: Failure's kind for records.
+class RecordError : public Failure
 {
 public:
-    using std::runtime_error::runtime_error;
-
-    /// The Bengali text for the user (what() in UTF-8).
-    [[nodiscard]] QString text() const { return QString::fromUtf8(what()); }
+    using Failure::Failure;
 };
 
 /// How every screen reads entry, account and user records: by key, compared
@@ -27,14 +23,6 @@ public:
 namespace Records {
 
 using Status = Protocol::Status;
-
-/// The texts of RecordError, in UTF-8.
-/// A record breaks the types the client reads ("a record from the server could not be read").
-inline constexpr char malformedRecordText[] = "সার্ভারের একটি রেকর্ড পড়া যায়নি।";
-/// A 2xx reply of the wrong shape ("the server's reply is not of the expected kind").
-inline constexpr char wrongShapeText[] = "সার্ভারের উত্তর প্রত্যাশিত ধরনের নয়।";
-/// A sum leaves the 64-bit range ("the amounts are too large to add up").
-inline constexpr char sumOverflowText[] = "হিসাবের অঙ্ক যোগ করার সীমা ছাড়িয়ে গেছে।";
 
 /// The text form of a member: a text unchanged, a number in decimal, missing or null empty.
 [[nodiscard]] QString text(const Record &record, std::string_view key);

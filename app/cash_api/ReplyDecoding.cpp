@@ -64,7 +64,7 @@ Json toJson(simdjson::dom::element element)
 
 [[noreturn]] void unreadable()
 {
-    throw ApiFailure(CashApi::unreadableReplyText());
+    throw ApiFailure(Failure::Reason::UnreadableReply);
 }
 
 } // namespace
@@ -117,12 +117,12 @@ Json decode(QByteArrayView body)
 RecordList recordList(Json &&reply)
 {
     if (!reply.is_array()) {
-        throw RecordError(Records::wrongShapeText);
+        throw RecordError(Failure::Reason::WrongShape);
     }
     auto &items = reply.get_ref<Json::array_t &>();
     for (const Json &item : items) {
         if (!item.is_object()) {
-            throw RecordError(Records::wrongShapeText);
+            throw RecordError(Failure::Reason::WrongShape);
         }
     }
     RecordList records;

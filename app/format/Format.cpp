@@ -46,7 +46,7 @@ QString readableDay(const QString &day)
 {
     Protocol::DayText::Fields fields;
     if (!Protocol::DayText::parse(day, fields)) {
-        throw RecordError(Records::malformedRecordText);
+        throw RecordError(Failure::Reason::MalformedRecord);
     }
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UDateTimePatternGenerator, PatternGeneratorCloser> generator(udatpg_open(locale, &status));

@@ -23,7 +23,7 @@ int dayKey(QDate date)
 
 [[noreturn]] void overflow()
 {
-    throw RecordError(Records::sumOverflowText);
+    throw RecordError(Failure::Reason::SumOverflow);
 }
 
 void add(qint64 &sum, qint64 amount)
@@ -65,7 +65,7 @@ public:
     EntryFields read(const Record &entry)
     {
         if (!entry.is_object()) {
-            throw RecordError(Records::malformedRecordText);
+            throw RecordError(Failure::Reason::MalformedRecord);
         }
         const auto &members = entry.get_ref<const Json::object_t &>();
         const std::size_t size = members.size();
@@ -125,7 +125,7 @@ private:
 qint64 truncatedAmount(const Json *value)
 {
     if (!value) {
-        throw RecordError(Records::malformedRecordText);
+        throw RecordError(Failure::Reason::MalformedRecord);
     }
     // Integers, the common case, are read here; floats and range checks are the
     // record reader's.
@@ -145,7 +145,7 @@ qint64 truncatedAmount(const Json *value)
 CashTotals CashTotals::calculate(const RecordList &entries, QDate anchor, const QString &period)
 {
     if (!anchor.isValid()) {
-        throw RecordError(Records::malformedRecordText);
+        throw RecordError(Failure::Reason::MalformedRecord);
     }
     QDate start;
     QDate end;
@@ -174,7 +174,7 @@ CashTotals CashTotals::calculate(const RecordList &entries, QDate anchor, const 
         Protocol::DayText::Fields day;
         if (!fields.day || !fields.day->is_string()
             || !Protocol::DayText::parse(fields.day->get_ref<const std::string &>(), day)) {
-            throw RecordError(Records::malformedRecordText);
+            throw RecordError(Failure::Reason::MalformedRecord);
         }
         const qint64 amount = truncatedAmount(fields.amount);
         const int key = day.key();

@@ -212,6 +212,9 @@ QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
 
 void CashHomeState::notice(std::exception_ptr failure)
 {
+    if (!alive()) {
+        return;
+    }
     notice(failureText(failure));
 }
 

@@ -98,12 +98,8 @@ QCoro::Task<> PasswordPanelState::saveTask()
         if (onChanged) {
             onChanged();
         }
-    } catch (const ApiFailure &apiFailure) {
-        failure = apiFailure.error();
-    } catch (const std::exception &other) {
-        failure = QString::fromUtf8(other.what());
     } catch (...) {
-        failure = CashApi::requestFailedText();
+        failure = failureText(std::current_exception());
     }
     if (!self) {
         co_return;

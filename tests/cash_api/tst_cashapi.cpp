@@ -292,7 +292,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         signIn();
         m_server->enqueue(TestReply::json(200, body));
-        QCOMPARE(outcome(m_api->entries()), u"RecordError: "_s + QString::fromUtf8(Records::wrongShapeText));
+        QCOMPARE(outcome(m_api->entries()), u"RecordError: "_s + Failure::textOf(Failure::Reason::WrongShape));
         QVERIFY(m_api->signedIn());
     }
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         m_server->enqueue(TestReply::json(200, R"(["token"])"));
         QCOMPARE(
-            outcome(m_api->login(u"a"_s, u"b"_s)), u"RecordError: "_s + QString::fromUtf8(Records::wrongShapeText));
+            outcome(m_api->login(u"a"_s, u"b"_s)), u"RecordError: "_s + Failure::textOf(Failure::Reason::WrongShape));
         QVERIFY(!m_api->signedIn());
     }
 

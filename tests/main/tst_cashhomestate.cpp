@@ -380,7 +380,7 @@ private Q_SLOTS:
                 throw ApiFailure(text);
             }
             if (kind == 1) {
-                throw RecordError(text.toStdString());
+                throw RecordError(text);
             }
             if (kind == 3) {
                 throw std::out_of_range(text.toStdString());
