@@ -4,7 +4,7 @@
 #include "cash_api/Records.h"
 #include "protocol/Today.h"
 
-#include "cash_api/FailureText.h"
+#include "cash_api/Failure.h"
 #include "cash_api/HttpClient.h"
 
 using namespace Qt::StringLiterals;
