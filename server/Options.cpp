@@ -36,8 +36,9 @@ The Velmora cash-book service: HTTPS and JSON under /velmora/api/.
   --session-idle-hours N a session ends after N hours without a request (default 12)
   --help                 show this text
 
-Each request is logged on standard error: method, path, status and time.
-Stop the service with SIGTERM or SIGINT.
+Each request is logged on standard error: client address, method, path, status
+and time. Stop the service with SIGTERM or SIGINT (requests in flight are
+answered first); SIGHUP reloads the certificate and key without a restart.
 )";
 }
 

@@ -30,6 +30,9 @@ inline constexpr const char *unknownEndpoint = "এমন কোনো ঠিক
 inline constexpr const char *wrongMethod = "এই ঠিকানায় এভাবে অনুরোধ করা যায় না।";
 inline constexpr const char *foreignOrigin = "অনুরোধটি অনুমোদিত ঠিকানা থেকে আসেনি।";
 inline constexpr const char *internal = "সার্ভারে একটি সমস্যা হয়েছে। আবার চেষ্টা করুন।";
+inline constexpr const char *headerTooLarge = "অনুরোধের হেডার অনেক বড়।";
+inline constexpr const char *unsupportedEncoding = "অনুরোধটি সংকুচিত বা অজানা এনকোডিংয়ে পাঠানো হয়েছে।";
+inline constexpr const char *serverBusy = "সার্ভার এখন ব্যস্ত। একটু পরে আবার চেষ্টা করুন।";
 
 inline constexpr const char *wrongCredentials = "ইউজারনেম বা পাসওয়ার্ড সঠিক নয়।";
 inline constexpr const char *accountOff = "এই অ্যাকাউন্টটি বন্ধ করা আছে। অ্যাডমিনের সঙ্গে যোগাযোগ করুন।";

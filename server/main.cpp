@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace velmora;
@@ -35,12 +36,20 @@ int main(int argc, char **argv)
     // A client that goes away mid-reply must not end the service: TLS writes
     // to a closed socket raise SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    // SIGINT and SIGTERM are taken by one thread below, never by the workers.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGINT and SIGTERM (stop) and SIGHUP (reload the certificate) are taken
+    // by one thread below, never by the network or worker threads.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Every open connection is a file descriptor: allow as many as the system lets us.
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     QCoreApplication app(argc, argv);
     try {
@@ -76,16 +85,26 @@ int main(int argc, char **argv)
         HttpsServer server(service, options->certFile, options->keyFile);
         if (server.bind(options->listenHost, options->listenPort) < 0) {
             std::cerr << "velmora-server: cannot listen on " << options->listenHost << ":" << options->listenPort
-                      << "\n";
+                      << ": " << server.bindError() << "\n";
             return 1;
         }
-        std::thread stopper([&] {
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
-            server.waitUntilReady();
-            server.stop();
+        std::thread signalTaker([&] {
+            for (;;) {
+                int signal = 0;
+                sigwait(&signals, &signal);
+                if (signal == SIGHUP) {
+                    const std::string failure = server.reloadCertificate();
+                    std::cerr << (failure.empty() ? "velmora-server: certificate and key reloaded\n"
+                                                  : "velmora-server: kept the old certificate: " + failure + "\n");
+                    continue;
+                }
+                std::cerr << "velmora-server: stopping; answering the requests in flight" << std::endl;
+                server.waitUntilReady();
+                server.stop();
+                return;
+            }
         });
-        stopper.detach();
+        signalTaker.detach();
         std::cerr << "velmora-server: serving https://" << options->listenHost << ":" << options->listenPort << " for "
                   << options->origin << ", book " << (store.kind() == Store::Kind::Sqlite ? "SQLite" : "PostgreSQL")
                   << std::endl;

@@ -3,9 +3,13 @@
 #include "PasswordPanelState.h"
 #include "cash_api/Records.h"
 #include "protocol/Today.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
 
 #include "cash_api/Failure.h"
 #include "cash_api/HttpClient.h"
+
+#include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,13 @@ const QString receiptLongIcon = QString(QChar(0xef6e));
 const QString taskAltIcon = QString(QChar(0xe2e6));
 const QString peopleOutlineIcon = QString(QChar(0xe7fc));
 const QString lockOutlineIcon = QString(QChar(0xe899));
+
+bool isAccountant(const Record &account)
+{
+    const auto role = account.find(Protocol::Key::role);
+    return role != account.end() && role->is_string()
+        && Protocol::fromWire<Protocol::Role>(role->get_ref<const std::string &>()) == Protocol::Role::Accountant;
+}
 
 } // namespace
 
@@ -180,6 +191,24 @@ QString CashHomeState::signInLabel() const
     return m_busy ? u"অপেক্ষা করুন…"_s : u"সাইন ইন"_s;
 }
 
+QVariantList CashHomeState::accountCards() const
+{
+    QVariantList cards;
+    cards.reserve(m_accountList.size());
+    for (const Record &account : m_accountList) {
+        const bool active = Records::isActive(account);
+        const QString role = Records::isAdmin(account) ? u"অ্যাডমিন"_s : u"হিসাবরক্ষক"_s;
+        cards.append(QVariantMap {
+            { u"username"_s, Records::text(account, Protocol::Key::username) },
+            { u"details"_s, role + u" · "_s + (active ? u"চালু আছে"_s : u"বন্ধ আছে"_s) },
+            // Only accountants are switched on and off.
+            { u"switchShown"_s, isAccountant(account) },
+            { u"switchLabel"_s, active ? u"বন্ধ করুন"_s : u"চালু করুন"_s },
+        });
+    }
+    return cards;
+}
+
 void CashHomeState::rebuild()
 {
     Q_EMIT changed();
@@ -299,6 +328,73 @@ QCoro::Task<> CashHomeState::navTask(QString key)
             co_await refresh();
         }
     });
+}
+
+QCoro::Task<> CashHomeState::fetchAccounts()
+{
+    QPointer<CashHomeState> self = this;
+    RecordList accounts = co_await api()->accounts();
+    if (!self || !self->alive()) {
+        co_return;
+    }
+    m_accountList = std::move(accounts);
+    rebuild();
+}
+
+QCoro::Task<> CashHomeState::createAccountTask()
+{
+    if (m_accountDialog) {
+        co_return;
+    }
+    QPointer<CashHomeState> self = this;
+    auto *dialog = new AccountDialogState(api(), this);
+    m_accountDialog = dialog;
+    Q_EMIT accountDialogChanged();
+    const bool created = co_await qCoro(dialog, &ModalState::finished);
+    if (!self) {
+        co_return;
+    }
+    m_accountDialog = nullptr;
+    Q_EMIT accountDialogChanged();
+    dialog->deleteLater();
+    if (created && alive()) {
+        std::function<QCoro::Task<>()> fetch = [this]() { return fetchAccounts(); };
+        co_await run(std::move(fetch));
+    }
+}
+
+QCoro::Task<> CashHomeState::switchAccountTask(int index)
+{
+    // The card's record, copied now: the action must send what the card showed.
+    std::optional<Record> account;
+    if (index >= 0 && index < m_accountList.size()) {
+        account = m_accountList.at(index);
+    }
+    return run([this, account]() -> QCoro::Task<> {
+        if (!account) {
+            co_return;
+        }
+        QPointer<CashHomeState> self = this;
+        Json body = Json::object();
+        const auto id = account->find(Protocol::Key::id);
+        body[Protocol::Key::id] = id != account->end() ? *id : Json();
+        body[Protocol::Key::active] = !Records::isActive(*account);
+        co_await api()->request(QString::fromLatin1(Protocol::Endpoint::userActive), std::move(body));
+        if (!self || !self->alive()) {
+            co_return;
+        }
+        co_await fetchAccounts();
+    });
+}
+
+void CashHomeState::createAccount()
+{
+    createAccountTask();
+}
+
+void CashHomeState::switchAccount(int index)
+{
+    switchAccountTask(index);
 }
 
 void CashHomeState::login()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountDialogState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 /// The home controller: owns the service client, the sign-in and search inputs,
 /// the selected day and period, the current view, the fetched lists and the busy
@@ -46,6 +48,11 @@ class CashHomeState : public QObject
     Q_PROPERTY(QString panel READ panel NOTIFY changed)
     Q_PROPERTY(int panelBottomInset READ panelBottomInset NOTIFY changed)
     Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY changed)
+    /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
+    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY changed)
+
+    /// The open account dialog, or null.
+    Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
     explicit CashHomeState(QObject *parent = nullptr);
@@ -88,6 +95,8 @@ public:
     [[nodiscard]] QString panel();
     [[nodiscard]] int panelBottomInset() const;
     [[nodiscard]] QString signInLabel() const;
+    [[nodiscard]] QVariantList accountCards() const;
+    [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -104,6 +113,11 @@ public:
     Q_INVOKABLE void nav(const QString &key);
     /// Opens the entry dialog for a new entry; the dialog itself comes later.
     Q_INVOKABLE void editEntry();
+    /// Opens the account dialog; after a creation fetches the account list again.
+    Q_INVOKABLE void createAccount();
+    /// Switches the accountant of the card at `index` on or off, without asking,
+    /// and fetches the account list again.
+    Q_INVOKABLE void switchAccount(int index);
     /// Gives a password panel that came on screen the service client and the
     /// follow-up of a successful change.
     Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
@@ -115,6 +129,8 @@ public:
     QCoro::Task<> loginTask();
     QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(QString key);
+    QCoro::Task<> createAccountTask();
+    QCoro::Task<> switchAccountTask(int index);
 
 Q_SIGNALS:
     /// Any state change: the screen redraws from the whole state.
@@ -124,6 +140,7 @@ Q_SIGNALS:
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
+    void accountDialogChanged();
 
 private:
     void rebuild();
@@ -131,6 +148,8 @@ private:
     /// empties both lists, returns to the ledger view and says so. Reached only
     /// through the follow-up that passwordPanel() hands to the panel.
     void passwordChanged();
+    /// Fetches the account list and stores it.
+    QCoro::Task<> fetchAccounts();
     [[nodiscard]] bool alive() const { return !m_disposed; }
 
     QPointer<CashApi> m_api;
@@ -144,4 +163,5 @@ private:
     RecordList m_accountList;
     bool m_busy = false;
     bool m_disposed = false;
+    QPointer<AccountDialogState> m_accountDialog;
 };

@@ -23,7 +23,7 @@ namespace {
 
 std::atomic<int> s_nextStoreId { 1 };
 
-// Closes this thread's connections when the thread ends (httplib's pool
+// Closes this thread's connections when the thread ends (the worker
 // threads live as long as the server).
 struct ThreadConnections
 {

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -71,9 +72,19 @@ public:
         return item && item->isEnabled();
     }
 
+    /// Waits for the next frame, so that layouts have placed their items
+    /// (positioners and layouts move items only when a frame is prepared).
+    void settle() const
+    {
+        QSignalSpy frame(view.get(), &QQuickWindow::frameSwapped);
+        view->update();
+        frame.wait(500);
+    }
+
     /// A mouse click in the middle of the item; false when it is not shown.
     bool click(const QString &name) const
     {
+        settle();
         QQuickItem *item = find(name);
         if (!item) {
             return false;

@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 using namespace velmora;
 
-QString ServiceFixture::start()
+QString ServiceFixture::start(const http::HttpLimits &limits)
 {
     ::signal(SIGPIPE, SIG_IGN); // as velmora-server does
     if (!secrets::initialise()) {
@@ -52,7 +52,8 @@ QString ServiceFixture::start()
     }
 
     m_server = std::make_unique<HttpsServer>(
-        *m_service, m_dir.filePath(u"server.pem"_s).toStdString(), m_dir.filePath(u"server-key.pem"_s).toStdString());
+        *m_service, m_dir.filePath(u"server.pem"_s).toStdString(), m_dir.filePath(u"server-key.pem"_s).toStdString(),
+        limits);
     m_port = m_server->bind("127.0.0.1", 0);
     if (m_port <= 0) {
         return u"cannot bind a loopback port"_s;

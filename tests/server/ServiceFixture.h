@@ -40,7 +40,7 @@ public:
     static constexpr const char *password = "correct horse battery";
 
     /// Starts everything; QFAILs through the returned text when it cannot.
-    QString start();
+    QString start(const velmora::http::HttpLimits &limits = {});
     void stop();
 
     /// Empties the book and the sessions and puts the fixed accounts back as
@@ -73,6 +73,7 @@ public:
     const QString &dbSpec() const { return m_dbSpec; }
     int port() const { return m_port; }
     velmora::CashService &service() { return *m_service; }
+    velmora::HttpsServer &server() { return *m_server; }
     std::int64_t accountId(const std::string &userName);
     const QTemporaryDir &dir() const { return m_dir; }
     const std::string caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")).toStdString(); }

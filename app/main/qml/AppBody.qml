@@ -82,7 +82,8 @@ ColumnLayout {
             Loader {
                 id: panel
                 width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
-                sourceComponent: body.home.panel === "security" ? passwordPanel : placeholderPanel
+                sourceComponent: body.home.panel === "security" ? passwordPanel
+                               : body.home.panel === "accounts" ? accountPanel : placeholderPanel
             }
         }
     }
@@ -95,16 +96,21 @@ ColumnLayout {
         }
     }
 
+    Component {
+        id: accountPanel
+        AccountPanel {
+            objectName: "panel_accounts"
+            home: body.home
+        }
+    }
+
     // The views still to be built show a plainly temporary placeholder.
     Component {
         id: placeholderPanel
         PlaceholderPanel {
             objectName: "panel_" + body.home.panel
-            title: body.home.panel === "review" ? "অনুমোদন"
-                   : body.home.panel === "accounts" ? "অ্যাকাউন্ট" : "ক্যাশ শিট"
-            detail: body.home.panel === "accounts"
-                    ? "অ্যাকাউন্ট: " + body.home.accountCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
-                    : "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+            title: body.home.panel === "review" ? "অনুমোদন" : "ক্যাশ শিট"
+            detail: "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
         }
     }
 }

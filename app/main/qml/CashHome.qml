@@ -109,6 +109,23 @@ Item {
         }
     }
 
+    // The account dialog while the controller holds one open. A one-item model,
+    // so the dialog keeps its state object until it is taken down.
+    Repeater {
+        model: home.accountDialog ? [home.accountDialog] : []
+        Item {
+            id: holder
+            required property var modelData
+            AccountDialog {
+                objectName: "accountDialog"
+                dialogState: holder.modelData
+                // Opened once the holder sits in the window, which the
+                // Repeater sets only after the dialog is complete.
+                Component.onCompleted: Qt.callLater(open)
+            }
+        }
+    }
+
     SnackBar {
         id: snackBar
         objectName: "snackBar"

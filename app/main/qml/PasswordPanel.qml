@@ -25,30 +25,24 @@ Card {
         width: panel.width - 2 * panel.padding
         spacing: 16
 
-        Text {
+        AppText {
             id: titleText
             objectName: "passwordPanelTitle"
             Layout.fillWidth: true
             text: panelState.title
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.headlineSmall
             font.bold: true
-            color: Theme.onSurface
             wrapMode: Text.Wrap
             Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
-        Text {
+        AppText {
             objectName: "passwordPanelNote"
             Layout.fillWidth: true
             Layout.topMargin: -8
             text: "পরিবর্তনের পর সব ডিভাইসে আবার সাইন ইন করতে হবে।"
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
             wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
         PasswordField {
             objectName: "currentPasswordField"
@@ -79,17 +73,15 @@ Card {
             text: panelState.repeatInput
             onTextEdited: panelState.repeatInput = text
         }
-        Text {
+        AppText {
             objectName: "passwordPanelError"
             Layout.fillWidth: true
             visible: panelState.errorShown
             text: panelState.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.errorText
             wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
         }
         AppButton {
             objectName: "changePasswordButton"

@@ -35,6 +35,7 @@ T.Dialog {
 
 
     header: AppText {
+        objectName: dialog.objectName + "Title"
         visible: dialog.title !== ""
         text: dialog.title
         leftPadding: 24

@@ -1,0 +1,90 @@
+// The account dialog: role, user name and temporary password of a new account,
+// the red error line and the two buttons. Draws its AccountDialogState, which
+// the home controller made when it opened the dialog.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+AppDialog {
+    id: dialog
+
+    required property AccountDialogState dialogState
+
+    title: "অ্যাকাউন্ট তৈরি করুন"
+    width: 420 + leftPadding + rightPadding
+    onFinished: function (result) { dialog.dialogState.finish(result) }
+    // Typing goes straight into the user name when the dialog opens.
+    onOpened: usernameField.forceActiveFocus()
+
+    ColumnLayout {
+        width: 420
+        spacing: 16
+
+        AppComboBox {
+            id: roleBox
+            objectName: "roleBox"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            model: [ { text: "হিসাবরক্ষক", value: "accountant" }, { text: "অ্যাডমিন", value: "admin" } ]
+            currentIndex: indexOfValue(dialog.dialogState.role)
+            enabled: !dialog.dialogState.busy
+            onActivated: dialog.dialogState.role = currentValue
+            Component.onCompleted: currentIndex = indexOfValue(dialog.dialogState.role)
+        }
+        // Stays enabled while saving; what is typed then is not sent.
+        AppField {
+            id: usernameField
+            objectName: "newUsernameField"
+            Layout.fillWidth: true
+            label: "ইউজারনেম (ইংরেজি)"
+            outlined: false
+            text: dialog.dialogState.usernameInput
+            onTextEdited: dialog.dialogState.usernameInput = text
+        }
+        PasswordField {
+            objectName: "temporaryPasswordField"
+            Layout.fillWidth: true
+            label: "অস্থায়ী পাসওয়ার্ড (অন্তত ১২ অক্ষর)"
+            outlined: false
+            enabled: !dialog.dialogState.busy
+            text: dialog.dialogState.passwordInput
+            onTextEdited: dialog.dialogState.passwordInput = text
+        }
+        AppText {
+            objectName: "accountDialogError"
+            Layout.fillWidth: true
+            visible: dialog.dialogState.errorShown
+            text: dialog.dialogState.error
+            font.pixelSize: Theme.bodyMedium
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        implicitWidth: buttons.implicitWidth + 48
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            spacing: 8
+            AppButton {
+                objectName: "accountDialogBack"
+                kind: "text"
+                text: "ফিরে যান"
+                enabled: !dialog.dialogState.busy
+                onClicked: dialog.closeWith(false)
+            }
+            AppButton {
+                objectName: "accountDialogCreate"
+                kind: "filled"
+                text: "তৈরি করুন"
+                enabled: !dialog.dialogState.busy
+                onClicked: dialog.dialogState.save()
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// The accounts view: the heading with the create button, then one card per
+// account with its role and state, and the on/off button for accountants.
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+ColumnLayout {
+    id: panel
+
+    required property CashHomeState home
+
+    spacing: 16
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 12
+
+        AppText {
+            objectName: "accountsHeading"
+            // The heading takes the row's start; the button goes to its end,
+            // or to the next line when the row is too narrow for both.
+            width: Math.max(implicitWidth, panel.width - createButton.width - 12)
+            height: createButton.height
+            verticalAlignment: Text.AlignVCenter
+            text: "অ্যাকাউন্ট"
+            font.pixelSize: Theme.headlineSmall
+            font.bold: true
+            Accessible.role: Accessible.Heading
+        }
+        AppButton {
+            id: createButton
+            objectName: "createAccountButton"
+            kind: "filled"
+            iconText: "\ue7fe" // person_add
+            text: "অ্যাকাউন্ট তৈরি করুন"
+            enabled: !panel.home.busy
+            onClicked: panel.home.createAccount()
+        }
+    }
+
+    AppText {
+        objectName: "noAccountsText"
+        Layout.fillWidth: true
+        visible: panel.home.accountCount === 0
+        text: "কোনো অ্যাকাউন্ট নেই"
+        font.pixelSize: Theme.bodyLarge
+        color: Theme.onSurfaceVariant
+        wrapMode: Text.Wrap
+    }
+
+    Repeater {
+        model: panel.home.accountCards
+
+        Card {
+            id: card
+            required property var modelData
+            required property int index
+            objectName: "accountCard_" + index
+            Layout.fillWidth: true
+            implicitWidth: panel.width
+            implicitHeight: Math.max(lines.implicitHeight, switchButton.visible ? switchButton.implicitHeight : 0)
+                            + 2 * padding
+            padding: 16
+
+            Column {
+                id: lines
+                anchors.left: parent.left
+                anchors.right: switchButton.visible ? switchButton.left : parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                AppText {
+                    objectName: "accountName_" + card.index
+                    width: parent.width
+                    text: card.modelData.username
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.titleMedium
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+                AppText {
+                    objectName: "accountDetails_" + card.index
+                    width: parent.width
+                    text: card.modelData.details
+                    font.pixelSize: Theme.bodyMedium
+                    color: Theme.onSurfaceVariant
+                    elide: Text.ElideRight
+                }
+            }
+            AppButton {
+                id: switchButton
+                objectName: "accountSwitch_" + card.index
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.modelData.switchShown
+                kind: "outlined"
+                text: card.modelData.switchLabel
+                enabled: !panel.home.busy
+                onClicked: panel.home.switchAccount(card.index)
+            }
+        }
+    }
+}

@@ -1,0 +1,479 @@
+// The service's HTTPS front as an attacker on the network meets it: bodies
+// past the size limit however framed, oversized headers, slow and idle
+// connections, connection caps, pipelining, TLS versions and suites, a
+// second listener on the port, certificate reload and a graceful stop.
+#include "RawTlsClient.h"
+#include "ServiceFixture.h"
+
+#include "HttpsServer.h"
+#include "ServiceErrors.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace velmora;
+
+namespace {
+
+QString q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+constexpr auto deadline = 3s; // every phase's deadline in this suite
+
+http::HttpLimits suiteLimits()
+{
+    http::HttpLimits limits;
+    limits.handshake = limits.header = limits.body = limits.idle = deadline;
+    limits.maxConnectionsPerAddress = 40;
+    limits.maxConnections = 60;
+    return limits;
+}
+
+std::string compressed(const std::string &data, bool gzip)
+{
+    z_stream z {};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string chunked(const std::string &data)
+{
+    std::string out;
+    for (size_t at = 0; at < data.size(); at += 4096) {
+        const std::string piece = data.substr(at, 4096);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        out += size + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+} // namespace
+
+class HttpLimitsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServiceFixture f;
+    std::string m_token;
+
+    std::string head(const std::string &method, const std::string &path, const std::string &extra = {})
+    {
+        return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + m_token
+            + "\r\nOrigin: " + ServiceFixture::origin + "\r\n" + extra;
+    }
+    RawTlsClient::Tls verified() const
+    {
+        RawTlsClient::Tls tls;
+        tls.caFile = f.caFile();
+        return tls;
+    }
+    // A fresh TLS connection from `from`; empty when refused.
+    std::unique_ptr<RawTlsClient> open(const std::string &from = "127.0.0.1")
+    {
+        auto client = std::make_unique<RawTlsClient>();
+        if (!client->connect(f.port(), from) || !client->handshake(verified())) {
+            return nullptr;
+        }
+        return client;
+    }
+    // A connection left in one of the slow or idle states.
+    std::unique_ptr<RawTlsClient> slow(const QString &mode, const std::string &from = "127.0.0.1")
+    {
+        auto client = std::make_unique<RawTlsClient>();
+        if (!client->connect(f.port(), from)) {
+            return nullptr;
+        }
+        if (mode == u"bare TCP") {
+            return client;
+        }
+        if (!client->handshake(verified())) {
+            return nullptr;
+        }
+        if (mode == u"trickled header") {
+            client->send("GET /velmora/api/entries HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        } else if (mode == u"short body") {
+            client->send(head("POST", "/velmora/api/entries", "Content-Length: 100\r\n\r\n{\"day\":"));
+        }
+        return client;
+    }
+    void checkError(const RawTlsClient::Reply &reply, int status, const char *text)
+    {
+        QCOMPARE(reply.status, status);
+        QCOMPARE(q(reply.header("content-type")), u"application/json"_s);
+        QCOMPARE(q(Json::parse(reply.body, nullptr, false).value("error", std::string())), QString::fromUtf8(text));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ::signal(SIGPIPE, SIG_IGN);
+        const QString failure = f.start(suiteLimits());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    void cleanupTestCase() { f.stop(); }
+    void init()
+    {
+        f.reset();
+        m_token = f.session("karim");
+    }
+
+    // --- bodies ---
+
+    void bodyLimitHoldsHoweverFramed_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("status");
+        for (const QString framing : { u"Content-Length"_s, u"chunked"_s, u"gzip"_s, u"deflate"_s }) {
+            const bool compressedBody = framing == u"gzip" || framing == u"deflate";
+            for (const int size : { 64 * 1024, 64 * 1024 + 1, 1024 * 1024 }) {
+                const int status = compressedBody ? 415 : size <= 64 * 1024 ? 201 : 413;
+                QTest::addRow("%s, %d bytes", qPrintable(framing), size) << framing << size << status;
+            }
+        }
+    }
+    void bodyLimitHoldsHoweverFramed()
+    {
+        QFETCH(QString, framing);
+        QFETCH(int, size);
+        QFETCH(int, status);
+        std::string body = ServiceFixture::newEntry().dump();
+        body.resize(size_t(size), ' '); // JSON allows the trailing blanks
+        std::string request = head("POST", "/velmora/api/entries", "Content-Type: application/json\r\n");
+        if (framing == u"chunked") {
+            request += "Transfer-Encoding: chunked\r\n\r\n" + chunked(body);
+        } else if (framing == u"Content-Length") {
+            request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        } else {
+            const std::string packed = compressed(body, framing == u"gzip");
+            request += "Content-Encoding: " + framing.toStdString()
+                + "\r\nContent-Length: " + std::to_string(packed.size()) + "\r\n\r\n" + packed;
+        }
+        auto client = open();
+        QVERIFY(client);
+        const auto reply = client->exchange(request);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(q(reply.header("strict-transport-security")), u"max-age=31536000"_s);
+        if (status == 413) {
+            checkError(reply, 413, texts::tooLarge);
+        } else if (status == 415) {
+            checkError(reply, 415, texts::unsupportedEncoding);
+        }
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(status == 201 ? 1 : 0));
+    }
+
+    void announcedBodiesAreJudgedAtOnce_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<int>("status");
+        QTest::newRow("10 MiB announced, nothing sent") << u"Content-Length: 10485760\r\n"_s << 413;
+        QTest::newRow("POST without a length") << QString() << 400;
+        QTest::newRow("compressed transfer coding") << u"Transfer-Encoding: gzip, chunked\r\n"_s << 415;
+        QTest::newRow("length and chunked at once") << u"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"_s << 400;
+    }
+    void announcedBodiesAreJudgedAtOnce()
+    {
+        QFETCH(QString, framing);
+        QFETCH(int, status);
+        auto client = open();
+        QVERIFY(client);
+        QVERIFY(client->send(head("POST", "/velmora/api/entries", framing.toStdString() + "\r\n")));
+        // Well within the body deadline: nobody waits for a body.
+        QCOMPARE(client->read(1s).status, status);
+    }
+
+    // --- headers ---
+
+    void headerLimits_data()
+    {
+        QTest::addColumn<int>("fields"); // besides the request's own four
+        QTest::addColumn<int>("valueSize");
+        QTest::addColumn<int>("status");
+        QTest::newRow("100 fields") << 96 << 8 << 200;
+        QTest::newRow("101 fields") << 97 << 8 << 431;
+        QTest::newRow("15 KiB") << 1 << 15 * 1024 << 200;
+        QTest::newRow("17 KiB") << 1 << 17 * 1024 << 431;
+        QTest::newRow("400,000 fields") << 400000 << 40 << 431;
+    }
+    void headerLimits()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, valueSize);
+        QFETCH(int, status);
+        std::string extra;
+        for (int i = 0; i < fields; ++i) {
+            extra += "X-F" + std::to_string(i) + ": " + std::string(size_t(valueSize), 'v') + "\r\n";
+        }
+        auto client = open();
+        QVERIFY(client);
+        const auto reply = client->exchange(head("GET", "/velmora/api/entries", "Accept: */*\r\n" + extra + "\r\n"));
+        QCOMPARE(reply.status, status);
+        if (status == 431) {
+            checkError(reply, 431, texts::headerTooLarge);
+        }
+    }
+
+    // --- connections ---
+
+    void slowConnectionsDoNotHoldOthers_data()
+    {
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : { "bare TCP", "idle TLS", "trickled header", "short body" }) {
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+        }
+    }
+    void slowConnectionsDoNotHoldOthers()
+    {
+        QFETCH(QString, mode);
+        std::vector<std::unique_ptr<RawTlsClient>> held;
+        for (int i = 0; i < 32; ++i) { // far past the I/O threads and the workers
+            held.push_back(slow(mode));
+            QVERIFY(held.back());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const HttpReply reply = f.get("entries", m_token);
+        QCOMPARE(reply.status, 200);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(clock.elapsed())));
+    }
+
+    void deadlinesEndSlowConnections_data()
+    {
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : { "bare TCP", "idle TLS", "trickled header", "short body", "idle keep-alive" }) {
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+        }
+    }
+    void deadlinesEndSlowConnections()
+    {
+        QFETCH(QString, mode);
+        std::unique_ptr<RawTlsClient> client;
+        if (mode == u"idle keep-alive") {
+            client = open();
+            QVERIFY(client);
+            QVERIFY(client->send(head("GET", "/velmora/api/entries", "\r\n")));
+            QCOMPARE(client->read().status, 200);
+        } else {
+            client = slow(mode);
+        }
+        QVERIFY(client);
+        QElapsedTimer clock;
+        clock.start();
+        // One byte every 300 ms keeps every single read short: only a deadline
+        // over the whole phase ends the connection.
+        const bool trickling = mode == u"trickled header" || mode == u"short body";
+        bool closed = false;
+        while (!closed && clock.elapsed() < 3 * deadline / 1ms) {
+            if (trickling) {
+                client->send(mode == u"short body" ? "1" : "X");
+            }
+            closed = client->closedByServer(300ms);
+        }
+        QVERIFY2(closed, qPrintable(u"still open after %1 ms"_s.arg(clock.elapsed())));
+        QVERIFY(clock.elapsed() >= deadline / 1ms - 1000);
+    }
+
+    void connectionsAreCappedPerAddressAndOverall()
+    {
+        const auto limits = suiteLimits();
+        std::vector<std::unique_ptr<RawTlsClient>> held;
+        for (size_t i = 0; i < limits.maxConnectionsPerAddress; ++i) {
+            held.push_back(slow(u"bare TCP"_s, "127.0.0.5"));
+            QVERIFY(held.back());
+        }
+        auto over = slow(u"bare TCP"_s, "127.0.0.5");
+        QVERIFY(over);
+        QVERIFY2(over->closedByServer(1s), "a connection over the per-address cap was kept");
+        // Other addresses are still served, up to the overall cap.
+        QVERIFY(open("127.0.0.6"));
+        for (size_t i = held.size(); i < limits.maxConnections; ++i) {
+            held.push_back(slow(u"bare TCP"_s, "127.0.0.7"));
+            QVERIFY(held.back());
+        }
+        QTest::qWait(200); // the last ones accepted
+        over = slow(u"bare TCP"_s, "127.0.0.8");
+        QVERIFY(over);
+        QVERIFY2(over->closedByServer(1s), "a connection over the overall cap was kept");
+        held.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(open("127.0.0.5") != nullptr, 5000);
+    }
+
+    void pipelinedRequestsAreAnsweredInOrder()
+    {
+        auto client = open();
+        QVERIFY(client);
+        QVERIFY(client->send(head("GET", "/velmora/api/entries", "\r\n") + head("GET", "/velmora/api/ledger", "\r\n")
+            + head("POST", "/velmora/api/logout", "Content-Length: 0\r\n\r\n")));
+        QCOMPARE(client->read().status, 200);
+        QCOMPARE(client->read().status, 404);
+        QCOMPARE(client->read().status, 200);
+        // The same connection goes on serving; the session has ended.
+        QVERIFY(client->send(head("GET", "/velmora/api/entries", "\r\n")));
+        QCOMPARE(client->read().status, 401);
+    }
+
+    // --- TLS ---
+
+    void tlsVersionsAndSuites_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("ciphers");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("TLS 1.3") << int(TLS1_3_VERSION) << QString() << true;
+        QTest::newRow("TLS 1.2 AES-GCM") << int(TLS1_2_VERSION) << u"ECDHE-ECDSA-AES128-GCM-SHA256"_s << true;
+        QTest::newRow("TLS 1.2 ChaCha20") << int(TLS1_2_VERSION) << u"ECDHE-ECDSA-CHACHA20-POLY1305"_s << true;
+        QTest::newRow("TLS 1.2 CBC") << int(TLS1_2_VERSION) << u"ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES128-SHA"_s
+                                     << false;
+        QTest::newRow("TLS 1.2 without forward secrecy") << int(TLS1_2_VERSION) << u"AES128-GCM-SHA256"_s << false;
+        QTest::newRow("TLS 1.1") << int(TLS1_1_VERSION) << u"ALL"_s << false;
+        QTest::newRow("TLS 1.0") << int(TLS1_VERSION) << u"ALL"_s << false;
+    }
+    void tlsVersionsAndSuites()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, ciphers);
+        QFETCH(bool, accepted);
+        RawTlsClient client;
+        QVERIFY(client.connect(f.port()));
+        RawTlsClient::Tls tls = verified();
+        tls.minVersion = tls.maxVersion = version;
+        tls.ciphers = ciphers.toStdString();
+        QCOMPARE(client.handshake(tls), accepted);
+        if (accepted) {
+            QVERIFY(client.send(head("GET", "/velmora/api/entries", "\r\n")));
+            QCOMPARE(client.read().status, 200);
+        }
+    }
+
+    void serverOrderOfSuitesIsKept()
+    {
+        RawTlsClient client;
+        QVERIFY(client.connect(f.port()));
+        RawTlsClient::Tls tls = verified();
+        tls.maxVersion = TLS1_2_VERSION;
+        tls.ciphers = "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256";
+        QVERIFY(client.handshake(tls));
+        QCOMPARE(q(client.cipher()), u"ECDHE-ECDSA-AES128-GCM-SHA256"_s);
+    }
+
+    void certificateReloadKeepsOpenConnections()
+    {
+        auto before = open();
+        QVERIFY(before);
+        const std::string oldCertificate = before->certificateFingerprint();
+        // A renewed certificate from the same authority.
+        QVERIFY(QFile::remove(f.dir().filePath(u"server.pem"_s)));
+        QVERIFY(QFile::remove(f.dir().filePath(u"server-key.pem"_s)));
+        QProcess certs;
+        certs.start(QStringLiteral(VELMORA_MAKE_CERTS), { f.dir().path() });
+        QVERIFY(certs.waitForFinished(60000) && certs.exitCode() == 0);
+        QCOMPARE(q(f.server().reloadCertificate()), QString());
+
+        auto after = open();
+        QVERIFY(after);
+        QVERIFY(after->certificateFingerprint() != oldCertificate);
+        QVERIFY(before->send(head("GET", "/velmora/api/entries", "\r\n")));
+        QCOMPARE(before->read().status, 200);
+
+        // A broken key is refused and the renewed pair stays in use.
+        const QString key = f.dir().filePath(u"server-key.pem"_s);
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a key");
+        file.close();
+        QVERIFY(!f.server().reloadCertificate().empty());
+        auto still = open();
+        QVERIFY(still);
+        QCOMPARE(still->certificateFingerprint(), after->certificateFingerprint());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(good);
+        file.close();
+    }
+
+    // --- the listening socket ---
+
+    void secondListenerOnThePortIsRefused()
+    {
+        HttpsServer second(f.service(), f.dir().filePath(u"server.pem"_s).toStdString(),
+            f.dir().filePath(u"server-key.pem"_s).toStdString());
+        QCOMPARE(second.bind("127.0.0.1", f.port()), -1);
+        QVERIFY2(second.bindError().find("in use") != std::string::npos, second.bindError().c_str());
+    }
+
+    void stopAnswersRequestsInFlight()
+    {
+        HttpsServer server(f.service(), f.dir().filePath(u"server.pem"_s).toStdString(),
+            f.dir().filePath(u"server-key.pem"_s).toStdString());
+        const int port = server.bind("127.0.0.1", 0);
+        QVERIFY(port > 0);
+        std::thread runner([&] { server.run(); });
+        server.waitUntilReady();
+        const std::string body = ServiceFixture::newEntry().dump();
+        RawTlsClient inFlight;
+        RawTlsClient waiting;
+        QVERIFY(inFlight.connect(port) && inFlight.handshake(verified()));
+        QVERIFY(waiting.connect(port) && waiting.handshake(verified()));
+        QVERIFY(inFlight.send(head("POST", "/velmora/api/entries",
+            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10))));
+        QTest::qWait(100); // the body is being read when the stop comes
+        server.stop();
+        QVERIFY2(waiting.closedByServer(2s), "a connection without a request was kept at the stop");
+        QVERIFY(inFlight.send(body.substr(10)));
+        const auto reply = inFlight.read();
+        QCOMPARE(reply.status, 201);
+        QCOMPARE(q(reply.header("connection")), u"close"_s);
+        runner.join();
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(1));
+    }
+
+    void restartIsNotHeldUpByClosedConnections()
+    {
+        const std::string cert = f.dir().filePath(u"server.pem"_s).toStdString();
+        const std::string key = f.dir().filePath(u"server-key.pem"_s).toStdString();
+        int port = 0;
+        {
+            HttpsServer first(f.service(), cert, key);
+            port = first.bind("127.0.0.1", 0);
+            QVERIFY(port > 0);
+            std::thread runner([&] { first.run(); });
+            first.waitUntilReady();
+            RawTlsClient client;
+            QVERIFY(client.connect(port) && client.handshake(verified()));
+            QVERIFY(client.send(head("GET", "/velmora/api/entries", "\r\n")));
+            QCOMPARE(client.read().status, 200);
+            first.stop(); // closes the kept-alive connection first: TIME_WAIT is on this side
+            runner.join();
+            QVERIFY(client.closedByServer(1s));
+        }
+        HttpsServer again(f.service(), cert, key);
+        QCOMPARE(again.bind("127.0.0.1", port), port);
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpLimitsTest)
+#include "HttpLimitsTest.moc"
