@@ -6,6 +6,8 @@
 #include "ledger/CashTotals.h"
 #include "ledger/LedgerSearch.h"
 
+#include <QtGlobal>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,11 +110,13 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    // Freed memory stays with the process, as the client keeps it: on
-    // this machine the first touch of a fresh page costs microseconds, and
-    // without this every refresh would fault its ~100 MB of records in again.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
+    // The client runs with glibc's default allocator settings. With
+    // VELMORA_BENCH_KEEP_FREED=1 freed memory stays with the process instead,
+    // to measure what that tuning would gain (docs/engine.md has the figures).
+    if (qEnvironmentVariableIntValue("VELMORA_BENCH_KEEP_FREED") == 1) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
+    }
 
     // The first decode of the process also pays for touching fresh memory (the
     // parser's working memory and the records themselves); it is shown apart.

@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include "ViewAccessibility.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -150,7 +152,8 @@ bool Engine::start(QSize size)
 {
     applyPreferences(m_project);
 
-    m_view = new QQuickView;
+    installViewAccessibility();
+    m_view = new EngineView;
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(size);
     // Qt 6.4 does not look in the resource tree's QML root by default.

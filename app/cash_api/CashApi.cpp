@@ -4,10 +4,7 @@
 #include "ReplyDecoding.h"
 #include "protocol/Wire.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "HttpClient.h"
 
 #include <coroutine>
 
@@ -18,42 +15,38 @@ namespace Key = Protocol::Key;
 
 namespace {
 
-// Set on a reply that close() abandoned: its finished signal must not resume the request.
-constexpr char abandonedProperty[] = "velmoraAbandoned";
-
-// Suspends a request until its reply has finished. An abandoned reply never
-// resumes the request, so no outcome (value or failure) reaches its caller: the
-// suspended frames stay parked until the process ends. close() runs only when
+// Suspends a request until its exchange has finished. An abandoned exchange
+// (close()) never finishes, so no outcome (value or failure) reaches its caller:
+// the suspended frames stay parked until the process ends. close() runs only when
 // the home controller goes away at application end, so that is a bounded cost.
-struct ReplyFinished
+struct ExchangeFinished
 {
-    QNetworkReply *reply;
+    HttpExchange *exchange;
 
-    bool await_ready() const { return reply->isFinished(); }
+    bool await_ready() const { return exchange->isFinished(); }
     void await_suspend(std::coroutine_handle<> handle) const
     {
         QObject::connect(
-            reply, &QNetworkReply::finished, reply,
-            [handle, reply = reply] {
-                if (!reply->property(abandonedProperty).toBool()) {
-                    handle.resume();
-                }
-            },
-            Qt::SingleShotConnection);
+            exchange, &HttpExchange::finished, exchange, [handle] { handle.resume(); }, Qt::SingleShotConnection);
     }
     void await_resume() const { }
 };
 
-// Errors of the transport itself (1-99) and of a proxy (101-199): no complete
-// HTTP reply arrived. Higher codes only describe the status of a complete reply.
-bool transportFailed(QNetworkReply::NetworkError error)
+// Frees an exchange when the request is done with it, however it ends.
+struct ExchangeOwner
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
+    QPointer<HttpExchange> exchange;
+    ~ExchangeOwner()
+    {
+        if (exchange) {
+            exchange->deleteLater();
+        }
+    }
+};
 
 } // namespace
 
-CashApi::CashApi(QString origin, QNetworkAccessManager *client, QObject *parent, std::chrono::milliseconds timeout)
+CashApi::CashApi(QString origin, HttpClient *client, QObject *parent, std::chrono::milliseconds timeout)
     : QObject(parent)
     , m_origin(std::move(origin))
     , m_client(client)
@@ -96,46 +89,36 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
             throw ApiFailure(connectionFailureText());
         }
 
-        QNetworkRequest message(QUrl(m_origin + QLatin1StringView(Protocol::apiPrefix) + endpoint));
-        message.setRawHeader("Accept", "application/json");
+        HttpHeaders headers { { "Accept", "application/json" } };
         if (m_token) {
-            message.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+            headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + m_token->toUtf8()));
         }
-        // A redirect is reported like any other non-2xx reply: the bearer token
-        // is never carried to another address.
-        message.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QByteArray payload;
         if (body) {
-            message.setRawHeader("Content-Type", "application/json");
-            message.setRawHeader("Origin", m_origin.toUtf8());
+            headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+            headers.append(qMakePair(QByteArray("Origin"), m_origin.toUtf8()));
             payload = QByteArray::fromStdString(body->dump());
         }
 
-        // The limit covers the whole exchange, so the timer starts before the
-        // request is sent and is not reset by arriving data (unlike a transfer
-        // time-out, which a slowly trickling reply would never trip).
-        auto *timer = new QTimer;
-        timer->setSingleShot(true);
-        timer->start(m_timeout);
-        QNetworkReply *reply = body ? m_client->post(message, payload) : m_client->get(message);
-        timer->setParent(reply);
-        connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-        m_inFlight.append(reply);
+        // The limit covers the whole exchange: it starts before connecting and
+        // is not reset by arriving data (unlike a transfer time-out, which a
+        // slowly trickling reply would never trip). A redirect is not followed but
+        // reported like any other non-2xx reply, so the bearer token never goes
+        // to another address.
+        HttpExchange *exchange = m_client->send(body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
+            QUrl(m_origin + QLatin1StringView(Protocol::apiPrefix) + endpoint), headers, payload, m_timeout);
+        const ExchangeOwner owner { exchange };
 
-        co_await ReplyFinished { reply };
+        co_await ExchangeFinished { exchange };
 
-        m_inFlight.removeAll(reply);
-        timer->stop();
-        reply->deleteLater();
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttribute.isValid() || transportFailed(reply->error())) {
+        if (!exchange->succeeded()) {
             throw ApiFailure(connectionFailureText());
         }
-        const int status = statusAttribute.toInt();
+        const int status = exchange->status();
 
         // The body is decoded before the status is looked at: a reply that is
         // not JSON (an HTML error page of a proxy) must not end the session.
-        Json value = ReplyDecoding::decode(reply->readAll());
+        Json value = ReplyDecoding::decode(exchange->body());
         if (status >= 200 && status < 300) {
             co_return value;
         }
@@ -194,13 +177,8 @@ QCoro::Task<RecordList> CashApi::accounts()
 void CashApi::close()
 {
     m_closed = true;
-    const auto inFlight = std::exchange(m_inFlight, {});
-    for (const QPointer<QNetworkReply> &reply : inFlight) {
-        if (reply) {
-            reply->setProperty(abandonedProperty, true);
-            reply->abort();
-            reply->deleteLater();
-        }
+    if (m_client) {
+        m_client->close();
     }
 }
 

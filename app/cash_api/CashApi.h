@@ -11,8 +11,7 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpClient;
 
 /// The service client: one request channel, the session (bearer token and
 /// signed-in user record) and the failure texts every screen shows. Owned by the
@@ -26,7 +25,7 @@ public:
 
     /// `origin` is the service's https origin (no path, no trailing slash).
     /// The client becomes a child of this object and is used for every request.
-    CashApi(QString origin, QNetworkAccessManager *client, QObject *parent = nullptr,
+    CashApi(QString origin, HttpClient *client, QObject *parent = nullptr,
         std::chrono::milliseconds timeout = defaultTimeout);
     ~CashApi() override;
 
@@ -77,11 +76,9 @@ Q_SIGNALS:
 
 private:
     QString m_origin;
-    QPointer<QNetworkAccessManager> m_client;
+    QPointer<HttpClient> m_client;
     std::chrono::milliseconds m_timeout;
     std::optional<QString> m_token;
     std::optional<Record> m_user;
     bool m_closed = false;
-    /// Replies still outstanding, so that close() can abandon them.
-    QList<QPointer<QNetworkReply>> m_inFlight;
 };

@@ -1,6 +1,32 @@
 #include "Failure.h"
 
+#include <QByteArray>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The readable name of the type of the exception being handled.
+QString currentExceptionTypeName()
+{
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    if (!type) {
+        return Failure::textOf(Failure::Reason::RequestFailed);
+    }
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void *)> name(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type->name());
+}
+
+} // namespace
 
 QString Failure::textOf(Reason reason)
 {
@@ -49,7 +75,28 @@ QString failureText(std::exception_ptr failure)
         return QString::fromUtf8(other.what());
     } catch (const QString &text) {
         return text;
+    } catch (const std::string &text) {
+        return QString::fromStdString(text);
+    } catch (const char *text) {
+        return QString::fromUtf8(text);
+    } catch (const QByteArray &text) {
+        return QString::fromUtf8(text);
+    } catch (long long number) {
+        return QString::number(number);
+    } catch (unsigned long long number) {
+        return QString::number(number);
+    } catch (long number) {
+        return QString::number(number);
+    } catch (unsigned long number) {
+        return QString::number(number);
+    } catch (int number) {
+        return QString::number(number);
+    } catch (unsigned number) {
+        return QString::number(number);
+    } catch (double number) {
+        return QString::number(number);
     } catch (...) {
-        return Failure::textOf(Failure::Reason::RequestFailed);
+        // A value of any other type carries no text: its type's name is its description.
+        return currentExceptionTypeName();
     }
 }

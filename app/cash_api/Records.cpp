@@ -4,6 +4,8 @@
 #include "protocol/DayText.h"
 #include "protocol/Wire.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace Records {
@@ -41,6 +43,20 @@ bool textEquals(const Record &record, std::string_view key, std::string_view lit
     throw RecordError(Failure::Reason::MalformedRecord);
 }
 
+// A real number in its usual decimal form: the shortest digits that read back
+// as the same double, never an exponent (1e20 → 100000000000000000000,
+// 1.5e-7 → 0.00000015), no ".0" on whole numbers, and zero without a sign.
+QString decimalText(double number)
+{
+    if (number == 0) {
+        return QStringLiteral("0");
+    }
+    // The longest fixed form of a double is about 330 characters (5e-324).
+    std::array<char, 400> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::fixed);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
 } // namespace
 
 QString text(const Record &record, std::string_view key)
@@ -58,7 +74,10 @@ QString text(const Record &record, std::string_view key)
     if (value->is_number_integer()) {
         return QString::number(value->get<qint64>());
     }
-    // Floats in their shortest round-trip form (1.5, 1050.9), booleans as true/false.
+    if (value->is_number_float()) {
+        return decimalText(value->get<double>());
+    }
+    // Booleans as true/false, arrays and objects as compact JSON.
     return QString::fromStdString(value->dump());
 }
 
@@ -116,6 +135,15 @@ QDate day(const Record &record)
 
 QString editAmount(const Record &record)
 {
+    const Json *value = member(record, Key::amount);
+    if (value && value->is_number_float()) {
+        // Divided as a real number, then rounded to two decimals: 1050.9 paisa is 10.51.
+        const double taka = value->get<double>() / 100;
+        if (!std::isfinite(taka)) {
+            malformed();
+        }
+        return QString::number(taka, 'f', 2);
+    }
     return Protocol::amountEditText(amount(record));
 }
 

@@ -71,6 +71,13 @@ Json toJson(simdjson::dom::element element)
 
 Json decode(QByteArrayView body)
 {
+    // Two forms that a lenient parser takes for JSON: a leading byte-order mark
+    // (nlohmann skips it) and a NUL byte, which nlohmann reads as the end of the
+    // input, ignoring whatever follows. A JSON document holds neither.
+    if (body.isEmpty() || body.startsWith("\xEF\xBB\xBF")
+        || std::memchr(body.data(), 0, std::size_t(body.size())) != nullptr) {
+        unreadable();
+    }
     // The SIMD parser validates UTF-8 over the whole body and is several times
     // faster than nlohmann's on the large list replies. Its working memory (the
     // padded copy of the body and the parse tape) is kept per thread and reused:
@@ -98,7 +105,7 @@ Json decode(QByteArrayView body)
         unreadable();
     }
     // Anything else the SIMD parser declines (integers beyond 64 bits, very deep
-    // nesting, a byte-order mark) is decided by nlohmann's parser, which also
+    // nesting) is decided by nlohmann's parser, which also
     // rejects malformed UTF-8.
     try {
         return Json::parse(body.begin(), body.end());

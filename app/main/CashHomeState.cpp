@@ -7,8 +7,10 @@
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
 
+#include "cash_api/Failure.h"
+#include "cash_api/HttpClient.h"
+
 #include <QCoroSignal>
-#include <QNetworkAccessManager>
 
 #include <QCoroSignal>
 
@@ -79,8 +81,11 @@ CashApi *CashHomeState::api()
 {
     if (!m_api) {
         // The client becomes the service client's child and lives as long as it.
-        m_api = new CashApi(originSetting(), new QNetworkAccessManager, this);
-        connect(m_api, &CashApi::sessionChanged, this, &CashHomeState::changed);
+        // A session change redraws nothing by itself: the screen follows the
+        // session at the next rebuild, so the sign-in form stays until the
+        // sign-in action has ended, and a session dropped by a 401 shows once
+        // the action (or the dialog) that met it is done.
+        m_api = new CashApi(originSetting(), new HttpClient, this);
     }
     return m_api;
 }
@@ -318,7 +323,6 @@ QCoro::Task<> CashHomeState::loginTask()
             m_view = securityKey;
         } else {
             m_view = ledgerKey;
-            rebuild();
             co_await refresh();
             if (!self || !self->alive()) {
                 co_return;

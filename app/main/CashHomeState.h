@@ -18,8 +18,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 /// The home controller: owns the service client, the sign-in and search inputs,
 /// the selected day and period, the current view, the fetched lists and the busy
 /// flag. It decides what the home screen shows; CashHome.qml only draws it.

@@ -1,10 +1,77 @@
 #include "TopLevelWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QCoreApplication>
 #include <QEvent>
 
+namespace {
+
+class TopLevelAccessible : public QAccessibleObject
+{
+public:
+    explicit TopLevelAccessible(TopLevelWindow *window)
+        : QAccessibleObject(window)
+    {
+    }
+
+    QWindow *window() const override { return topLevel(); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+
+    int childCount() const override { return content() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override { return index == 0 ? content() : nullptr; }
+    int indexOfChild(const QAccessibleInterface *child) const override { return child && child == content() ? 0 : -1; }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *inner = content();
+        return inner && inner->rect().contains(x, y) ? inner : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override { return content(); }
+
+    QAccessible::Role role() const override { return QAccessible::Window; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.active = topLevel()->isActive();
+        state.invisible = !topLevel()->isVisible();
+        state.movable = true;
+        state.sizeable = true;
+        return state;
+    }
+    QRect rect() const override { return topLevel()->frameGeometry(); }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? topLevel()->title() : QString();
+    }
+
+private:
+    TopLevelWindow *topLevel() const { return static_cast<TopLevelWindow *>(object()); }
+    QAccessibleInterface *content() const
+    {
+        QWindow *inner = topLevel()->content();
+        return inner ? inner->accessibleRoot() : nullptr;
+    }
+};
+
+QAccessibleInterface *topLevelAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TopLevelWindow::staticMetaObject.className())) {
+        if (auto *window = qobject_cast<TopLevelWindow *>(object)) {
+            return new TopLevelAccessible(window);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TopLevelWindow::TopLevelWindow()
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(topLevelAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // A plain raster surface: the content draws itself in its own window.
     setSurfaceType(QSurface::RasterSurface);
 }
@@ -53,6 +120,11 @@ void TopLevelWindow::setContent(QWindow *content)
     fitContent();
     content->setVisible(true);
     content->requestActivate();
+}
+
+QAccessibleInterface *TopLevelWindow::accessibleRoot() const
+{
+    return QAccessible::queryAccessibleInterface(const_cast<TopLevelWindow *>(this));
 }
 
 QRect TopLevelWindow::clientArea() const

@@ -13,6 +13,7 @@
 /// window exists (afterOpen) and take it out before it goes (beforeDestroy).
 class TopLevelWindow : public QWindow
 {
+    Q_OBJECT
 public:
     TopLevelWindow();
     ~TopLevelWindow() override;
@@ -38,6 +39,11 @@ public:
 
     /// The client area in physical pixels.
     [[nodiscard]] QRect clientArea() const;
+
+    /// What screen readers see of the window: a frame named by the title whose
+    /// only child is the content's own tree. (Only top-level windows reach the
+    /// accessibility tree, so without this the content would stay unseen.)
+    QAccessibleInterface *accessibleRoot() const override;
 
 protected:
     /// Runs once the native window exists; false makes open fail.

@@ -5,7 +5,8 @@
 #include "AwaitTask.h"
 #include "HttpsTestServer.h"
 
-#include <QNetworkAccessManager>
+#include "cash_api/HttpClient.h"
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,7 +54,7 @@ private:
 
     CashApi *makeApi(const QString &origin, std::chrono::milliseconds timeout = CashApi::defaultTimeout)
     {
-        m_api = std::make_unique<CashApi>(origin, new QNetworkAccessManager, nullptr, timeout);
+        m_api = std::make_unique<CashApi>(origin, new HttpClient, nullptr, timeout);
         return m_api.get();
     }
 
@@ -221,6 +222,10 @@ private Q_SLOTS:
         QTest::newRow("2xx overlong utf8")
             << entries << 200 << QByteArray("[{\"title\":\"\xc0\xaf\"}]") << unreadable << true;
         QTest::newRow("2xx trailing garbage") << entries << 200 << QByteArray("[] x") << unreadable << true;
+        QTest::newRow("2xx byte-order mark") << entries << 200 << QByteArray("\xef\xbb\xbf[]") << unreadable << true;
+        QTest::newRow("2xx NUL then bytes") << entries << 200 << QByteArray("[]\0[{}]", 7) << unreadable << true;
+        QTest::newRow("401 byte-order mark keeps session")
+            << entries << 401 << QByteArray("\xef\xbb\xbf{\"error\":\"x\"}") << unreadable << true;
         QTest::newRow("500 html page") << entries << 500 << QByteArray("<html>oops</html>") << unreadable << true;
         QTest::newRow("401 html page keeps session")
             << entries << 401 << QByteArray("<html>401</html>") << unreadable << true;
@@ -342,8 +347,6 @@ private Q_SLOTS:
         const std::optional<QString> token = m_api->token();
         const std::optional<Record> user = m_api->user();
         makeApi(origin, 300ms);
-        // Qt's HTTP client sends a request again once when its connection closes
-        // without a reply, so the drops are scripted for every request.
         if (situation == u"drop"_s) {
             m_server->setHandler([](const TestRequest &) { return TestReply { .drop = true }; });
         } else if (situation == u"late drop"_s) {
@@ -363,6 +366,76 @@ private Q_SLOTS:
         if (situation == u"untrusted"_s || situation == u"refused"_s || situation == u"closed"_s) {
             QVERIFY(m_server->requests().isEmpty());
         }
+    }
+
+    // A server that reads the whole request and then drops the connection,
+    // before any reply byte: the request must reach it once, never again.
+    void eachRequestIsSentOnce_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("body"); // empty: a GET
+        QTest::addColumn<int>("delay");
+        const QList<QPair<QString, QByteArray>> endpoints {
+            { u"login"_s, R"({"username":"a","password":"b","remember":false})" },
+            { u"logout"_s, "{}" },
+            { u"entries"_s, {} },
+            { u"entries"_s, R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","request_id":"r"})" },
+            { u"edit"_s, R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","id":1,"version":1})" },
+            { u"delete"_s, R"({"id":1,"version":1})" },
+            { u"approve"_s, R"({"id":1,"version":1})" },
+            { u"reject"_s, R"({"id":1,"version":1,"reason":""})" },
+            { u"users"_s, {} },
+            { u"users"_s, R"({"username":"u","password":"p","role":"accountant"})" },
+            { u"user-active"_s, R"({"id":1,"active":true})" },
+            { u"change-password"_s, R"({"currentPassword":"a","newPassword":"b"})" },
+        };
+        for (const auto &[endpoint, body] : endpoints) {
+            const QByteArray name = (body.isEmpty() ? "GET " : "POST ") + endpoint.toUtf8();
+            QTest::newRow(name + ", dropped at once") << endpoint << body << 0;
+            QTest::newRow(name + ", dropped later") << endpoint << body << 80;
+        }
+    }
+    void eachRequestIsSentOnce()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(int, delay);
+        signIn();
+        m_server->setHandler([delay](const TestRequest &) {
+            return TestReply { .delay = std::chrono::milliseconds(delay), .drop = true };
+        });
+        const std::optional<Json> payload
+            = body.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(body.toStdString()));
+        QCOMPARE(outcome(m_api->request(endpoint, payload)), CashApi::connectionFailureText());
+        // Give a second attempt, were there one, the time to arrive.
+        QTest::qWait(150);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().constFirst().path, "/velmora/api/" + endpoint.toUtf8());
+        QCOMPARE(m_server->requests().constFirst().body, body);
+    }
+
+    // The limit over the whole exchange is kept to the millisecond: a coarse
+    // timer may fire up to 5 % early.
+    void timeLimitIsNeverCutShort_data()
+    {
+        QTest::addColumn<bool>("trickle");
+        QTest::newRow("no reply at all") << false;
+        QTest::newRow("reply trickling in") << true;
+    }
+    void timeLimitIsNeverCutShort()
+    {
+        QFETCH(bool, trickle);
+        constexpr auto limit = 1900ms;
+        makeApi(m_server->origin(), limit);
+        if (trickle) {
+            m_server->enqueue(TestReply { .status = 200, .body = QByteArray(200, ' ') + "[]", .trickle = 50ms });
+        } else {
+            m_server->enqueue(TestReply { .status = 200, .body = "[]", .delay = 10s });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(outcome(m_api->entries()), CashApi::connectionFailureText());
+        QVERIFY2(clock.elapsed() >= limit.count(), qPrintable(QString::number(clock.elapsed())));
     }
 
     void sessionSurvivesAConnectionFailure()

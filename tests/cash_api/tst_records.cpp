@@ -30,6 +30,12 @@ private Q_SLOTS:
         QTest::newRow("integer") << QByteArray(R"({"title":12})") << u"12"_s;
         QTest::newRow("negative integer") << QByteArray(R"({"title":-7})") << u"-7"_s;
         QTest::newRow("fraction") << QByteArray(R"({"title":1.5})") << u"1.5"_s;
+        QTest::newRow("fraction of paisa") << QByteArray(R"({"title":1050.9})") << u"1050.9"_s;
+        QTest::newRow("large float without exponent") << QByteArray(R"({"title":1e20})") << u"100000000000000000000"_s;
+        QTest::newRow("small float without exponent") << QByteArray(R"({"title":1.5e-7})") << u"0.00000015"_s;
+        QTest::newRow("negative zero") << QByteArray(R"({"title":-0.0})") << u"0"_s;
+        QTest::newRow("whole float") << QByteArray(R"({"title":2.0})") << u"2"_s;
+        QTest::newRow("negative float") << QByteArray(R"({"title":-12.25})") << u"-12.25"_s;
         QTest::newRow("missing") << QByteArray(R"({"other":"x"})") << QString();
         QTest::newRow("null") << QByteArray(R"({"title":null})") << QString();
     }
@@ -137,7 +143,12 @@ private Q_SLOTS:
         QTest::newRow("123456") << QByteArray("123456") << u"1234.56"_s;
         QTest::newRow("5") << QByteArray("5") << u"0.05"_s;
         QTest::newRow("100") << QByteArray("100") << u"1.00"_s;
-        QTest::newRow("fraction cut") << QByteArray("1050.9") << u"10.50"_s;
+        // Divided as a real number, then rounded to two decimals.
+        QTest::newRow("fraction rounds up") << QByteArray("1050.9") << u"10.51"_s;
+        QTest::newRow("fraction rounds down") << QByteArray("1050.4") << u"10.50"_s;
+        QTest::newRow("whole float") << QByteArray("100.0") << u"1.00"_s;
+        QTest::newRow("float below one paisa") << QByteArray("0.6") << u"0.01"_s;
+        QTest::newRow("large float") << QByteArray("1e20") << u"1000000000000000000.00"_s;
         QTest::newRow("largest") << QByteArray("9223372036854775807") << u"92233720368547758.07"_s;
     }
     void editAmount()
@@ -179,8 +190,26 @@ private Q_SLOTS:
         QVERIFY(!Records::mustChangePassword(parsed(R"({})")));
     }
 
-    // The fast decoder must give exactly what nlohmann's own parser gives, and
-    // refuse exactly what it refuses.
+    // nlohmann's parser skips a byte-order mark and stops at a NUL byte; neither
+    // belongs in a JSON document, so the decoder refuses both.
+    void decodingRefusesWhatTheJsonParserTolerates_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}");
+        QTest::newRow("byte order mark before a list") << QByteArray("\xef\xbb\xbf[{\"id\":1}]");
+        QTest::newRow("NUL then bytes") << QByteArray("{}\0garbage", 10);
+        QTest::newRow("NUL at the end") << QByteArray("[]\0", 3);
+        QTest::newRow("NUL alone") << QByteArray("\0", 1);
+        QTest::newRow("NUL inside a text") << QByteArray("[\"a\0b\"]", 7);
+    }
+    void decodingRefusesWhatTheJsonParserTolerates()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decode(body));
+    }
+
+    // Otherwise the fast decoder must give exactly what nlohmann's own parser
+    // gives, and refuse exactly what it refuses.
     void decodingMatchesTheJsonParser_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -192,7 +221,6 @@ private Q_SLOTS:
         QTest::newRow("escapes") << QByteArray("[\"\\u0000\\n\\\"\\\\\\/\\u09a6\\ud83d\\ude00\"]");
         QTest::newRow("scalar") << QByteArray("  42 ");
         QTest::newRow("negative zero") << QByteArray("-0");
-        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}");
         QTest::newRow("deep nesting") << QByteArray(3000, '[') + QByteArray(3000, ']');
         QTest::newRow("lone surrogate escape") << QByteArray("[\"\\ud800\"]");
         QTest::newRow("raw control character") << QByteArray("[\"a\x01\"]");

@@ -12,9 +12,15 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+// A thrown value that is no exception class and carries no text.
+struct MeterFault
+{
+};
 
 class CashHomeStateTest : public QObject
 {
@@ -359,6 +365,10 @@ private Q_SLOTS:
         QTest::newRow("service failure") << 0 << u"সার্ভারের উত্তর পড়া যায়নি। আবার চেষ্টা করুন।"_s;
         QTest::newRow("record error") << 1 << u"তারিখটি সঠিক নয়।"_s;
         QTest::newRow("text") << 2 << u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s;
+        QTest::newRow("standard exception") << 3 << u"vector::_M_range_check"_s;
+        QTest::newRow("number") << 4 << u"42"_s;
+        QTest::newRow("other value") << 5 << u"MeterFault"_s;
+        QTest::newRow("standard text") << 6 << u"খাতা পাওয়া যায়নি"_s;
     }
     void noticeShowsTheFailureText()
     {
@@ -371,6 +381,18 @@ private Q_SLOTS:
             }
             if (kind == 1) {
                 throw RecordError(text);
+            }
+            if (kind == 3) {
+                throw std::out_of_range(text.toStdString());
+            }
+            if (kind == 4) {
+                throw 42;
+            }
+            if (kind == 5) {
+                throw MeterFault {};
+            }
+            if (kind == 6) {
+                throw text.toStdString();
             }
             throw text;
             co_return;

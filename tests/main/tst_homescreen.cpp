@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +280,88 @@ private Q_SLOTS:
         QVERIFY(!shown(u"signOutButton"_s));
         QVERIFY(!shown(u"bottomBar"_s));
         QTRY_COMPARE(text(u"snackBarText"_s), u"আবার সাইন ইন করুন।"_s);
+    }
+
+    // The screen changes only at the rebuilds: the sign-in form stays,
+    // disabled, while the first fetch after a successful sign-in runs.
+    void signInFormStaysUntilTheSignInHasEnded()
+    {
+        m_script->reply("login", 200, ServiceScript::user("accountant"));
+        TestReply slow = TestReply::json(200, ServiceScript::twoEntries);
+        slow.delay = 800ms;
+        m_script->reply("entries", slow);
+        type(u"usernameField"_s, u"rahim"_s);
+        type(u"passwordField"_s, u"secret"_s);
+        click(u"signInButton"_s);
+
+        QTRY_COMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        QVERIFY(home()->busy());
+        QVERIFY(shown(u"signInScreen"_s));
+        QVERIFY(!shown(u"appBody"_s));
+        QVERIFY(!shown(u"signOutButton"_s));
+        QCOMPARE(text(u"signInButton"_s), u"অপেক্ষা করুন…"_s);
+        QVERIFY(!enabled(u"signInButton"_s));
+
+        QTRY_VERIFY(!home()->busy());
+        QVERIFY(shown(u"appBody"_s));
+        QVERIFY(!shown(u"signInScreen"_s));
+        QCOMPARE(home()->entryCount(), 2);
+    }
+
+    // A 401 met by the password panel drops the session, but the screen keeps
+    // the panel with its error until the next rebuild shows the sign-in form.
+    void droppedSessionShowsAtTheNextRebuild()
+    {
+        signIn();
+        click(u"nav_security"_s);
+        QTRY_VERIFY(shown(u"changePasswordButton"_s));
+        QTRY_VERIFY(!home()->busy());
+        m_script->reply("change-password", 401, R"({"error":"সেশন শেষ হয়েছে।"})");
+        type(u"currentPasswordField"_s, u"old password"_s);
+        type(u"newPasswordField"_s, u"new password 12"_s);
+        type(u"repeatPasswordField"_s, u"new password 12"_s);
+        click(u"changePasswordButton"_s);
+        QTRY_VERIFY(shown(u"passwordPanelError"_s));
+        QCOMPARE(text(u"passwordPanelError"_s), u"সেশন শেষ হয়েছে।"_s);
+        QVERIFY(!home()->signedIn());
+        QVERIFY(shown(u"appBody"_s));
+        QVERIFY(!shown(u"signInScreen"_s));
+
+        home()->setPeriod(u"month"_s);
+        QTRY_VERIFY(shown(u"signInScreen"_s));
+        QVERIFY(!shown(u"appBody"_s));
+    }
+
+    // The view row's buttons live through busy flips, so the keyboard focus
+    // stays on the button that was pressed.
+    void viewButtonKeepsTheFocusThroughTheAction_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("keepsFocus"); // a new panel may take the focus for its first field
+        QTest::newRow("the view shown") << u"ledger"_s << true;
+        QTest::newRow("another view") << u"security"_s << false;
+    }
+    void viewButtonKeepsTheFocusThroughTheAction()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, keepsFocus);
+        signIn();
+        TestReply slow = TestReply::json(200, ServiceScript::twoEntries);
+        slow.delay = 300ms;
+        m_script->reply("entries", slow);
+        QQuickItem *button = find(u"nav_"_s + key);
+        QVERIFY(button);
+        const QPointer<QQuickItem> pressed(button);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QTRY_VERIFY(home()->busy());
+        QTRY_VERIFY(!home()->busy());
+        QVERIFY(pressed);
+        QCOMPARE(find(u"nav_"_s + key), pressed.data());
+        if (keepsFocus) {
+            QVERIFY(pressed->hasActiveFocus());
+        }
+        QCOMPARE(home()->view(), key);
     }
 
     void signOutEmptiesBothLists()

@@ -30,17 +30,21 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
+            // A count as the model: the buttons are made anew only when the row
+            // changes length (another role), never when busy or the view flips,
+            // so the keyboard focus stays on the button that was pressed.
             Repeater {
-                model: body.home.viewRow
+                model: body.home.viewRow.length
                 AppButton {
-                    required property var modelData
-                    objectName: "nav_" + modelData.key
+                    required property int index
+                    readonly property var entry: body.home.viewRow[index] || ({})
+                    objectName: "nav_" + (entry.key || "")
                     kind: "text"
-                    iconText: modelData.icon
-                    text: modelData.label
-                    labelWeight: modelData.bold ? Font.Bold : Font.Normal
+                    iconText: entry.icon || ""
+                    text: entry.label || ""
+                    labelWeight: entry.bold ? Font.Bold : Font.Normal
                     enabled: !body.home.busy
-                    onClicked: body.home.nav(modelData.key)
+                    onClicked: body.home.nav(entry.key)
                 }
             }
         }

@@ -31,6 +31,7 @@ Flickable {
 
             AppText {
                 objectName: "welcomeText"
+                Accessible.role: Accessible.Heading
                 Layout.fillWidth: true
                 text: "স্বাগতম"
                 font.pixelSize: Theme.headlineSmall + 4

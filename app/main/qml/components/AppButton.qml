@@ -32,6 +32,12 @@ T.Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: text
+    // A screen reader's press acts like a click; a disabled button ignores it.
+    Accessible.onPressAction: {
+        if (control.enabled) {
+            control.clicked()
+        }
+    }
 
     contentItem: Item {
         implicitWidth: row.implicitWidth

@@ -18,6 +18,12 @@ T.Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: toolTipText
+    // A screen reader's press acts like a click; a disabled button ignores it.
+    Accessible.onPressAction: {
+        if (control.enabled) {
+            control.clicked()
+        }
+    }
 
     contentItem: Text {
         text: control.iconText

@@ -34,5 +34,13 @@ AppField {
         toolTipText: fieldState.tooltip
         enabled: field.enabled
         onClicked: fieldState.toggle()
+        // Screen readers see a toggle: its state and its toggle action.
+        Accessible.checkable: true
+        Accessible.checked: field.shown
+        Accessible.onToggleAction: {
+            if (enabled) {
+                fieldState.toggle()
+            }
+        }
     }
 }

@@ -1,0 +1,272 @@
+#include "HttpReplyParser.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A decimal length of at most 18 digits, so that it cannot overflow.
+qint64 decimalLength(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 18) {
+        return -1;
+    }
+    qint64 value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+HttpReplyParser::State HttpReplyParser::feed(QByteArrayView bytes)
+{
+    if (m_state != State::Reading) {
+        return m_state;
+    }
+    m_buffer.append(bytes);
+    run();
+    // Drop what has been read, now and then, so the buffer does not grow with the body.
+    if (m_offset > 0 && (m_offset == m_buffer.size() || m_offset > 64 * 1024)) {
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+    }
+    return m_state;
+}
+
+HttpReplyParser::State HttpReplyParser::finish()
+{
+    if (m_state == State::Reading) {
+        if (m_phase == Phase::UntilClose) {
+            m_phase = Phase::Done;
+            m_state = State::Complete;
+        } else {
+            fail();
+        }
+    }
+    return m_state;
+}
+
+bool HttpReplyParser::takeLine(QByteArray &line)
+{
+    const qsizetype end = m_buffer.indexOf('\n', m_offset);
+    if (end < 0) {
+        if (m_buffer.size() - m_offset > maxLineLength) {
+            fail();
+        }
+        return false;
+    }
+    qsizetype length = end - m_offset;
+    if (length > maxLineLength) {
+        fail();
+        return false;
+    }
+    if (length > 0 && m_buffer.at(end - 1) == '\r') {
+        --length;
+    }
+    line = m_buffer.mid(m_offset, length);
+    m_offset = end + 1;
+    return true;
+}
+
+bool HttpReplyParser::readStatusLine(const QByteArray &line)
+{
+    // "HTTP/1.1 200 OK": the version, one space, three digits, then a space and
+    // the reason phrase (which may be empty, or missing altogether).
+    if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigit(line.at(7)) || line.at(8) != ' ') {
+        return false;
+    }
+    if (!isDigit(line.at(9)) || !isDigit(line.at(10)) || !isDigit(line.at(11))) {
+        return false;
+    }
+    if (line.size() > 12 && line.at(12) != ' ') {
+        return false;
+    }
+    m_status = (line.at(9) - '0') * 100 + (line.at(10) - '0') * 10 + (line.at(11) - '0');
+    if (m_status < 100) {
+        return false;
+    }
+    m_headerCount = 0;
+    m_contentLength = -1;
+    m_chunked = false;
+    return true;
+}
+
+bool HttpReplyParser::readHeader(const QByteArray &line)
+{
+    if (++m_headerCount > maxHeaderCount) {
+        return false;
+    }
+    // A folded continuation line is obsolete and would hide a header's true value.
+    if (line.startsWith(' ') || line.startsWith('\t')) {
+        return false;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) {
+        return false;
+    }
+    const QByteArray name = line.left(colon);
+    if (name.contains(' ') || name.contains('\t')) {
+        return false;
+    }
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+        const qint64 length = decimalLength(value);
+        // Two different lengths leave the end of the body open to doubt.
+        if (length < 0 || (m_contentLength >= 0 && m_contentLength != length)) {
+            return false;
+        }
+        m_contentLength = length;
+    } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
+        // Only the last coding frames the body; any other coding runs to the close.
+        const QByteArray codings = value.toLower();
+        const qsizetype comma = codings.lastIndexOf(',');
+        m_chunked = codings.mid(comma + 1).trimmed() == "chunked";
+        if (!m_chunked) {
+            m_contentLength = -2; // framed by the close, whatever a length says
+        }
+    }
+    return true;
+}
+
+bool HttpReplyParser::endOfHead()
+{
+    if (m_status < 200) {
+        // An interim reply (100 Continue, 103 Early Hints): the real one follows.
+        // Switching protocols was never asked for.
+        if (m_status == 101) {
+            return false;
+        }
+        m_phase = Phase::StatusLine;
+        return true;
+    }
+    m_body.clear();
+    if (m_status == 204 || m_status == 304) {
+        m_phase = Phase::Done;
+    } else if (m_chunked) {
+        m_phase = Phase::ChunkSize;
+    } else if (m_contentLength >= 0) {
+        m_remaining = m_contentLength;
+        m_phase = m_remaining == 0 ? Phase::Done : Phase::Body;
+    } else {
+        m_phase = Phase::UntilClose;
+    }
+    return true;
+}
+
+void HttpReplyParser::run()
+{
+    QByteArray line;
+    while (m_state == State::Reading) {
+        switch (m_phase) {
+        case Phase::StatusLine:
+            if (!takeLine(line)) {
+                return;
+            }
+            if (!readStatusLine(line)) {
+                fail();
+                return;
+            }
+            m_phase = Phase::Headers;
+            break;
+        case Phase::Headers:
+            if (!takeLine(line)) {
+                return;
+            }
+            if (line.isEmpty() ? !endOfHead() : !readHeader(line)) {
+                fail();
+                return;
+            }
+            break;
+        case Phase::Body:
+        case Phase::ChunkData: {
+            const qint64 available = m_buffer.size() - m_offset;
+            const qint64 take = std::min(available, m_remaining);
+            if (take == 0) {
+                return;
+            }
+            m_body.append(m_buffer.constData() + m_offset, qsizetype(take));
+            m_offset += qsizetype(take);
+            m_remaining -= take;
+            if (m_remaining == 0) {
+                m_phase = m_phase == Phase::Body ? Phase::Done : Phase::ChunkEnd;
+            }
+            break;
+        }
+        case Phase::UntilClose:
+            m_body.append(m_buffer.constData() + m_offset, m_buffer.size() - m_offset);
+            m_offset = m_buffer.size();
+            return;
+        case Phase::ChunkSize: {
+            if (!takeLine(line)) {
+                return;
+            }
+            // Hex digits, then optional extensions after ';'.
+            const qsizetype semicolon = line.indexOf(';');
+            const QByteArray digits = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+            if (digits.isEmpty() || digits.size() > 15) {
+                fail();
+                return;
+            }
+            qint64 size = 0;
+            for (const char c : digits) {
+                const int digit = hexValue(c);
+                if (digit < 0) {
+                    fail();
+                    return;
+                }
+                size = size * 16 + digit;
+            }
+            m_remaining = size;
+            m_phase = size == 0 ? Phase::Trailers : Phase::ChunkData;
+            break;
+        }
+        case Phase::ChunkEnd:
+            if (!takeLine(line)) {
+                return;
+            }
+            if (!line.isEmpty()) {
+                fail();
+                return;
+            }
+            m_phase = Phase::ChunkSize;
+            break;
+        case Phase::Trailers:
+            if (!takeLine(line)) {
+                return;
+            }
+            if (line.isEmpty()) {
+                m_phase = Phase::Done;
+            } else if (++m_headerCount > maxHeaderCount) {
+                fail();
+                return;
+            }
+            break;
+        case Phase::Done:
+            m_state = State::Complete;
+            return;
+        }
+    }
+}
