@@ -327,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(shown(u"appBody"_s));
         QVERIFY(!shown(u"signInScreen"_s));
 
-        home()->setPeriod(u"month"_s);
+        home()->pickDay(home()->selectedDay().addDays(-1)); // any change that rebuilds
         QTRY_VERIFY(shown(u"signInScreen"_s));
         QVERIFY(!shown(u"appBody"_s));
     }
