@@ -7,6 +7,8 @@
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 
+#include "cash_api/HttpClient.h"
+
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -75,7 +77,7 @@ private Q_SLOTS:
             20000));
 
         // The first administrator must change the temporary password first.
-        CashApi api(m_origin, new QNetworkAccessManager);
+        CashApi api(m_origin, new HttpClient);
         awaitTask(api.login(u"boss"_s, temporaryPassword));
         Json change = Json::object();
         change["currentPassword"] = temporaryPassword.toStdString();
