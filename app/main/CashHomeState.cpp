@@ -12,8 +12,6 @@
 
 #include <QCoroSignal>
 
-#include <QCoroSignal>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,11 +25,6 @@ QString &originSetting()
     static QString origin = QStringLiteral(VELMORA_SERVICE_ORIGIN);
     return origin;
 }
-
-const QString ledgerKey = u"ledger"_s;
-const QString reviewKey = u"review"_s;
-const QString accountsKey = u"accounts"_s;
-const QString securityKey = u"security"_s;
 
 // Icon codepoints of the Material Icons font.
 const QString receiptLongIcon = QString(QChar(0xef6e));
@@ -51,13 +44,40 @@ bool isAccountant(const Record &account)
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
     , m_selectedDay(Protocol::bangladeshToday())
-    , m_period(u"day"_s)
-    , m_view(ledgerKey)
     , m_ledger(new LedgerPanelState(this))
 {
     connect(this, &CashHomeState::searchInputChanged, this,
-        [this] { m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput); });
+        [this] { m_ledger->update(m_entryList, m_selectedDay, periodKey(m_period), m_searchInput); });
+    m_shown.selectedDay = m_selectedDay;
     updateLedger();
+}
+
+QString CashHomeState::viewName(View view)
+{
+    switch (view) {
+    case View::Review:
+        return u"review"_s;
+    case View::Accounts:
+        return u"accounts"_s;
+    case View::Security:
+        return u"security"_s;
+    case View::Ledger:
+        break;
+    }
+    return u"ledger"_s;
+}
+
+QString CashHomeState::periodKey(Period period)
+{
+    switch (period) {
+    case Period::Year:
+        return u"year"_s;
+    case Period::Month:
+        return u"month"_s;
+    case Period::Day:
+        break;
+    }
+    return u"day"_s;
 }
 
 CashHomeState::~CashHomeState()
@@ -128,12 +148,16 @@ void CashHomeState::shift(int step)
         return;
     }
     QDate candidate;
-    if (m_period == QLatin1String("year")) {
+    switch (m_period) {
+    case Period::Year:
         candidate = QDate(m_selectedDay.year() + step, 1, 1);
-    } else if (m_period == QLatin1String("month")) {
+        break;
+    case Period::Month:
         candidate = QDate(m_selectedDay.year(), m_selectedDay.month(), 1).addMonths(step);
-    } else {
+        break;
+    case Period::Day:
         candidate = m_selectedDay.addDays(step);
+        break;
     }
     if (!candidate.isValid() || candidate > Protocol::bangladeshToday()) {
         return;
@@ -170,39 +194,27 @@ QVariantList CashHomeState::viewRow()
     if (!viewRowShown()) {
         return row;
     }
-    const auto button = [this](const QString &key, const QString &label, const QString &icon) {
-        return QVariantMap { { u"key"_s, key }, { u"label"_s, label }, { u"icon"_s, icon },
-            { u"bold"_s, m_view == key } };
+    const auto button = [this](View view, const QString &label, const QString &icon) {
+        return QVariantMap { { u"view"_s, int(view) }, { u"name"_s, viewName(view) }, { u"label"_s, label },
+            { u"icon"_s, icon }, { u"bold"_s, m_view == view } };
     };
-    row.append(button(ledgerKey, u"ক্যাশ শিট"_s, receiptLongIcon));
+    row.append(button(View::Ledger, u"ক্যাশ শিট"_s, receiptLongIcon));
     if (admin()) {
-        row.append(button(reviewKey, u"অনুমোদন"_s, taskAltIcon));
-        row.append(button(accountsKey, u"অ্যাকাউন্ট"_s, peopleOutlineIcon));
+        row.append(button(View::Review, u"অনুমোদন"_s, taskAltIcon));
+        row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, peopleOutlineIcon));
     }
-    row.append(button(securityKey, u"পাসওয়ার্ড"_s, lockOutlineIcon));
+    row.append(button(View::Security, u"পাসওয়ার্ড"_s, lockOutlineIcon));
     return row;
 }
 
 bool CashHomeState::bottomBarShown()
 {
-    return signedIn() && !forcedChange() && m_view == ledgerKey;
+    return signedIn() && !forcedChange() && m_view == View::Ledger;
 }
 
-QString CashHomeState::panel()
+CashHomeState::View CashHomeState::panel()
 {
-    if (forcedChange() || m_view == securityKey) {
-        return securityKey;
-    }
-    if (m_view == reviewKey || m_view == accountsKey) {
-        return m_view;
-    }
-    return ledgerKey;
-}
-
-int CashHomeState::panelBottomInset() const
-{
-    // Room for the bottom bar's button over the end of the ledger.
-    return m_view == ledgerKey ? 100 : 24;
+    return forcedChange() ? View::Security : m_view;
 }
 
 QString CashHomeState::signInLabel() const
@@ -231,7 +243,31 @@ QVariantList CashHomeState::accountCards() const
 void CashHomeState::rebuild()
 {
     updateLedger();
-    Q_EMIT changed();
+    // Each concern is compared with what the last rebuild showed, so a busy
+    // flip redraws the buttons' enabled state and nothing else.
+    Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_selectedDay, m_period, m_entryList,
+        m_accountList };
+    const bool screen = now.signedIn != m_shown.signedIn || now.admin != m_shown.admin
+        || now.forcedChange != m_shown.forcedChange || now.view != m_shown.view;
+    const bool busy = now.busy != m_shown.busy;
+    const bool anchor = now.selectedDay != m_shown.selectedDay || now.period != m_shown.period;
+    // The lists are replaced, never changed in place: sharing data means the same list.
+    const auto same
+        = [](const RecordList &a, const RecordList &b) { return a.isSharedWith(b) && a.size() == b.size(); };
+    const bool lists = !same(now.entries, m_shown.entries) || !same(now.accounts, m_shown.accounts);
+    m_shown = std::move(now);
+    if (screen) {
+        Q_EMIT screenChanged();
+    }
+    if (busy) {
+        Q_EMIT busyChanged();
+    }
+    if (anchor) {
+        Q_EMIT anchorChanged();
+    }
+    if (lists) {
+        Q_EMIT listsChanged();
+    }
 }
 
 void CashHomeState::updateLedger()
@@ -247,7 +283,7 @@ void CashHomeState::updateLedger()
     m_ledgerDay = m_selectedDay;
     m_ledgerPeriod = m_period;
     m_ledgerShown = true;
-    m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput);
+    m_ledger->update(m_entryList, m_selectedDay, periodKey(m_period), m_searchInput);
 }
 
 QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
@@ -299,7 +335,7 @@ QCoro::Task<> CashHomeState::refresh()
         co_return;
     }
     RecordList accounts = m_accountList;
-    if (admin() && m_view == accountsKey) {
+    if (admin() && m_view == View::Accounts) {
         accounts = co_await client->accounts();
         if (!self || !self->alive()) {
             co_return;
@@ -320,9 +356,9 @@ QCoro::Task<> CashHomeState::loginTask()
         }
         setPasswordInput(QString());
         if (forcedChange()) {
-            m_view = securityKey;
+            m_view = View::Security;
         } else {
-            m_view = ledgerKey;
+            m_view = View::Ledger;
             co_await refresh();
             if (!self || !self->alive()) {
                 co_return;
@@ -342,18 +378,18 @@ QCoro::Task<> CashHomeState::signOutTask()
         }
         m_entryList = {};
         m_accountList = {};
-        m_view = ledgerKey;
+        m_view = View::Ledger;
         rebuild();
     });
 }
 
-QCoro::Task<> CashHomeState::navTask(QString key)
+QCoro::Task<> CashHomeState::navTask(View view)
 {
-    return run([this, key]() -> QCoro::Task<> {
+    return run([this, view]() -> QCoro::Task<> {
         QPointer<CashHomeState> self = this;
-        m_view = key;
+        m_view = view;
         rebuild();
-        if (key == accountsKey) {
+        if (view == View::Accounts) {
             RecordList accounts = co_await api()->accounts();
             if (!self || !self->alive()) {
                 co_return;
@@ -366,10 +402,10 @@ QCoro::Task<> CashHomeState::navTask(QString key)
     });
 }
 
-QCoro::Task<> CashHomeState::choosePeriodTask(QString key)
+QCoro::Task<> CashHomeState::choosePeriodTask(Period period)
 {
-    return run([this, key]() -> QCoro::Task<> {
-        m_period = key;
+    return run([this, period]() -> QCoro::Task<> {
+        m_period = period;
         rebuild();
         co_await refresh();
     });
@@ -452,14 +488,14 @@ void CashHomeState::signOut()
     signOutTask();
 }
 
-void CashHomeState::nav(const QString &key)
+void CashHomeState::nav(View view)
 {
-    navTask(key);
+    navTask(view);
 }
 
-void CashHomeState::choosePeriod(const QString &key)
+void CashHomeState::choosePeriod(Period period)
 {
-    choosePeriodTask(key);
+    choosePeriodTask(period);
 }
 
 void CashHomeState::editEntry(const QVariant &entry)
@@ -515,7 +551,7 @@ void CashHomeState::passwordChanged()
     }
     m_entryList = {};
     m_accountList = {};
-    m_view = ledgerKey;
+    m_view = View::Ledger;
     rebuild();
     notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
 }

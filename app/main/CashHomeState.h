@@ -1,8 +1,8 @@
 #pragma once
 
+#include "AccountDialogState.h"
 #include "EntryDialogState.h"
 #include "LedgerPanelState.h"
-#include "AccountDialogState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
@@ -33,33 +33,43 @@ class CashHomeState : public QObject
     Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
     // Changed only through the ledger's operations below: a chip choice goes
     // through run, a step never passes today.
-    Q_PROPERTY(QDate selectedDay READ selectedDay NOTIFY changed)
-    Q_PROPERTY(QString period READ period NOTIFY changed)
+    Q_PROPERTY(QDate selectedDay READ selectedDay NOTIFY anchorChanged)
+    Q_PROPERTY(Period period READ period NOTIFY anchorChanged)
     Q_PROPERTY(LedgerPanelState *ledger READ ledger CONSTANT)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(int entryCount READ entryCount NOTIFY changed)
-    Q_PROPERTY(int accountCount READ accountCount NOTIFY changed)
-
-    // Derived from the session at every read.
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(bool admin READ admin NOTIFY changed)
-    Q_PROPERTY(bool forcedChange READ forcedChange NOTIFY changed)
-
-    // What the home screen draws, derived from the state above.
-    Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY changed)
-    Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY changed)
-    Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY changed)
-    Q_PROPERTY(QString panel READ panel NOTIFY changed)
-    Q_PROPERTY(int panelBottomInset READ panelBottomInset NOTIFY changed)
-    Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY busyChanged)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY listsChanged)
+    Q_PROPERTY(int accountCount READ accountCount NOTIFY listsChanged)
     /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
-    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY changed)
+    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY listsChanged)
+
+    // The screen: the view and what the session allows, read from the service
+    // client at every rebuild.
+    Q_PROPERTY(View view READ view NOTIFY screenChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY screenChanged)
+    Q_PROPERTY(bool admin READ admin NOTIFY screenChanged)
+    Q_PROPERTY(bool forcedChange READ forcedChange NOTIFY screenChanged)
+    Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY screenChanged)
+    Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY screenChanged)
+    Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
+    Q_PROPERTY(View panel READ panel NOTIFY screenChanged)
 
     /// The open account dialog, or null.
     Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
+    /// The views of the signed-in screen, one per button of the view row.
+    enum class View { Ledger, Review, Accounts, Security };
+    Q_ENUM(View)
+    /// The span of the ledger's figures around the selected day.
+    enum class Period { Day, Month, Year };
+    Q_ENUM(Period)
+
+    /// The view's name in object names ("nav_ledger", "panel_review", …).
+    [[nodiscard]] static QString viewName(View view);
+    /// The key the period totals take for `period`.
+    [[nodiscard]] static QString periodKey(Period period);
+
     explicit CashHomeState(QObject *parent = nullptr);
     ~CashHomeState() override;
 
@@ -78,10 +88,10 @@ public:
     [[nodiscard]] QString searchInput() const { return m_searchInput; }
     void setSearchInput(const QString &text);
     [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
-    [[nodiscard]] QString period() const { return m_period; }
+    [[nodiscard]] Period period() const { return m_period; }
     /// What the ledger panel draws, kept in step with the state here.
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
-    [[nodiscard]] QString view() const { return m_view; }
+    [[nodiscard]] View view() const { return m_view; }
     [[nodiscard]] const RecordList &entryList() const { return m_entryList; }
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
@@ -93,12 +103,11 @@ public:
     [[nodiscard]] bool forcedChange();
 
     [[nodiscard]] bool viewRowShown();
-    /// The view row's buttons in order, each {key, label, icon, bold}.
+    /// The view row's buttons in order, each {view, name, label, icon, bold}.
     [[nodiscard]] QVariantList viewRow();
     [[nodiscard]] bool bottomBarShown();
-    /// The key of the panel the panel area shows.
-    [[nodiscard]] QString panel();
-    [[nodiscard]] int panelBottomInset() const;
+    /// The panel the panel area shows.
+    [[nodiscard]] View panel();
     [[nodiscard]] QString signInLabel() const;
     [[nodiscard]] QVariantList accountCards() const;
     [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
@@ -115,10 +124,10 @@ public:
 
     Q_INVOKABLE void login();
     Q_INVOKABLE void signOut();
-    Q_INVOKABLE void nav(const QString &key);
-    /// A period chip ("day", "month", "year"), through run: the new period shows
+    Q_INVOKABLE void nav(CashHomeState::View view);
+    /// A period chip, through run: the new period shows
     /// at once from the list held, then the list is fetched again. Dropped while busy.
-    Q_INVOKABLE void choosePeriod(const QString &key);
+    Q_INVOKABLE void choosePeriod(CashHomeState::Period period);
     /// Moves the anchor one period back (-1) or forward (+1); a step past today
     /// in Bangladesh does nothing. Fetches nothing, so it works while busy.
     Q_INVOKABLE void shift(int step);
@@ -142,8 +151,8 @@ public:
     /// screenshot tool). Each completes without failure, as run does.
     QCoro::Task<> loginTask();
     QCoro::Task<> signOutTask();
-    QCoro::Task<> navTask(QString key);
-    QCoro::Task<> choosePeriodTask(QString key);
+    QCoro::Task<> navTask(View view);
+    QCoro::Task<> choosePeriodTask(Period period);
     /// Opens the entry dialog and waits for it to close; after a successful
     /// save the list is fetched again through run. Not itself run: the
     /// controller is not busy while the dialog is open.
@@ -152,8 +161,14 @@ public:
     QCoro::Task<> switchAccountTask(int index);
 
 Q_SIGNALS:
-    /// Any state change: the screen redraws from the whole state.
-    void changed();
+    // Emitted by a rebuild for each concern that changed since the last one.
+    /// The session or the view: which screen, panel and view row show.
+    void screenChanged();
+    void busyChanged();
+    /// The selected day or the period.
+    void anchorChanged();
+    /// The entry list or the account list was replaced.
+    void listsChanged();
     void usernameInputChanged();
     void passwordInputChanged();
     void searchInputChanged();
@@ -181,8 +196,8 @@ private:
     QString m_passwordInput;
     QString m_searchInput;
     QDate m_selectedDay;
-    QString m_period;
-    QString m_view;
+    Period m_period = Period::Day;
+    View m_view = View::Ledger;
     RecordList m_entryList;
     RecordList m_accountList;
     bool m_busy = false;
@@ -191,7 +206,21 @@ private:
     // The inputs the ledger was last worked out from.
     RecordList m_ledgerEntries;
     QDate m_ledgerDay;
-    QString m_ledgerPeriod;
+    Period m_ledgerPeriod = Period::Day;
     bool m_ledgerShown = false;
+    // What the last rebuild showed, to signal only the concerns that changed.
+    struct Shown
+    {
+        bool signedIn = false;
+        bool admin = false;
+        bool forcedChange = false;
+        View view = View::Ledger;
+        bool busy = false;
+        QDate selectedDay;
+        Period period = Period::Day;
+        RecordList entries;
+        RecordList accounts;
+    };
+    Shown m_shown;
     QPointer<AccountDialogState> m_accountDialog;
 };

@@ -120,12 +120,12 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     if (!shot(u"ledger-day-rejected-card.png"_s)) {
         return false;
     }
-    QCoro::waitFor(home->choosePeriodTask(u"month"_s));
+    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Month));
     scrollTo(u"panel_ledger"_s);
     if (!shot(u"ledger-month.png"_s)) {
         return false;
     }
-    QCoro::waitFor(home->choosePeriodTask(u"year"_s));
+    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Year));
     if (!shot(u"ledger-year.png"_s)) {
         return false;
     }
@@ -173,7 +173,7 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     // A record the totals cannot read.
     script.reply(
         "entries", 200, R"([{"id":1,"version":1,"day":"2024-02-30","kind":"income","amount":100,"title":"x"}])");
-    QCoro::waitFor(home->choosePeriodTask(u"day"_s));
+    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Day));
     scrollTo(u"panel_ledger"_s);
     return shot(u"ledger-error.png"_s);
 }

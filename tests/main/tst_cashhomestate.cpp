@@ -1,6 +1,7 @@
 // The home controller's rules against a real loopback HTTPS service: what each
 // action fetches, what it stores, what it shows, and what it leaves alone.
 
+#include "HomeNames.h"
 #include "CashHomeState.h"
 #include "PasswordFieldState.h"
 #include "ServiceScript.h"
@@ -63,8 +64,8 @@ private Q_SLOTS:
 
     void startsSignedOutOnTheLedgerOfToday()
     {
-        QCOMPARE(m_home->view(), u"ledger"_s);
-        QCOMPARE(m_home->period(), u"day"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
+        QCOMPARE(m_home->period(), CashHomeState::Period::Day);
         QCOMPARE(m_home->selectedDay(), Protocol::bangladeshToday());
         QVERIFY(m_home->entryList().isEmpty());
         QVERIFY(m_home->accountList().isEmpty());
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(body["username"].get<std::string>()), u"rahim"_s);
         QCOMPARE(QString::fromStdString(body["password"].get<std::string>()), u" secret "_s);
         QCOMPARE(m_home->entryCount(), 2);
-        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QVERIFY(m_home->viewRowShown());
         QVERIFY(m_home->bottomBarShown());
         QVERIFY(!m_home->busy());
@@ -116,8 +117,8 @@ private Q_SLOTS:
         QVERIFY(m_home->signedIn());
         QVERIFY(m_home->forcedChange());
         QCOMPARE(m_script->endpoints(), QList<QByteArray> { "login" });
-        QCOMPARE(m_home->view(), u"security"_s);
-        QCOMPARE(m_home->panel(), u"security"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Security);
+        QCOMPARE(m_home->panel(), CashHomeState::View::Security);
         QVERIFY(!m_home->viewRowShown());
         QVERIFY(m_home->viewRow().isEmpty());
         QVERIFY(!m_home->bottomBarShown());
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->loginTask());
         QVERIFY(m_home->signedIn());
         QCOMPARE(m_home->forcedChange(), forced);
-        QCOMPARE(m_home->view(), forced ? u"security"_s : u"ledger"_s);
+        QCOMPARE(CashHomeState::viewName(m_home->view()), forced ? u"security"_s : u"ledger"_s);
         QCOMPARE(m_script->endpoints().contains("entries"), !forced);
     }
 
@@ -167,9 +168,9 @@ private Q_SLOTS:
         QStringList bold;
         for (const QVariant &button : m_home->viewRow()) {
             const QVariantMap map = button.toMap();
-            shown.append(map.value(u"key"_s).toString());
+            shown.append(map.value(u"name"_s).toString());
             if (map.value(u"bold"_s).toBool()) {
-                bold.append(map.value(u"key"_s).toString());
+                bold.append(map.value(u"name"_s).toString());
             }
         }
         QCOMPARE(shown, keys);
@@ -183,28 +184,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("endpoint");
         QTest::addColumn<QString>("panel");
-        QTest::addColumn<int>("bottomInset");
         QTest::addColumn<bool>("bottomBar");
-        QTest::newRow("ledger again") << u"ledger"_s << QByteArray("entries") << u"ledger"_s << 100 << true;
-        QTest::newRow("review") << u"review"_s << QByteArray("entries") << u"review"_s << 24 << false;
-        QTest::newRow("accounts") << u"accounts"_s << QByteArray("users") << u"accounts"_s << 24 << false;
-        QTest::newRow("security") << u"security"_s << QByteArray("entries") << u"security"_s << 24 << false;
+        QTest::newRow("ledger again") << u"ledger"_s << QByteArray("entries") << u"ledger"_s << true;
+        QTest::newRow("review") << u"review"_s << QByteArray("entries") << u"review"_s << false;
+        QTest::newRow("accounts") << u"accounts"_s << QByteArray("users") << u"accounts"_s << false;
+        QTest::newRow("security") << u"security"_s << QByteArray("entries") << u"security"_s << false;
     }
     void navFetchesWhatTheViewShows()
     {
         QFETCH(QString, key);
         QFETCH(QByteArray, endpoint);
         QFETCH(QString, panel);
-        QFETCH(int, bottomInset);
         QFETCH(bool, bottomBar);
         signIn("admin");
         m_script->reply("users", 200, ServiceScript::oneAccount);
-        QCoro::waitFor(m_home->navTask(key));
+        QCoro::waitFor(m_home->navTask(viewNamed(key)));
 
         QCOMPARE(m_script->endpoints(), QList<QByteArray> { endpoint });
-        QCOMPARE(m_home->view(), key);
-        QCOMPARE(m_home->panel(), panel);
-        QCOMPARE(m_home->panelBottomInset(), bottomInset);
+        QCOMPARE(CashHomeState::viewName(m_home->view()), key);
+        QCOMPARE(CashHomeState::viewName(m_home->panel()), panel);
         QCOMPARE(m_home->bottomBarShown(), bottomBar);
         QCOMPARE(m_home->accountCount(), endpoint == "users" ? 1 : 0);
         QCOMPARE(m_home->entryCount(), 2);
@@ -214,7 +212,7 @@ private Q_SLOTS:
     {
         signIn("admin");
         m_script->reply("users", 200, ServiceScript::oneAccount);
-        QCoro::waitFor(m_home->navTask(u"accounts"_s));
+        QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
         m_script->clear();
         QCoro::waitFor(m_home->run([this]() { return m_home->refresh(); }));
         QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "entries", "users" }));
@@ -234,9 +232,9 @@ private Q_SLOTS:
         signIn("admin");
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         m_script->reply(failing, 500, R"({"error":"সার্ভারে সমস্যা হয়েছে।"})");
-        QCoro::waitFor(m_home->navTask(key));
+        QCoro::waitFor(m_home->navTask(viewNamed(key)));
 
-        QCOMPARE(m_home->view(), key);
+        QCOMPARE(CashHomeState::viewName(m_home->view()), key);
         QCOMPARE(m_home->entryCount(), 2);
         QCOMPARE(m_home->accountCount(), 0);
         QVERIFY(!m_home->busy());
@@ -248,7 +246,7 @@ private Q_SLOTS:
     {
         signIn("admin");
         m_script->reply("users", 200, ServiceScript::oneAccount);
-        QCoro::waitFor(m_home->navTask(u"accounts"_s));
+        QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
         m_script->reply("entries", 200, "[]");
         m_script->reply("users", 500, "null");
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
@@ -284,7 +282,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->loginTask());
 
         QVERIFY(m_home->signedIn());
-        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_home->entryCount(), 0);
         QCOMPARE(notices.count(), 1);
         QVERIFY(!notices.first().first().toString().isEmpty());
@@ -302,11 +300,11 @@ private Q_SLOTS:
         QVERIFY(m_home->busy());
         QCOMPARE(m_home->signInLabel(), u"অপেক্ষা করুন…"_s);
         QCoro::waitFor(m_home->loginTask());
-        QCoro::waitFor(m_home->navTask(u"security"_s));
+        QCoro::waitFor(m_home->navTask(CashHomeState::View::Security));
         QCoro::waitFor(std::move(first));
 
         QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
-        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(notices.count(), 0);
         QVERIFY(!m_home->busy());
         QCOMPARE(m_home->signInLabel(), u"সাইন ইন"_s);
@@ -317,7 +315,7 @@ private Q_SLOTS:
         signIn();
         m_script->reply("entries", 401, R"({"error":"সেশন শেষ হয়েছে।"})");
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
-        QCoro::waitFor(m_home->navTask(u"ledger"_s));
+        QCoro::waitFor(m_home->navTask(CashHomeState::View::Ledger));
 
         QVERIFY(!m_home->signedIn());
         QVERIFY(!m_home->viewRowShown());
@@ -330,8 +328,8 @@ private Q_SLOTS:
     {
         signIn("admin");
         m_script->reply("users", 200, ServiceScript::oneAccount);
-        QCoro::waitFor(m_home->navTask(u"accounts"_s));
-        QCoro::waitFor(m_home->choosePeriodTask(u"month"_s));
+        QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
+        QCoro::waitFor(m_home->choosePeriodTask(CashHomeState::Period::Month));
         m_home->setSearchInput(u"চা"_s);
         m_script->reply("logout", 200, "{}");
         QCoro::waitFor(m_home->signOutTask());
@@ -339,9 +337,9 @@ private Q_SLOTS:
         QVERIFY(!m_home->signedIn());
         QCOMPARE(m_home->entryCount(), 0);
         QCOMPARE(m_home->accountCount(), 0);
-        QCOMPARE(m_home->view(), u"ledger"_s);
+        QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_home->usernameInput(), u"rahim"_s);
-        QCOMPARE(m_home->period(), u"month"_s);
+        QCOMPARE(m_home->period(), CashHomeState::Period::Month);
         QCOMPARE(m_home->searchInput(), u"চা"_s);
     }
 
@@ -422,16 +420,20 @@ private Q_SLOTS:
         slow.delay = 1000ms;
         m_script->reply("login", slow);
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
-        QSignalSpy changes(m_home.get(), &CashHomeState::changed);
+        QSignalSpy screen(m_home.get(), &CashHomeState::screenChanged);
+        QSignalSpy busy(m_home.get(), &CashHomeState::busyChanged);
+        QSignalSpy lists(m_home.get(), &CashHomeState::listsChanged);
         m_home->login();
         QTRY_COMPARE(m_server->requests().size(), 1);
         m_home->dispose();
-        changes.clear();
+        screen.clear();
+        busy.clear();
+        lists.clear();
         // The closed client abandons the exchange: nothing of it comes back,
         // not even after the service would have answered.
         QTest::qWait(1500);
         QCOMPARE(notices.count(), 0);
-        QCOMPARE(changes.count(), 0);
+        QCOMPARE(screen.count() + busy.count() + lists.count(), 0);
         QVERIFY(!m_home->signedIn());
     }
 };

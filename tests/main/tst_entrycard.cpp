@@ -223,7 +223,7 @@ private Q_SLOTS:
         TestReply slow = TestReply::json(200, "[]");
         slow.delay = 400ms;
         m_script->reply("entries", slow);
-        auto navigation = m_home->navTask(u"ledger"_s);
+        auto navigation = m_home->navTask(CashHomeState::View::Ledger);
         QVERIFY(m_home->busy());
         for (const QString &name : buttons) {
             QVERIFY2(!enabled(name), qPrintable(name));

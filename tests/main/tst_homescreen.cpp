@@ -268,7 +268,7 @@ private Q_SLOTS:
         click(u"nav_security"_s);
         QTRY_VERIFY(!shown(u"progressBar"_s));
         QCOMPARE(m_script->endpoints(), QList<QByteArray> { "entries" });
-        QCOMPARE(home()->view(), u"ledger"_s);
+        QCOMPARE(home()->view(), CashHomeState::View::Ledger);
     }
 
     void reply401ReturnsToSignIn()
@@ -361,7 +361,7 @@ private Q_SLOTS:
         if (keepsFocus) {
             QVERIFY(pressed->hasActiveFocus());
         }
-        QCOMPARE(home()->view(), key);
+        QCOMPARE(CashHomeState::viewName(home()->view()), key);
     }
 
     void signOutEmptiesBothLists()
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"signInScreen"_s));
         QCOMPARE(home()->entryCount(), 0);
         QCOMPARE(home()->accountCount(), 0);
-        QCOMPARE(home()->view(), u"ledger"_s);
+        QCOMPARE(home()->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "users", "logout" }));
     }
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
         // The chip already selected fetches the list again.
         QVERIFY(choose(u"day"_s));
         QCOMPARE(m_screen.script->endpoints(), QList<QByteArray> { "entries" });
-        QCOMPARE(home()->period(), u"day"_s);
+        QCOMPARE(home()->period(), CashHomeState::Period::Day);
 
         // While busy a chip is dropped: nothing changes and nothing is fetched.
         TestReply slow = TestReply::json(200, workedExample);
@@ -140,11 +140,11 @@ private Q_SLOTS:
         m_screen.script->clear();
         QVERIFY(m_screen.click(u"periodChip_year"_s));
         QVERIFY(home()->busy());
-        QCOMPARE(home()->period(), u"year"_s);
+        QCOMPARE(home()->period(), CashHomeState::Period::Year);
         QCOMPARE(m_screen.text(u"periodLabel"_s), u"২০২৪"_s);
         QVERIFY(m_screen.enabled(u"periodChip_month"_s));
         QVERIFY(m_screen.click(u"periodChip_month"_s));
-        QCOMPARE(home()->period(), u"year"_s);
+        QCOMPARE(home()->period(), CashHomeState::Period::Year);
         QTRY_VERIFY(!home()->busy());
         QCOMPARE(m_screen.script->endpoints(), QList<QByteArray> { "entries" });
         QVERIFY(m_screen.find(u"periodChip_year"_s)->property("selected").toBool());
@@ -180,7 +180,7 @@ private Q_SLOTS:
         home()->pickDay(anchor);
         QVERIFY(m_screen.click(step < 0 ? u"previousPeriodButton"_s : u"nextPeriodButton"_s));
         QCOMPARE(home()->selectedDay(), result);
-        QCOMPARE(home()->period(), period);
+        QCOMPARE(CashHomeState::periodKey(home()->period()), period);
     }
 
     void stepThenSwitchKeepsTheNewAnchor()
@@ -222,7 +222,7 @@ private Q_SLOTS:
         m_screen.key(Qt::Key_Return);
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
         QCOMPARE(home()->selectedDay(), QDate(2024, 2, 7));
-        QCOMPARE(home()->period(), u"day"_s);
+        QCOMPARE(home()->period(), CashHomeState::Period::Day);
 
         // Escape cancels and leaves the day as it was.
         QVERIFY(m_screen.click(u"datePickerButton"_s));

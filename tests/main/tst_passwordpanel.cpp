@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(!m_screen.home()->api()->token());
         QCOMPARE(m_screen.home()->entryCount(), 0);
         QCOMPARE(m_screen.home()->accountCount(), 0);
-        QCOMPARE(m_screen.home()->view(), u"ledger"_s);
+        QCOMPARE(m_screen.home()->view(), CashHomeState::View::Ledger);
         QVERIFY(!m_screen.home()->busy());
         // No "logout", no fetch: the change itself ended the session.
         QTest::qWait(100);

@@ -38,13 +38,13 @@ ColumnLayout {
                 AppButton {
                     required property int index
                     readonly property var entry: body.home.viewRow[index] || ({})
-                    objectName: "nav_" + (entry.key || "")
+                    objectName: "nav_" + (entry.name || "")
                     kind: "text"
                     iconText: entry.icon || ""
                     text: entry.label || ""
                     labelWeight: entry.bold ? Font.Bold : Font.Normal
                     enabled: !body.home.busy
-                    onClicked: body.home.nav(entry.key)
+                    onClicked: body.home.nav(entry.view)
                 }
             }
         }
@@ -66,7 +66,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         contentWidth: width
-        contentHeight: panelBox.height + 24 + body.home.panelBottomInset
+        // Room for the bottom bar's button over the end of the ledger.
+        contentHeight: panelBox.height + 24 + (body.home.view === CashHomeState.Ledger ? 100 : 24)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         T.ScrollBar.vertical: AppScrollBar {}
@@ -81,10 +82,15 @@ ColumnLayout {
 
             Loader {
                 id: panel
-                width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
-                sourceComponent: body.home.panel === "security" ? passwordPanel
-                               : body.home.panel === "ledger" ? ledgerPanel
-                               : body.home.panel === "accounts" ? accountPanel : placeholderPanel
+                readonly property var panels: ({
+                    [CashHomeState.Ledger]: ledgerPanel,
+                    [CashHomeState.Review]: placeholderPanel,
+                    [CashHomeState.Accounts]: accountPanel,
+                    [CashHomeState.Security]: passwordPanel,
+                })
+                // The password panel is a narrow form; the others use the whole width.
+                width: body.home.panel === CashHomeState.Security ? Math.min(500, parent.width) : parent.width
+                sourceComponent: panels[body.home.panel]
             }
         }
     }
@@ -118,7 +124,7 @@ ColumnLayout {
     Component {
         id: placeholderPanel
         PlaceholderPanel {
-            objectName: "panel_" + body.home.panel
+            objectName: "panel_review"
             title: "অনুমোদন"
             detail: "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
         }

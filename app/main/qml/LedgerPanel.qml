@@ -53,13 +53,15 @@ ColumnLayout {
         spacing: 8
 
         Repeater {
-            model: [{ key: "day", label: "দৈনিক" }, { key: "month", label: "মাসিক" }, { key: "year", label: "বার্ষিক" }]
+            model: [{ period: CashHomeState.Day, name: "day", label: "দৈনিক" },
+                    { period: CashHomeState.Month, name: "month", label: "মাসিক" },
+                    { period: CashHomeState.Year, name: "year", label: "বার্ষিক" }]
             ChoiceChip {
                 required property var modelData
-                objectName: "periodChip_" + modelData.key
+                objectName: "periodChip_" + modelData.name
                 text: modelData.label
-                selected: panel.home.period === modelData.key
-                onClicked: panel.home.choosePeriod(modelData.key)
+                selected: panel.home.period === modelData.period
+                onClicked: panel.home.choosePeriod(modelData.period)
             }
         }
     }
