@@ -14,4 +14,15 @@ qsizetype characterCount(const QString &text)
     return n;
 }
 
+bool hasControlCharacters(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u <= 0x9f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Protocol

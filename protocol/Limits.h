@@ -15,4 +15,8 @@ inline constexpr qsizetype minPasswordLength = 12; ///< a new or temporary passw
 /// The length a user sees, counted in Unicode code points.
 [[nodiscard]] qsizetype characterCount(const QString &text);
 
+/// Whether `text` holds a control character other than tab and line feed
+/// (C0 and C1). A title may not: it would break lines in lists and printouts.
+[[nodiscard]] bool hasControlCharacters(const QString &text);
+
 } // namespace Protocol

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <string_view>
 
@@ -33,6 +35,13 @@ enum class Status { Approved, Pending, Rejected };
         break;
     }
     return "approved";
+}
+
+/// The wire text of `value` as a QString.
+template<typename Value> [[nodiscard]] QString wireString(Value value)
+{
+    const std::string_view text = wireText(value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 /// The value whose wire text is exactly `text` (case matters), if any.

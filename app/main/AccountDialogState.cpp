@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 AccountDialogState::AccountDialogState(CashApi *api, QObject *parent)
     : ModalState(parent)
     , m_api(api)
-    , m_role(QString::fromLatin1(Protocol::wireText(Protocol::Role::Accountant)))
+    , m_role(Protocol::wireString(Protocol::Role::Accountant))
 {
 }
 

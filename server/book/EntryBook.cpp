@@ -2,6 +2,7 @@
 
 #include "EntryRules.h"
 #include "ServiceErrors.h"
+#include "protocol/Limits.h"
 #include "protocol/Values.h"
 #include "store/Store.h"
 
@@ -18,24 +19,6 @@ std::int64_t nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// Control characters would break lines in lists and printouts; a title keeps
-// tab and line feed only.
-template<typename Value> QString wire(Value value)
-{
-    const std::string_view text = Protocol::wireText(value);
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-bool hasControlCharacters(const QString &text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u <= 0x9f)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // PostgreSQL cannot keep U+0000 in a text: refused in every member alike.
 bool hasNul(const QString &text)
@@ -70,7 +53,7 @@ NewEntryRow validEntry(EntryFields f)
     if (characterCount(f.title) > maxTitleLength) {
         throw ServiceError(400, texts::titleTooLong);
     }
-    if (hasControlCharacters(f.title)) {
+    if (Protocol::hasControlCharacters(f.title)) {
         throw ServiceError(400, texts::titleControl);
     }
     if (characterCount(f.notes) > maxNotesLength) {
@@ -90,7 +73,7 @@ NewEntryRow validEntry(EntryFields f)
     e.notes = f.notes;
     e.amount = *paisa;
     // Income is on the books as soon as it is written; an expense waits for an administrator.
-    e.status = wire(*kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
+    e.status = Protocol::wireString(*kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
     return e;
 }
 
@@ -212,12 +195,12 @@ EntryRow EntryBook::review(
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow e = changeableEntry(db, id, version, reviewer, true);
         const auto status = Protocol::fromWire<Protocol::Status>(e.status.toStdString());
-        if (e.kind != wire(Protocol::Kind::Expense)
+        if (e.kind != Protocol::wireString(Protocol::Kind::Expense)
             || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {
             throw ServiceError(409, texts::notAwaitingReview);
         }
         guarded(
-            EntryTable::review(db, id, version, wire(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),
+            EntryTable::review(db, id, version, Protocol::wireString(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),
                 approve ? QString() : reason, reviewer, now));
         EntryTable::recordChange(db, id, approve ? "approve" : "reject", reviewer, now);
         return liveOrFail(db, id);

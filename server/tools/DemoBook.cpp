@@ -2,6 +2,8 @@
 
 #include "api/CashService.h"
 #include "auth/Secrets.h"
+#include "protocol/DayText.h"
+#include "protocol/Values.h"
 #include "store/EntryTable.h"
 #include "store/Store.h"
 
@@ -74,8 +76,8 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
     const Kind &k
         = income ? incomes[dice.between(0, incomes.size() - 1)] : expenses[dice.between(0, expenses.size() - 1)];
     Seed s;
-    s.day = day.toString(u"yyyy-MM-dd"_s);
-    s.kind = income ? u"income"_s : u"expense"_s;
+    s.day = Protocol::dayString(day);
+    s.kind = Protocol::wireString(income ? Protocol::Kind::Income : Protocol::Kind::Expense);
     s.title = QString::fromUtf16(k.title);
     s.notes = dice.between(0, 2) == 0 ? QString() : QString::fromUtf16(k.notes);
     // Whole taka mostly, sometimes with paisa, as receipts read.
@@ -83,17 +85,17 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
         = std::int64_t(dice.between(k.lowTaka, k.highTaka)) * 100 + (dice.between(0, 3) == 0 ? dice.between(1, 99) : 0);
     s.author = dice.between(0, 4) == 0 ? u"admin"_s : u"karim"_s;
     if (income) {
-        s.status = u"approved"_s;
+        s.status = Protocol::wireString(Protocol::Status::Approved);
     } else {
         const int roll = dice.between(0, 99);
         if (recent ? roll < 70 : roll < 8) {
-            s.status = u"pending"_s;
+            s.status = Protocol::wireString(Protocol::Status::Pending);
         } else if (roll < (recent ? 80 : 18)) {
-            s.status = u"rejected"_s;
+            s.status = Protocol::wireString(Protocol::Status::Rejected);
             s.reviewer = u"admin"_s;
             s.rejectionReason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
         } else {
-            s.status = u"approved"_s;
+            s.status = Protocol::wireString(Protocol::Status::Approved);
             s.reviewer = u"admin"_s;
         }
     }
@@ -105,8 +107,8 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
 std::vector<DemoAccount> seedDemoAccounts(CashService &service)
 {
     std::vector<DemoAccount> accounts = {
-        { u"admin"_s, u"admin"_s, secrets::randomPassword(16) },
-        { u"karim"_s, u"accountant"_s, secrets::randomPassword(16) },
+        { u"admin"_s, Protocol::wireString(Protocol::Role::Admin), secrets::randomPassword(16) },
+        { u"karim"_s, Protocol::wireString(Protocol::Role::Accountant), secrets::randomPassword(16) },
     };
     for (const DemoAccount &a : accounts) {
         service.createAccount(a.userName, a.password, a.role, true);
