@@ -1,6 +1,7 @@
 #include "CashHomeState.h"
 
 #include "EntryTile.h"
+#include "Icons.h"
 #include "PasswordPanelState.h"
 #include "cash_api/Records.h"
 #include "protocol/Today.h"
@@ -25,12 +26,6 @@ QString &originSetting()
     static QString origin = QStringLiteral(VELMORA_SERVICE_ORIGIN);
     return origin;
 }
-
-// Icon codepoints of the Material Icons font.
-const QString receiptLongIcon = QString(QChar(0xef6e));
-const QString taskAltIcon = QString(QChar(0xe2e6));
-const QString peopleOutlineIcon = QString(QChar(0xe7fc));
-const QString lockOutlineIcon = QString(QChar(0xe899));
 
 bool isAccountant(const Record &account)
 {
@@ -198,12 +193,12 @@ QVariantList CashHomeState::viewRow()
         return QVariantMap { { u"view"_s, int(view) }, { u"name"_s, viewName(view) }, { u"label"_s, label },
             { u"icon"_s, icon }, { u"bold"_s, m_view == view } };
     };
-    row.append(button(View::Ledger, u"ক্যাশ শিট"_s, receiptLongIcon));
+    row.append(button(View::Ledger, u"ক্যাশ শিট"_s, Icons::receiptLong()));
     if (admin()) {
-        row.append(button(View::Review, u"অনুমোদন"_s, taskAltIcon));
-        row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, peopleOutlineIcon));
+        row.append(button(View::Review, u"অনুমোদন"_s, Icons::taskAlt()));
+        row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, Icons::peopleOutline()));
     }
-    row.append(button(View::Security, u"পাসওয়ার্ড"_s, lockOutlineIcon));
+    row.append(button(View::Security, u"পাসওয়ার্ড"_s, Icons::lockOutline()));
     return row;
 }
 

@@ -1,5 +1,7 @@
 #include "PasswordFieldState.h"
 
+#include "Icons.h"
+
 using namespace Qt::StringLiterals;
 
 void PasswordFieldState::setEnabled(bool enabled)
@@ -13,7 +15,7 @@ void PasswordFieldState::setEnabled(bool enabled)
 QString PasswordFieldState::icon() const
 {
     // Material Icons "visibility" and "visibility_off".
-    return QString(QChar(m_visible ? 0xe8f5 : 0xe8f4));
+    return m_visible ? Icons::visibilityOff() : Icons::visibility();
 }
 
 QString PasswordFieldState::tooltip() const

@@ -19,7 +19,6 @@ std::int64_t nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-
 // PostgreSQL cannot keep U+0000 in a text: refused in every member alike.
 bool hasNul(const QString &text)
 {
@@ -73,7 +72,8 @@ NewEntryRow validEntry(EntryFields f)
     e.notes = f.notes;
     e.amount = *paisa;
     // Income is on the books as soon as it is written; an expense waits for an administrator.
-    e.status = Protocol::wireString(*kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
+    e.status = Protocol::wireString(
+        *kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
     return e;
 }
 
@@ -199,9 +199,9 @@ EntryRow EntryBook::review(
             || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {
             throw ServiceError(409, texts::notAwaitingReview);
         }
-        guarded(
-            EntryTable::review(db, id, version, Protocol::wireString(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),
-                approve ? QString() : reason, reviewer, now));
+        guarded(EntryTable::review(db, id, version,
+            Protocol::wireString(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),
+            approve ? QString() : reason, reviewer, now));
         EntryTable::recordChange(db, id, approve ? "approve" : "reject", reviewer, now);
         return liveOrFail(db, id);
     });

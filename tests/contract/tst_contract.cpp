@@ -17,10 +17,10 @@
 
 #include <QCoroTask>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
 
@@ -159,10 +159,10 @@ private Q_SLOTS:
         auto api = client();
         wait(api->login(u"karim"_s, QString::fromStdString(password)));
         const RecordList before = wait(api->entries());
-        wait(api->request(QString::fromLatin1(Protocol::Endpoint::entries),
-            newEntry(u"income"_s, u"১২৩৪.৫"_s, u"চাঁদা"_s)));
-        wait(api->request(QString::fromLatin1(Protocol::Endpoint::entries),
-            newEntry(u"expense"_s, u"100.25"_s, u"স্বাস্থ্য ক্যাম্প"_s)));
+        wait(api->request(
+            QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"income"_s, u"১২৩৪.৫"_s, u"চাঁদা"_s)));
+        wait(api->request(
+            QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"expense"_s, u"100.25"_s, u"স্বাস্থ্য ক্যাম্প"_s)));
         const RecordList after = wait(api->entries());
         QCOMPARE(after.size(), before.size() + 2);
 
@@ -189,8 +189,8 @@ private Q_SLOTS:
     {
         auto api = client();
         wait(api->login(u"karim"_s, QString::fromStdString(password)));
-        const QString text = failureOf(api->request(QString::fromLatin1(Protocol::Endpoint::entries),
-            newEntry(u"expense"_s, u"0"_s, u"শূন্য"_s)));
+        const QString text = failureOf(
+            api->request(QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"expense"_s, u"0"_s, u"শূন্য"_s)));
         QVERIFY(!text.isEmpty());
         QVERIFY(text != CashApi::requestFailedText());
         QVERIFY(api->signedIn());

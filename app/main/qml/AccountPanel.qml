@@ -31,7 +31,7 @@ ColumnLayout {
             id: createButton
             objectName: "createAccountButton"
             kind: "filled"
-            iconText: "\ue7fe" // person_add
+            iconText: Icons.personAdd
             text: "অ্যাকাউন্ট তৈরি করুন"
             enabled: !panel.home.busy
             onClicked: panel.home.createAccount()

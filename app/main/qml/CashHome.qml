@@ -102,7 +102,7 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 32
             kind: "filled"
-            iconText: "\ue145"
+            iconText: Icons.add
             text: "নতুন এন্ট্রি"
             enabled: !home.busy
             onClicked: home.editEntry()

@@ -92,7 +92,7 @@ Rectangle {
                 objectName: "editButton"
                 visible: !card.review
                 kind: "text"
-                iconText: "\ue3c9"
+                iconText: Icons.edit
                 text: "সংশোধন"
                 enabled: !card.home.busy
                 onClicked: card.home.editEntry(card.entry)
@@ -101,7 +101,7 @@ Rectangle {
                 objectName: "deleteButton"
                 visible: !card.review
                 kind: "text"
-                iconText: "\ue872"
+                iconText: Icons.deleteOutline
                 text: "মুছুন"
                 enabled: !card.home.busy
                 onClicked: card.home.deleteEntry(card.entry)

@@ -51,7 +51,7 @@ AppDialog {
             AppButton {
                 objectName: "dayButton"
                 kind: "text"
-                iconText: "\ue935"
+                iconText: Icons.calendarToday
                 text: dialog.state.dayText
                 enabled: !dialog.state.busy
                 onClicked: datePicker.openAt(dialog.state.day)

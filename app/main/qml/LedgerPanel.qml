@@ -41,7 +41,7 @@ ColumnLayout {
             id: newEntry
             objectName: "ledgerNewEntryButton"
             kind: "filled"
-            iconText: "\ue145"
+            iconText: Icons.add
             text: "নতুন এন্ট্রি"
             enabled: !panel.home.busy
             onClicked: panel.home.editEntry()
@@ -80,7 +80,7 @@ ColumnLayout {
 
             IconButton {
                 objectName: "previousPeriodButton"
-                iconText: "\ue5cb"
+                iconText: Icons.chevronLeft
                 toolTipText: "আগের সময়কাল"
                 onClicked: panel.home.shift(-1)
             }
@@ -99,13 +99,13 @@ ColumnLayout {
             }
             IconButton {
                 objectName: "datePickerButton"
-                iconText: "\ue935"
+                iconText: Icons.calendarToday
                 toolTipText: "তারিখ নির্বাচন"
                 onClicked: datePicker.openAt(panel.home.selectedDay)
             }
             IconButton {
                 objectName: "nextPeriodButton"
-                iconText: "\ue5cc"
+                iconText: Icons.chevronRight
                 toolTipText: "পরের সময়কাল"
                 onClicked: panel.home.shift(1)
             }
@@ -132,7 +132,7 @@ ColumnLayout {
             spacing: 16
             Text {
                 Layout.alignment: Qt.AlignTop
-                text: "\ue000"
+                text: Icons.error
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 28
                 color: Theme.onErrorContainer
@@ -228,7 +228,7 @@ ColumnLayout {
         hasTrailing: true
         trailing: Text {
             anchors.centerIn: parent
-            text: "\ue8b6"
+            text: Icons.search
             font.family: Theme.iconFontFamily
             font.pixelSize: 24
             color: Theme.onSurfaceVariant

@@ -33,7 +33,7 @@ T.ComboBox {
     indicator: Text {
         x: control.width - width - 12
         y: (control.height - height) / 2
-        text: "\ue5c5" // arrow_drop_down
+        text: Icons.arrowDropDown
         font.family: Theme.iconFontFamily
         font.pixelSize: 24
         color: control.enabled ? Theme.onSurfaceVariant

@@ -42,7 +42,7 @@ T.ComboBox {
     indicator: Text {
         x: control.width - width - 12
         y: (control.height - height) / 2
-        text: "\ue5c5"
+        text: Icons.arrowDropDown
         font.family: Theme.iconFontFamily
         font.pixelSize: 24
         color: control.enabled ? Theme.onSurfaceVariant : control.faded

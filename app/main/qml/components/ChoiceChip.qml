@@ -29,7 +29,7 @@ T.AbstractButton {
         Text {
             visible: chip.selected
             anchors.verticalCenter: parent.verticalCenter
-            text: "\ue5ca"
+            text: Icons.check
             font.family: Theme.iconFontFamily
             font.pixelSize: 18
             color: Theme.onSecondaryContainer

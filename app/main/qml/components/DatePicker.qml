@@ -48,7 +48,7 @@ AppDialog {
             Layout.fillWidth: true
             IconButton {
                 objectName: "datePickerPrevious"
-                iconText: "\ue5cb"
+                iconText: Icons.chevronLeft
                 toolTipText: "আগের মাস"
                 enabled: pickerState.previousMonthEnabled
                 onClicked: pickerState.moveMonths(-1)
@@ -65,7 +65,7 @@ AppDialog {
             }
             IconButton {
                 objectName: "datePickerNext"
-                iconText: "\ue5cc"
+                iconText: Icons.chevronRight
                 toolTipText: "পরের মাস"
                 enabled: pickerState.nextMonthEnabled
                 onClicked: pickerState.moveMonths(1)
