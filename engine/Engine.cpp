@@ -30,10 +30,10 @@ using namespace Qt::StringLiterals;
 // The channel a host may keep; nothing is sent on it.
 struct VelmoraMessenger
 {
-    Velmora::Engine *engine;
+    velmora::Engine *engine;
 };
 
-namespace Velmora {
+namespace velmora {
 
 namespace {
 
@@ -316,4 +316,4 @@ void Engine::frameDrawn()
     }
 }
 
-} // namespace Velmora
+} // namespace velmora

@@ -11,7 +11,7 @@
 
 #include <QQuickView>
 
-namespace Velmora {
+namespace velmora {
 
 /// What the host described: the application module, its entry point and
 /// arguments, its assets and the two preferences. Paths are absolute.
@@ -75,4 +75,4 @@ QString resolvePath(const VelmoraPathChar *path);
 /// Hands an ICU common data file to ICU when it exists (once per process).
 void loadIcuData(const QString &path);
 
-} // namespace Velmora
+} // namespace velmora

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 
-namespace Velmora {
+namespace velmora {
 
 namespace {
 
@@ -129,4 +129,4 @@ void installViewAccessibility()
     Q_UNUSED(installed);
 }
 
-} // namespace Velmora
+} // namespace velmora

@@ -2,7 +2,7 @@
 
 #include <QQuickView>
 
-namespace Velmora {
+namespace velmora {
 
 /// The engine's view. A class of its own so that screen readers get the
 /// view's accessible interface from this library (installViewAccessibility):
@@ -20,4 +20,4 @@ public:
 /// the scene (popups such as the snack bar and dialogs included).
 void installViewAccessibility();
 
-} // namespace Velmora
+} // namespace velmora

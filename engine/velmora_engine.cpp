@@ -1,4 +1,4 @@
-// The C interface of the embedding library over Velmora::Engine. The
+// The C interface of the embedding library over velmora::Engine. The
 // functions whose types differ on Windows are in velmora_engine_win.cpp there.
 #include "EngineHandles.h"
 
@@ -18,12 +18,12 @@ VelmoraEngine *velmora_engine_create(const VelmoraEngineProject *project)
     if (!project || !project->module_path || !*project->module_path) {
         return nullptr;
     }
-    Velmora::ensureApplication();
+    velmora::ensureApplication();
 
-    Velmora::Project p;
-    p.assetsPath = Velmora::resolvePath(project->assets_path);
-    p.icuDataPath = Velmora::resolvePath(project->icu_data_path);
-    p.modulePath = Velmora::resolvePath(project->module_path);
+    velmora::Project p;
+    p.assetsPath = velmora::resolvePath(project->assets_path);
+    p.icuDataPath = velmora::resolvePath(project->icu_data_path);
+    p.modulePath = velmora::resolvePath(project->module_path);
     p.entryPoint = QByteArray(project->entry_point ? project->entry_point : "");
     for (int i = 0; i < project->argc && project->argv; ++i) {
         // A missing argument still keeps its place, as an empty text.
@@ -32,8 +32,8 @@ VelmoraEngine *velmora_engine_create(const VelmoraEngineProject *project)
     p.renderPreference = project->render_preference;
     p.threadPreference = project->thread_preference;
 
-    Velmora::loadIcuData(p.icuDataPath);
-    return new VelmoraEngine { std::make_unique<Velmora::Engine>(std::move(p)) };
+    velmora::loadIcuData(p.icuDataPath);
+    return new VelmoraEngine { std::make_unique<velmora::Engine>(std::move(p)) };
 }
 
 void velmora_engine_destroy(VelmoraEngine *engine)
