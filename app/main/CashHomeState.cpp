@@ -12,6 +12,7 @@
 #include "cash_api/HttpClient.h"
 
 #include <QCoroSignal>
+#include <QMetaEnum>
 
 using namespace Qt::StringLiterals;
 
@@ -47,32 +48,20 @@ CashHomeState::CashHomeState(QObject *parent)
     updateLedger();
 }
 
+// The names are the enumerators' own, lower-cased: View::Ledger is "ledger".
+template<typename Enum> static QString lowerName(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value))).toLower();
+}
+
 QString CashHomeState::viewName(View view)
 {
-    switch (view) {
-    case View::Review:
-        return u"review"_s;
-    case View::Accounts:
-        return u"accounts"_s;
-    case View::Security:
-        return u"security"_s;
-    case View::Ledger:
-        break;
-    }
-    return u"ledger"_s;
+    return lowerName(view);
 }
 
 QString CashHomeState::periodKey(Period period)
 {
-    switch (period) {
-    case Period::Year:
-        return u"year"_s;
-    case Period::Month:
-        return u"month"_s;
-    case Period::Day:
-        break;
-    }
-    return u"day"_s;
+    return lowerName(period);
 }
 
 CashHomeState::~CashHomeState()
