@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The client core on a book of 100,000 entries. Targets on the 2-core build
 // machine: decoding the reply <= 150 ms, the period totals <= 5 ms, the search <= 5 ms.
 #include "SyntheticBook.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the handles of the C interface point to; shared by the platform-neutral

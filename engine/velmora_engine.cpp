@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The C interface of the embedding library over velmora::Engine. The
 // functions whose types differ on Windows are in velmora_engine_win.cpp there.
 #include "EngineHandles.h"

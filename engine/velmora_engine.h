@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 /*
  * The embedding library: runs the application module inside Qt Quick and gives
  * a desktop host the few operations it needs to put the application's view in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The Windows side of the embedding library's C interface: the view as a
 // child window (HWND) that the host adopts, the host's messages, and the DPI
 // of a monitor. Built only for Windows, together with velmora_engine.cpp.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The bytes of a connection as the service client reads a reply off it, cut
 // into pieces where the input says: the reply reader must end in a state, never
 // in a fault, and give the same outcome however the bytes arrive.

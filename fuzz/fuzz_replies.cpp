@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Reply bodies as the service client meets them: the decoder, then every
 // record reader the screens use, the period totals and the ledger search over
 // the decoded list. Anything but a clean value or the client's own failure

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 /// The names of the wire: where the API lives, its endpoints and the members of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora-server: the cash-book service over HTTPS.
 #include "HttpsServer.h"
 #include "Options.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Draws app/assets/logo.jpg: an open ledger whose pages form a "V", white on a
 // rounded tile of the brand green. Not part of the build; run it once after a
 // change to the mark:

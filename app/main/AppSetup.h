@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 /// Fixes what every start of the client shares: the bn_BD locale, the Bengali

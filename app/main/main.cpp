@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The application module's entry point, run by the embedding library.
 
 #include "AppSetup.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Velmora developers
+# SPDX-License-Identifier: MIT
 """Holds a connection flood open against velmora-server on loopback: IDLE TLS
 connections that never send a request and TRICKLE connections that send one
 header byte a second. Each one the service closes (its deadlines) is opened

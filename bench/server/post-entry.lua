@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Velmora developers
+-- SPDX-License-Identifier: MIT
+
 -- wrk script: every request creates one small expense with its own request id.
 local threads = 0
 local counter = 0

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A bare Qt Quick Material window: the yardstick of the start-up benchmark.
 // Prints the wall-clock time of its first frame drawn on screen in
 // nanoseconds and ends.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora: the Linux host. Opens the top-level window, starts the engine with
 // the application module from the "data" directory beside the executable and
 // runs the event loop until the window is closed.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+# SPDX-License-Identifier: MIT
+
 # ICU for a Windows build, under the target name the rest of the tree links:
 # PkgConfig::ICU. Two ways (VELMORA_WINDOWS_ICU):
 #   system  - Windows 10 (1903 and later) ships ICU as icu.dll with its data;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora.exe, the Windows host: prepares a console when one is wanted, starts
 // the engine with the application module from the "data" directory beside the
 // executable in its top-level window and runs the message loop until the

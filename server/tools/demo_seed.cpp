@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora-demo-seed: fills an empty book with demo accounts and entries.
 #include "DemoBook.h"
 #include "api/CashService.h"

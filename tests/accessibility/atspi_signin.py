@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velmora developers
+# SPDX-License-Identifier: MIT
 """Drives the running velmora's sign-in screen as a screen reader would, over
 AT-SPI: finds the user-name field by its name, types into it, activates the
 sign-in button by its accessible action and reads the refusal that the service

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The service client against a real HTTPS server on loopback.
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Day texts, taka texts, request identifiers and today in Bangladesh.
 #include "format/Format.h"
 #include "cash_api/Records.h"

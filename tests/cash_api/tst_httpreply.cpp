@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // How a reply is read off the connection: its framing, interim replies, and
 // the malformed forms that must fail instead of yielding a body.
 #include "cash_api/HttpReplyParser.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Reading records by key, and decoding reply bodies into them.
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The client's service client against the real service, in one process over
 // real HTTPS on loopback: what one half sends, the other must read. Each half
 // has its own tests against stand-ins; this one keeps the two from drifting.

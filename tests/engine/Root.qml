@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 import QtQuick
 
 // A trivial root: a coloured rectangle with a line of text.

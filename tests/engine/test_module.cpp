@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A tiny application module for the engine and host tests. Its entry points
 // record their arguments, hand over a trivial root or fail in chosen ways.
 #include "velmora_engine.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The embedding library through its C interface, with the test module as the
 // application: entry point and arguments, refusals, the next-frame callback,
 // destruction.

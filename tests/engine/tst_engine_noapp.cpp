@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The embedding library in a process that has no Qt application object yet:
 // the library makes one, and the host's loop (here a plain exec) drives it.
 #include "velmora_engine.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The velmora executable as a user starts it: from a directory of its own with
 // data/app.so beside it (here the test module), offscreen.
 #include <QDir>

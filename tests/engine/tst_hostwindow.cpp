@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The host's window classes in-process, offscreen, with the test module as
 // the application: hidden until the first frame, the view as the only child
 // filling the window and taking the focus, refusal, closing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Appends one line to the file named by VELMORA_TEST_LOG (a Windows path), so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in dwmapi.dll for the host tests under Wine, whose own
 // DwmSetWindowAttribute accepts the attribute and does nothing visible. It
 // records the call, so that the tests see which title-bar theme the host asked

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Starts velmora.exe from the same directory with a command line that the
 // Unix side cannot produce (an unpaired UTF-16 surrogate between two plain
 // arguments), waits for it and ends with its exit code.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the embedding library, for running velmora.exe under Wine
 // where Qt for Windows is not available. It implements the C header with plain
 // Win32 and GDI, writes what the host calls and what the host's window looks

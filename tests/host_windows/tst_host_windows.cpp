@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora.exe under Wine: the real Windows host, cross-compiled, run against
 // the stand-in engine (test_engine.cpp), which logs what the host calls and how
 // the host's window looks at each step. One Xvfb and one persistent wineserver

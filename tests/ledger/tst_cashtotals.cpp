@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The figures of a day, month or year, worked out from the whole entry list.
 #include "cash_api/Records.h"
 #include "ledger/CashTotals.h"

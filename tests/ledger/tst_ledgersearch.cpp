@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The ledger's free-text search.
 #include "ledger/LedgerSearch.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Renders the sign-in screen and the signed-in frame of the real UI into PNG
 // files, signing in against a loopback service with scripted replies.
 // Usage: velmora_screenshots <output directory>

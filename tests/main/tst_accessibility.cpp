@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // What a screen reader reaches: the real application in the host's window,
 // walked through QAccessible from the application object down, and driven by
 // the accessible actions alone (press, toggle, focus), as an assistive

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The accounts view and the account dialog in the real window, offscreen,
 // against the loopback HTTPS service: the cards' texts, switching, and what
 // the dialog sends, shows and keeps.

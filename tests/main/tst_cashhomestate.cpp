@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The home controller's rules against a real loopback HTTPS service: what each
 // action fetches, what it stores, what it shows, and what it leaves alone.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The shared components on their own: field limits and counter, dialogs that
 // close on Escape and outside clicks, the self-closing snack bar, and the
 // accessible names screen readers read.

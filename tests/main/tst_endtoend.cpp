@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The client against the real velmora-server on loopback: an administrator
 // records an expense through the entry dialog and sees it listed as pending,
 // with the balances that follow from it.

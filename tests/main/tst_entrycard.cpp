@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The entry card: what it shows for each kind of record, and which buttons it
 // offers in the ledger and in the review list, for whom and while busy.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The entry dialog in the real window against the loopback service: how it
 // opens for a new and an existing entry, the amount rule, the bodies it sends,
 // one request_id per opening across failed saves, and closing while saving.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The real home screen, offscreen, driven through objectNames against the
 // loopback HTTPS service: sign-in, the signed-in frame and the password field.
 

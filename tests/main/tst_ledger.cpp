@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The ledger panel in the real window against the loopback service: the four
 // summary cards, the period chips, stepping and the date picker, the card
 // breakpoint, the search and its groups, and the error state of a malformed

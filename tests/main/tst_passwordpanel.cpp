@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The password change panel in the real window, offscreen, against the loopback
 // HTTPS service: the local rule, the exact body, what a success ends and what
 // a failure keeps.

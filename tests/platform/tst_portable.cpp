@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The portable seam: checked 64-bit sums and the byte search give the same
 // answers with the compiler's extensions and with the plain fallbacks.
 #include "platform/Portable.h"

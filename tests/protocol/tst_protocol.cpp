@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The wire rules the client and the service share: the typed amount, the
 // paisa edit text, the day text and its entry limits, the value texts.
 #include "protocol/Amount.h"

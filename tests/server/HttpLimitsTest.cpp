@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The service's HTTPS front as an attacker on the network meets it: bodies
 // past the size limit however framed, oversized headers, slow and idle
 // connections, connection caps, pipelining, TLS versions and suites, a

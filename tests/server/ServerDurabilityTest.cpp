@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // velmora-server as operators run it: its command line, and no acknowledged
 // write lost when the process is killed with SIGKILL in the middle of a stream
 // of writes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The cash-book service over real HTTPS on loopback, on SQLite or PostgreSQL.
 #include "ServiceFixture.h"
 

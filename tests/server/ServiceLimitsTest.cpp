@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The service's limits over real HTTPS on loopback, on SQLite or PostgreSQL:
 // sign-in throttling, exact texts, duplicate members, private book files,
 // idle sessions swept away, and two service instances on one book.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velmora developers
+# SPDX-License-Identifier: MIT
 # Starts or stops a private PostgreSQL server for the service tests:
 #   postgres-fixture.sh start DIR   fresh cluster in DIR, socket in DIR/socket,
 #                                   no TCP, role "velmora" owning the databases

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #include "theme/ColorScheme.h"
 #include "theme/Hct.h"
 #include "theme/TonalPalette.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The account dialog: role, user name and temporary password of a new account,
 // the red error line and the two buttons. Draws its AccountDialogState, which
 // the home controller made when it opened the dialog.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The accounts view: the heading with the create button, then one card per
 // account with its role and state, and the on/off button for accountants.
 import QtQuick

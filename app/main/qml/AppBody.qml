@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The signed-in body: the view row, the progress bar while busy, and the panel
 // area that scrolls, centred and at most 1200 wide.
 import QtQuick

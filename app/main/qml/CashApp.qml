@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The root of the client: title, theme and locale, with CashHome as the home
 // screen. The engine owns the window and sizes this item to it.
 import QtQuick

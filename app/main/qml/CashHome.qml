@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The home screen: top bar, then the sign-in screen or the signed-in body, and
 // the bottom bar on the ledger. Everything it shows comes from its controller.
 import QtQuick

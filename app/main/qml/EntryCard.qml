@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // One entry as a block of a list: title, status chip and amount, the detail
 // line, and the buttons of its mode (edit and delete in the ledger, approve and
 // reject in the review list), all disabled while the controller is busy.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The entry dialog: kind, day, description, amount and notes of a new or an
 // existing entry. Its EntryDialogState holds everything and does the saving;
 // the dialog closes with true only after a successful save.

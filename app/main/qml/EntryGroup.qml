@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // One group of the ledger (income or expense): a tinted header with the title
 // and the group's total, then one entry card per entry, or the empty text.
 // The cards come from a ListView that makes only the cards the page's viewport

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The ledger: header, period chips, period bar, the four summary cards, the
 // search and the income and expense groups. Everything it shows comes from
 // the home controller and its LedgerPanelState.

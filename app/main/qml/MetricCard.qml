@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // One summary card: a label, the value in large bold type and a caption. The
 // dark card stands out in deep green with white figures.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The password change panel: title, note, the three password fields, the error
 // line and the button. Its state is made anew each time the panel comes on
 // screen, so the fields start empty; the home controller hands it the client.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // TEMPORARY: stands in for a view's panel until the real panel is built. It
 // shows the panel's title and how much data the controller holds for it.
 import QtQuick

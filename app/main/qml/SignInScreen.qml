@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The sign-in screen: one card centred in the window that shows and edits the
 // controller's inputs and reads its busy flag. Scrolls when the window is short.
 import QtQuick

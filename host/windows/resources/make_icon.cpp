@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // Draws resources/velmora.ico, the program icon: the logo's mark (an open
 // ledger whose pages form a "V", white on a rounded tile of the brand green)
 // at 16, 24, 32, 48, 64, 128 and 256 pixels, 32-bit with alpha. The small

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A Material 3 button: "filled", "outlined" or "text", with an optional icon
 // (a Material Icons codepoint) before the label.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A drop-down without a label: an outlined box showing the chosen item, and a
 // menu of the items below it. `model` is a list of {text, value}.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A modal dialog that closes on Escape and on a click outside. It reports its
 // outcome once through finished(): true for done or confirmed, false otherwise
 // (closeWith(true) is the only way to true).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // An outlined drop-down with a floating label. The model is a list of
 // {text, value}; the shown item follows `value`, a choice reports activated(value).
 import QtQuick

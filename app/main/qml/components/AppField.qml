@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A single-line text field with a floating label: outlined (a thin rounded
 // rectangle) or plain (an underline). Optional counter under the field when a
 // length limit is set, and an optional trailing item inside the field.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A thin vertical scroll bar that shows while its view is moved or hovered.
 import QtQuick
 import QtQuick.Templates as T

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A multi-line outlined text field with a floating label and, when a length
 // limit is set, a counter under it. Typing stops at the limit.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // An elevated Material 3 card: rounded, with a soft shadow. Children go inside.
 import QtQuick
 import Velmora

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A Material 3 filter chip: outlined when not selected, tinted with a check
 // mark when selected.
 import QtQuick

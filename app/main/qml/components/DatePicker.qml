@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The modal calendar date picker: Bengali month and weekday names and digits,
 // only days in [first, last] can be chosen. Arrow keys move the day, Page Up
 // and Page Down the month, Enter picks, Escape cancels.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A round icon button (a Material Icons codepoint) with a tooltip, which is
 // also its accessible name.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A thin indeterminate linear progress bar across its width.
 import QtQuick
 import Velmora

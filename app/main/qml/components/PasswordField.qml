@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // The password input with a show/hide button. Whether the password shows lives
 // in the field's own PasswordFieldState: it survives redraws around the field
 // and starts hidden whenever the field is made anew.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A snack bar at the bottom of the window: one line of text, no action, and it
 // closes by itself after a few seconds. show() replaces what it shows.
 import QtQuick

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 // A compact chip: a short text on a coloured, rounded background.
 import QtQuick
 import Velmora
