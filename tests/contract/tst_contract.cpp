@@ -18,6 +18,8 @@
 #include "protocol/Today.h"
 #include "protocol/Wire.h"
 
+#include "AwaitTask.h"
+
 #include <QCoroTask>
 #include <QProcess>
 #include <QSqlQuery>
@@ -54,14 +56,13 @@ private:
     /// A service client that trusts the test authority, as the client trusts the system's.
     std::unique_ptr<CashApi> client() { return std::make_unique<CashApi>(m_origin, new HttpClient); }
 
-    template<typename T> static T wait(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
-    static void wait(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    template<typename T> static T wait(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
 
     /// The failure text of a call that must fail, or an empty text when it did not.
     template<typename T> static QString failureOf(QCoro::Task<T> task)
     {
         try {
-            QCoro::waitFor(std::move(task));
+            awaitTask(std::move(task));
         } catch (const ApiFailure &failure) {
             return failure.error();
         }
