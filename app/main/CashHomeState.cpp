@@ -275,8 +275,8 @@ void CashHomeState::updateReview()
         return;
     }
     m_reviewEntries = m_entryList;
-    QList<const Record *> rows;
-    for (const Record &entry : std::as_const(m_reviewEntries)) {
+    QList<const Entry *> rows;
+    for (const Entry &entry : m_reviewEntries) {
         const Records::Status status = Records::status(entry);
         if (status == Records::Status::Pending || status == Records::Status::Rejected) {
             rows.append(&entry);
@@ -329,7 +329,7 @@ QCoro::Task<> CashHomeState::refresh()
 {
     QPointer<CashHomeState> self = this;
     CashApi *client = api();
-    RecordList entries = co_await client->entries();
+    EntryList entries = co_await client->entryList();
     if (!self || !self->alive()) {
         co_return;
     }
