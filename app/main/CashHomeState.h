@@ -4,7 +4,9 @@
 #pragma once
 
 #include "AccountDialogState.h"
+#include "ConfirmDialogState.h"
 #include "EntryDialogState.h"
+#include "EntryListModel.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
@@ -57,6 +59,9 @@ class CashHomeState : public QObject
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
     Q_PROPERTY(View panel READ panel NOTIFY screenChanged)
 
+    /// The review view's list: the pending and rejected entries, in list order.
+    Q_PROPERTY(EntryListModel *reviewList READ reviewList CONSTANT)
+
     /// The open account dialog, or null.
     Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
@@ -95,7 +100,7 @@ public:
     /// What the ledger panel draws, kept in step with the state here.
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] View view() const { return m_view; }
-    [[nodiscard]] const RecordList &entryList() const { return m_entryList; }
+    [[nodiscard]] const EntryList &entryList() const { return m_entryList; }
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
     [[nodiscard]] int accountCount() const { return int(m_accountList.size()); }
@@ -114,6 +119,7 @@ public:
     [[nodiscard]] QString signInLabel() const;
     [[nodiscard]] QVariantList accountCards() const;
     [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
+    [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -139,6 +145,13 @@ public:
     /// Opens the entry dialog: for a new entry without an argument, for the
     /// given entry (an EntryRecord from an entry card) otherwise.
     Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
+    /// Asks whether to delete the entry (an EntryRecord from an entry card);
+    /// once confirmed sends "delete" and fetches the list again, through run.
+    Q_INVOKABLE void deleteEntry(const QVariant &entry);
+    /// Asks whether to approve (true) or reject (false) the expense, a rejection
+    /// with an optional reason; once confirmed sends "approve" or "reject" and
+    /// fetches the list again, through run.
+    Q_INVOKABLE void decide(const QVariant &entry, bool approve);
     /// Opens the account dialog; after a creation fetches the account list again.
     Q_INVOKABLE void createAccount();
     /// Switches the accountant of the card at `index` on or off, without asking,
@@ -160,6 +173,8 @@ public:
     /// save the list is fetched again through run. Not itself run: the
     /// controller is not busy while the dialog is open.
     QCoro::Task<> editEntryTask(std::optional<Record> entry);
+    QCoro::Task<> deleteEntryTask(Record entry);
+    QCoro::Task<> decideTask(Record entry, bool approve);
     QCoro::Task<> createAccountTask();
     QCoro::Task<> switchAccountTask(int index);
 
@@ -181,15 +196,25 @@ Q_SIGNALS:
     /// until the dialog reports that it closed.
     void entryDialogOpened(EntryDialogState *dialog);
     void accountDialogChanged();
+    /// A confirmation is to be shown for `dialog`, which the controller owns
+    /// until the dialog reports that it closed.
+    void confirmDialogOpened(ConfirmDialogState *dialog);
 
 private:
     void rebuild();
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
+    /// Picks the review list out of the entry list again when that was replaced.
+    void updateReview();
     /// After a successful password change (the panel has dropped the session):
     /// empties both lists, returns to the ledger view and says so. Reached only
     /// through the follow-up that passwordPanel() hands to the panel.
     void passwordChanged();
+    /// Shows the confirmation and waits for it to close. The reason typed when
+    /// it was confirmed, or nothing when it was not.
+    QCoro::Task<std::optional<QString>> confirm(ConfirmDialogState *dialog);
+    /// The action of a confirmed change: sends `body` to `endpoint`, then refresh.
+    std::function<QCoro::Task<>()> changeAndRefresh(const char *endpoint, Json body);
     /// Fetches the account list and stores it.
     QCoro::Task<> fetchAccounts();
     [[nodiscard]] bool alive() const { return !m_disposed; }
@@ -201,13 +226,13 @@ private:
     QDate m_selectedDay;
     Period m_period = Period::Day;
     View m_view = View::Ledger;
-    RecordList m_entryList;
+    EntryList m_entryList;
     RecordList m_accountList;
     bool m_busy = false;
     bool m_disposed = false;
     LedgerPanelState *m_ledger;
     // The inputs the ledger was last worked out from.
-    RecordList m_ledgerEntries;
+    EntryList m_ledgerEntries;
     QDate m_ledgerDay;
     Period m_ledgerPeriod = Period::Day;
     bool m_ledgerShown = false;
@@ -221,9 +246,11 @@ private:
         bool busy = false;
         QDate selectedDay;
         Period period = Period::Day;
-        RecordList entries;
+        EntryList entries;
         RecordList accounts;
     };
     Shown m_shown;
     QPointer<AccountDialogState> m_accountDialog;
+    EntryListModel *m_reviewList;
+    EntryList m_reviewEntries;
 };

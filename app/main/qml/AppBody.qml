@@ -87,7 +87,7 @@ ColumnLayout {
                 id: panel
                 readonly property var panels: ({
                     [CashHomeState.Ledger]: ledgerPanel,
-                    [CashHomeState.Review]: placeholderPanel,
+                    [CashHomeState.Review]: reviewPanel,
                     [CashHomeState.Accounts]: accountPanel,
                     [CashHomeState.Security]: passwordPanel,
                 })
@@ -123,13 +123,12 @@ ColumnLayout {
         }
     }
 
-    // The views still to be built show a plainly temporary placeholder.
     Component {
-        id: placeholderPanel
-        PlaceholderPanel {
+        id: reviewPanel
+        ReviewPanel {
             objectName: "panel_review"
-            title: "অনুমোদন"
-            detail: "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+            home: body.home
+            viewport: panelArea
         }
     }
 }
