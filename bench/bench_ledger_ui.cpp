@@ -107,8 +107,9 @@ int main(int argc, char **argv)
     // of the rows in view, layout and rendering.
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
-        times.append(frameAfter(
-            screen, [&] { ledger->update(home->entryList(), home->selectedDay(), home->period(), QString()); }));
+        times.append(frameAfter(screen, [&] {
+            ledger->update(home->entryList(), home->selectedDay(), CashHomeState::periodKey(home->period()), QString());
+        }));
         QTest::qWait(20);
     }
     std::sort(times.begin(), times.end());

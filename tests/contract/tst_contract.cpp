@@ -162,12 +162,12 @@ private Q_SLOTS:
     {
         auto api = client();
         wait(api->login(u"karim"_s, QString::fromStdString(password)));
-        const RecordList before = wait(api->entries());
+        const ::EntryList before = wait(api->entryList());
         wait(api->request(
             QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"income"_s, u"১২৩৪.৫"_s, u"চাঁদা"_s)));
         wait(api->request(
             QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"expense"_s, u"100.25"_s, u"স্বাস্থ্য ক্যাম্প"_s)));
-        const RecordList after = wait(api->entries());
+        const ::EntryList after = wait(api->entryList());
         QCOMPARE(after.size(), before.size() + 2);
 
         const CashTotals earlier = CashTotals::calculate(before, Protocol::bangladeshToday(), u"day"_s);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(totals.pendingCount - earlier.pendingCount, qint64(1));
 
         bool found = false;
-        for (const Record &entry : after) {
+        for (const Record &entry : wait(api->entries())) {
             if (Records::text(entry, Protocol::Key::title) == u"স্বাস্থ্য ক্যাম্প"_s) {
                 found = true;
                 QCOMPARE(Records::text(entry, Protocol::Key::status), u"pending"_s);
