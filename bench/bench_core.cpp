@@ -1,7 +1,10 @@
-// The client core on a book of 100,000 entries. Targets on the 2-core build
-// machine: decoding the reply <= 150 ms, the period totals <= 5 ms, the search <= 5 ms.
+// The client core on a book of 100,000 entries over three years. Targets:
+// the "entries" reply into the entry list <= 60 ms; the period totals of a
+// day, month or year <= 1 ms; one search keystroke with the ledger's model
+// update <= 4 ms. bench/run prints these beside the window figures.
 #include "SyntheticBook.h"
 
+#include "LedgerPanelState.h"
 #include "cash_api/ReplyDecoding.h"
 #include "ledger/CashTotals.h"
 #include "ledger/LedgerSearch.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int bookSize = 100000;
+const QDate anchor(2024, 6, 15);
 
 const QByteArray &reply()
 {
@@ -24,75 +28,70 @@ const QByteArray &reply()
     return body;
 }
 
-const RecordList &book()
+const EntryList &book()
 {
-    static const RecordList records = ReplyDecoding::decodeRecordList(reply());
-    return records;
+    static const EntryList entries = ReplyDecoding::decodeEntryList(reply());
+    return entries;
 }
 
+// (a) The reply body into the list the home controller keeps.
 void decodeEntriesReply(benchmark::State &state)
 {
     for (auto _ : state) {
-        RecordList records = ReplyDecoding::decodeRecordList(reply());
-        benchmark::DoNotOptimize(records.constData());
+        EntryList entries = ReplyDecoding::decodeEntryList(reply());
+        benchmark::DoNotOptimize(entries.constData());
         state.PauseTiming(); // freeing the list is not part of decoding
-        records = {};
+        entries = {};
         state.ResumeTiming();
     }
     state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
     state.counters["MB"] = double(reply().size()) / 1e6;
+    state.counters["listMB"] = double(book().byteSize()) / 1e6;
 }
 BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
-// For comparison: nlohmann's own parser on the same body.
-void nlohmannParseEntriesReply(benchmark::State &state)
+// For comparison: the same body into one JSON record per entry, as the client
+// held the book before the compact list.
+void decodeRecordList(benchmark::State &state)
 {
     for (auto _ : state) {
-        Json value = Json::parse(reply().begin(), reply().end());
-        benchmark::DoNotOptimize(value.size());
+        RecordList records = ReplyDecoding::decodeRecordList(reply());
+        benchmark::DoNotOptimize(records.constData());
         state.PauseTiming();
-        value = nullptr;
+        records = {};
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(qint64(state.iterations()) * reply().size());
 }
-BENCHMARK(nlohmannParseEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(decodeRecordList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
+// (b) The totals of one period, a pass over the whole book.
 void cashTotals(benchmark::State &state, const char *period)
 {
     const QString key = QString::fromLatin1(period);
+    qsizetype inside = 0;
     for (auto _ : state) {
-        CashTotals totals = CashTotals::calculate(book(), QDate(2024, 6, 15), key);
+        CashTotals totals = CashTotals::calculate(book(), anchor, key);
+        inside = totals.periodEntries.size();
         benchmark::DoNotOptimize(totals.closing);
     }
+    state.counters["inPeriod"] = double(inside);
 }
 BENCHMARK_CAPTURE(cashTotals, day, "day")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(cashTotals, month, "month")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(cashTotals, year, "year")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same on 1,000 entries that stay in the cache: the cost of the work itself.
-void cashTotalsSmall(benchmark::State &state)
-{
-    const RecordList small = book().mid(0, 1000);
-    for (auto _ : state) {
-        CashTotals totals = CashTotals::calculate(small, QDate(2024, 6, 15), QStringLiteral("year"));
-        benchmark::DoNotOptimize(totals.closing);
-    }
-}
-BENCHMARK(cashTotalsSmall)->Unit(benchmark::kMicrosecond);
-
-// The search over every entry of the book (a period as large as the whole book).
+// The search alone over every entry of the book (a period as large as the book).
 void search(benchmark::State &state, const char *query)
 {
-    QList<const Record *> all;
-    for (const Record &record : book()) {
-        all.append(&record);
+    QList<const Entry *> all;
+    for (const Entry &entry : book()) {
+        all.append(&entry);
     }
     const QString text = QString::fromUtf8(query);
     qsizetype shown = 0;
     for (auto _ : state) {
         const LedgerSearch filter(text);
-        shown = filter.filter(all).size();
+        shown = filter.filter(book(), all).size();
         benchmark::DoNotOptimize(shown);
     }
     state.counters["shown"] = double(shown);
@@ -100,7 +99,24 @@ void search(benchmark::State &state, const char *query)
 BENCHMARK_CAPTURE(search, latin, "Electricity")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(search, bengali, "বিদ্যুৎ")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(search, author, "nasrin")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(search, empty, "  ")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (c) One keystroke in the search field on the year view: what the ledger
+// does for it, the totals, the search, the group sums and both models' reset.
+void searchKeystroke(benchmark::State &state, const char *query)
+{
+    LedgerPanelState ledger;
+    const QString text = QString::fromUtf8(query);
+    const QString year = QStringLiteral("year");
+    for (auto _ : state) {
+        ledger.update(book(), anchor, year, text);
+        benchmark::DoNotOptimize(ledger.incomeModel()->rowCount());
+    }
+    state.counters["shown"] = double(ledger.incomeModel()->rowCount() + ledger.expenseModel()->rowCount());
+}
+BENCHMARK_CAPTURE(searchKeystroke, latin, "Electricity")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(searchKeystroke, bengali, "বিদ্যুৎ")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(searchKeystroke, oneLetter, "e")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(searchKeystroke, empty, "")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -112,21 +128,21 @@ int main(int argc, char **argv)
     }
     // The client runs with glibc's default allocator settings. With
     // VELMORA_BENCH_KEEP_FREED=1 freed memory stays with the process instead,
-    // to measure what that tuning would gain (docs/engine.md has the figures).
+    // to measure what that tuning would gain.
     if (qEnvironmentVariableIntValue("VELMORA_BENCH_KEEP_FREED") == 1) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
     }
 
     // The first decode of the process also pays for touching fresh memory (the
-    // parser's working memory and the records themselves); it is shown apart.
+    // parser's working memory and the list itself); it is shown apart.
     // Building the book here also keeps that cost out of the timed runs, which
     // show decoding as it is from the client's second refresh on.
     const auto start = std::chrono::steady_clock::now();
     (void)book();
     const std::chrono::duration<double, std::milli> cold = std::chrono::steady_clock::now() - start;
-    std::fprintf(
-        stderr, "first decode of %.1f MB in this process: %.0f ms\n", double(reply().size()) / 1e6, cold.count());
+    std::fprintf(stderr, "first decode of %.1f MB in this process: %.0f ms; the list holds %.1f MB\n",
+        double(reply().size()) / 1e6, cold.count(), double(book().byteSize()) / 1e6);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -84,6 +84,12 @@ QString CashApi::signInFailedText()
 
 QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 {
+    const QByteArray reply = co_await successBody(std::move(endpoint), std::move(body));
+    co_return ReplyDecoding::decode(reply);
+}
+
+QCoro::Task<QByteArray> CashApi::successBody(QString endpoint, std::optional<Json> body)
+{
     try {
         if (m_closed || !m_client) {
             throw ApiFailure(connectionFailureText());
@@ -116,12 +122,13 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
         }
         const int status = exchange->status();
 
-        // The body is decoded before the status is looked at: a reply that is
-        // not JSON (an HTML error page of a proxy) must not end the session.
-        Json value = ReplyDecoding::decode(exchange->body());
+        // A 2xx body is decoded by the caller, into the value it wants. Any
+        // other body is decoded before the status is looked at: a reply that
+        // is not JSON (an HTML error page of a proxy) must not end the session.
         if (status >= 200 && status < 300) {
-            co_return value;
+            co_return exchange->body();
         }
+        Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
             dropSession();
         }
@@ -167,6 +174,12 @@ QCoro::Task<> CashApi::logout()
 QCoro::Task<RecordList> CashApi::entries()
 {
     co_return ReplyDecoding::recordList(co_await request(QString::fromLatin1(Endpoint::entries)));
+}
+
+QCoro::Task<EntryList> CashApi::entryList()
+{
+    const QByteArray reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt);
+    co_return ReplyDecoding::decodeEntryList(reply);
 }
 
 QCoro::Task<RecordList> CashApi::accounts()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiFailure.h"
+#include "EntryList.h"
 #include "Json.h"
 
 #include <QCoroTask>
@@ -39,6 +40,8 @@ public:
     QCoro::Task<> logout();
     /// Every entry record of the book, in the order of the reply.
     QCoro::Task<RecordList> entries();
+    /// The same list decoded straight into the compact form the client keeps.
+    QCoro::Task<EntryList> entryList();
     /// Every account record, in the order of the reply.
     QCoro::Task<RecordList> accounts();
 
@@ -75,6 +78,9 @@ Q_SIGNALS:
     void sessionChanged();
 
 private:
+    /// What request() does, except that a 2xx body is handed back undecoded.
+    QCoro::Task<QByteArray> successBody(QString endpoint, std::optional<Json> body);
+
     QString m_origin;
     QPointer<HttpClient> m_client;
     std::chrono::milliseconds m_timeout;

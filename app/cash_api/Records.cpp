@@ -1,8 +1,12 @@
 #include "Records.h"
 
+#include "EntryList.h"
+
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Wire.h"
+
+#include <QChar>
 
 #include <array>
 #include <charconv>
@@ -55,6 +59,25 @@ QString decimalText(double number)
     std::array<char, 400> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::fixed);
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xc0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3f)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xe0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+        out.push_back(char(0x80 | (c & 0x3f)));
+    } else {
+        out.push_back(char(0xf0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3f)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+        out.push_back(char(0x80 | (c & 0x3f)));
+    }
 }
 
 } // namespace
@@ -168,6 +191,39 @@ Status status(const Record &entry)
     return Status::Approved;
 }
 
+qint64 amount(const Entry &entry)
+{
+    if (!entry.has(Entry::AmountValid)) {
+        malformed();
+    }
+    return entry.amount;
+}
+
+QDate day(const Entry &entry)
+{
+    if (entry.dayKey == 0) {
+        malformed();
+    }
+    return QDate(entry.dayKey / 10000, entry.dayKey / 100 % 100, entry.dayKey % 100);
+}
+
+bool isIncome(const Entry &entry)
+{
+    return entry.has(Entry::Income);
+}
+
+bool isExpense(const Entry &entry)
+{
+    return entry.has(Entry::Expense);
+}
+
+Status status(const Entry &entry)
+{
+    return entry.has(Entry::Rejected) ? Status::Rejected
+        : entry.has(Entry::Pending)   ? Status::Pending
+                                      : Status::Approved;
+}
+
 bool isAdmin(const Record &record)
 {
     return textEquals(record, Key::role, wireText(Role::Admin));
@@ -184,6 +240,98 @@ bool mustChangePassword(const Record &user)
 {
     const Json *value = member(user, Key::mustChangePassword);
     return value && value->is_boolean() && value->get<bool>();
+}
+
+// Lower-casing runs on every text of a fetched book, so ASCII and the Bengali
+// block, which has no letter case, are copied byte by byte; other characters go
+// through Qt's case tables. The result equals QString::toLower().
+void appendLowered(std::string &out, std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        // Runs that lower-casing leaves alone (ASCII without capitals, the
+        // Bengali block) are copied in one piece.
+        const auto *run = p;
+        for (;;) {
+            if (p == end) {
+                break;
+            }
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (b >= 'A' && b <= 'Z') {
+                    break;
+                }
+                ++p;
+            } else if (b == 0xe0 && end - p >= 3 && (p[1] == 0xa6 || p[1] == 0xa7)) { // U+0980..U+09FF
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        if (p != run) {
+            out.append(reinterpret_cast<const char *>(run), std::size_t(p - run));
+        }
+        if (p == end) {
+            break;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            out.push_back(char(b + ('a' - 'A')));
+            ++p;
+            continue;
+        }
+        char32_t c;
+        int length;
+        if (b >= 0xf0 && end - p >= 4) {
+            c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 | char32_t(p[2] & 0x3f) << 6 | (p[3] & 0x3f);
+            length = 4;
+        } else if (b >= 0xe0 && end - p >= 3) {
+            c = char32_t(b & 0x0f) << 12 | char32_t(p[1] & 0x3f) << 6 | (p[2] & 0x3f);
+            length = 3;
+        } else if (b >= 0xc0 && end - p >= 2) {
+            c = char32_t(b & 0x1f) << 6 | (p[1] & 0x3f);
+            length = 2;
+        } else { // not reached with valid UTF-8; keep the byte
+            out.push_back(char(b));
+            ++p;
+            continue;
+        }
+        p += length;
+        if (c == 0x130) {
+            // The one character whose lower case is two: i and a combining dot above.
+            out.append("i\xcc\x87");
+        } else {
+            appendUtf8(out, QChar::toLower(c));
+        }
+    }
+}
+
+namespace {
+
+// The text form of a member, lower-cased, appended to `out`.
+void appendLoweredMember(std::string &out, const Record &entry, std::string_view key)
+{
+    const Json *value = member(entry, key);
+    if (!value || value->is_null()) {
+        return;
+    }
+    if (value->is_string()) {
+        appendLowered(out, value->get_ref<const std::string &>());
+    } else {
+        appendLowered(out, text(entry, key).toStdString());
+    }
+}
+
+} // namespace
+
+void appendSearchText(std::string &out, const Record &entry)
+{
+    appendLoweredMember(out, entry, Key::title);
+    out.push_back(' ');
+    appendLoweredMember(out, entry, Key::notes);
+    out.push_back(' ');
+    appendLoweredMember(out, entry, Key::author);
 }
 
 } // namespace Records

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryList.h"
 #include "Failure.h"
 #include "Json.h"
 #include "protocol/Values.h"
@@ -7,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 /// A record that breaks the types the client reads (a day that is not a date,
@@ -39,6 +41,20 @@ using Status = Protocol::Status;
 [[nodiscard]] bool isExpense(const Record &entry); ///< "kind" equals "expense"
 /// "rejected" → Rejected, else "pending" → Pending, else Approved.
 [[nodiscard]] Status status(const Record &entry);
+
+/// Appends `text` (valid UTF-8) lower-cased exactly as QString::toLower() would.
+void appendLowered(std::string &out, std::string_view text);
+/// Appends what the ledger search looks in: the text forms of "title", "notes"
+/// and "author" (missing or null as empty), joined by blanks, lower-cased.
+void appendSearchText(std::string &out, const Record &entry);
+
+// The same readers for an entry of the compact list: they give what the reader
+// of the record gives, failures included.
+[[nodiscard]] qint64 amount(const Entry &entry);
+[[nodiscard]] QDate day(const Entry &entry);
+[[nodiscard]] bool isIncome(const Entry &entry);
+[[nodiscard]] bool isExpense(const Entry &entry);
+[[nodiscard]] Status status(const Entry &entry);
 
 [[nodiscard]] bool isAdmin(const Record &record); ///< "role" equals "admin"
 [[nodiscard]] bool isActive(const Record &account); ///< "active" equals the number 1

@@ -2,6 +2,7 @@
 
 #include "ApiFailure.h"
 #include "CashApi.h"
+#include "EntryListBuilder.h"
 #include "Records.h"
 
 #include <simdjson.h>
@@ -69,20 +70,28 @@ Json toJson(simdjson::dom::element element)
 
 } // namespace
 
-Json decode(QByteArrayView body)
+namespace {
+
+// Two forms that a lenient parser takes for JSON: a leading byte-order mark
+// (nlohmann skips it) and a NUL byte, which nlohmann reads as the end of the
+// input, ignoring whatever follows. A JSON document holds neither.
+void checkBody(QByteArrayView body)
 {
-    // Two forms that a lenient parser takes for JSON: a leading byte-order mark
-    // (nlohmann skips it) and a NUL byte, which nlohmann reads as the end of the
-    // input, ignoring whatever follows. A JSON document holds neither.
     if (body.isEmpty() || body.startsWith("\xEF\xBB\xBF")
         || std::memchr(body.data(), 0, std::size_t(body.size())) != nullptr) {
         unreadable();
     }
-    // The SIMD parser validates UTF-8 over the whole body and is several times
-    // faster than nlohmann's on the large list replies. Its working memory (the
-    // padded copy of the body and the parse tape) is kept per thread and reused:
-    // the first touch of fresh memory costs more than the parse itself, and every
-    // refresh decodes a reply of about the same size again.
+}
+
+// Parses `body` with the SIMD parser, which validates UTF-8 over the whole
+// body and is several times faster than nlohmann's on the large list replies.
+// Its working memory (the padded copy of the body and the parse tape) is kept
+// per thread and reused: the first touch of fresh memory costs more than the
+// parse itself, and every refresh decodes a reply of about the same size
+// again. False when the parser declines a body that may still be JSON
+// (integers beyond 64 bits, very deep nesting): nlohmann's parser decides then.
+bool parseFast(QByteArrayView body, simdjson::dom::element &root)
+{
     struct Workspace
     {
         simdjson::dom::parser parser;
@@ -96,22 +105,95 @@ Json decode(QByteArrayView body)
     std::memcpy(workspace.padded.data(), body.data(), size);
     std::memset(workspace.padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
 
-    simdjson::dom::element root;
     const simdjson::error_code error = workspace.parser.parse(workspace.padded.data(), size, false).get(root);
     if (!error) {
-        return toJson(root);
+        return true;
     }
     if (error == simdjson::UTF8_ERROR || error == simdjson::EMPTY) {
         unreadable();
     }
-    // Anything else the SIMD parser declines (integers beyond 64 bits, very deep
-    // nesting) is decided by nlohmann's parser, which also
-    // rejects malformed UTF-8.
+    return false;
+}
+
+// The SIMD parser's document as the entry list builder reads it; numbers are
+// typed as nlohmann's parser types them (non-negative integers unsigned).
+struct DomReader
+{
+    using Element = simdjson::dom::element;
+    static bool isObject(Element value) { return value.type() == simdjson::dom::element_type::OBJECT; }
+    template<typename F> static void forEachMember(Element value, F &&f)
+    {
+        const simdjson::dom::object object = value.get_object().value_unsafe();
+        for (simdjson::dom::key_value_pair member : object) {
+            if (!f(member.key, member.value)) {
+                return;
+            }
+        }
+    }
+    static ValueType type(Element value)
+    {
+        using Type = simdjson::dom::element_type;
+        switch (value.type()) {
+        case Type::STRING:
+            return ValueType::String;
+        case Type::NULL_VALUE:
+            return ValueType::Null;
+        case Type::INT64:
+            return value.get_int64().value_unsafe() >= 0 ? ValueType::Unsigned : ValueType::Signed;
+        case Type::UINT64:
+            return ValueType::Unsigned;
+        default:
+            return ValueType::Other;
+        }
+    }
+    static std::string_view string(Element value) { return value.get_string().value_unsafe(); }
+    static qint64 signedValue(Element value) { return value.get_int64().value_unsafe(); }
+    static quint64 unsignedValue(Element value)
+    {
+        return value.type() == simdjson::dom::element_type::INT64 ? quint64(value.get_int64().value_unsafe())
+                                                                  : value.get_uint64().value_unsafe();
+    }
+    static void appendJson(std::string &out, Element value) { out += toJson(value).dump(); }
+    static Record toRecord(Element value) { return toJson(value); }
+};
+
+} // namespace
+
+Json decode(QByteArrayView body)
+{
+    checkBody(body);
+    simdjson::dom::element root;
+    if (parseFast(body, root)) {
+        return toJson(root);
+    }
     try {
         return Json::parse(body.begin(), body.end());
     } catch (const Json::exception &) {
         unreadable();
     }
+}
+
+EntryList decodeEntryList(QByteArrayView body)
+{
+    checkBody(body);
+    simdjson::dom::element root;
+    if (!parseFast(body, root)) {
+        return EntryList::fromRecords(recordList(decode(body)));
+    }
+    simdjson::dom::array items;
+    if (root.get_array().get(items) != simdjson::SUCCESS) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    for (simdjson::dom::element item : items) {
+        if (item.type() != simdjson::dom::element_type::OBJECT) {
+            throw RecordError(Failure::Reason::WrongShape);
+        }
+    }
+    EntryListBuilder builder(items.size());
+    for (simdjson::dom::element item : items) {
+        builder.add<DomReader>(item);
+    }
+    return builder.finish();
 }
 
 RecordList recordList(Json &&reply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryList.h"
 #include "Json.h"
 
 #include <QByteArrayView>
@@ -18,5 +19,9 @@ namespace ReplyDecoding {
 
 /// decode() then recordList(): what CashApi::entries() does with a 2xx body.
 [[nodiscard]] RecordList decodeRecordList(QByteArrayView body);
+
+/// An "entries" reply straight into the compact entry list: the same failures
+/// as decodeRecordList(), and entries that read exactly as its records do.
+[[nodiscard]] EntryList decodeEntryList(QByteArrayView body);
 
 } // namespace ReplyDecoding

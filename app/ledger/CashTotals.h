@@ -1,13 +1,13 @@
 #pragma once
 
-#include "cash_api/Json.h"
+#include "cash_api/EntryList.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 /// The figures of one period (a day, month or year), worked out from the whole
-/// entry list. Immutable; holds the period's records, not copies of them.
+/// entry list. Immutable; holds the period's entries, not copies of them.
 struct CashTotals
 {
     qint64 opening = 0;
@@ -18,13 +18,13 @@ struct CashTotals
     qint64 closing = 0;
     qint64 pendingCount = 0;
     qint64 rejectedCount = 0;
-    /// The records dated inside the period, in input order. They point into
+    /// The entries dated inside the period, in input order. They point into
     /// `source`, which keeps the list they belong to alive.
-    QList<const Record *> periodEntries;
-    RecordList source;
+    QList<const Entry *> periodEntries;
+    EntryList source;
 
     /// One pass over `entries` for the period of `anchor` named by `period`
     /// ("year", "month", anything else a day). Throws RecordError for a
     /// malformed entry or a sum that leaves the 64-bit range.
-    [[nodiscard]] static CashTotals calculate(const RecordList &entries, QDate anchor, const QString &period);
+    [[nodiscard]] static CashTotals calculate(const EntryList &entries, QDate anchor, const QString &period);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash_api/EntryList.h"
 #include "cash_api/Json.h"
 
 #include <QList>
@@ -13,9 +14,10 @@
 /// empty), a blank and its "author" (each by its text form) contains the query
 /// as a plain substring. An empty query matches every entry.
 ///
-/// Runs on every keystroke over up to a whole year of entries, so it works on
-/// the records' UTF-8 bytes and reuses one buffer; the result equals doing the
-/// same with QString::toLower() and QString::contains().
+/// Runs on every keystroke over up to a whole year of entries, so it compares
+/// UTF-8 bytes: the entry list holds each entry's lower-cased search text,
+/// made once per fetch. The result equals doing the same with
+/// QString::toLower() and QString::contains().
 class LedgerSearch
 {
 public:
@@ -24,10 +26,13 @@ public:
     /// The query is empty after trimming: every entry matches.
     [[nodiscard]] bool isEmpty() const { return m_query.empty(); }
     [[nodiscard]] bool matches(const Record &entry) const;
+    [[nodiscard]] bool matches(const EntryList &list, const Entry &entry) const;
     /// The entries that match, in their order.
     [[nodiscard]] QList<const Record *> filter(const QList<const Record *> &entries) const;
+    /// The same for entries of `list`.
+    [[nodiscard]] QList<const Entry *> filter(const EntryList &list, const QList<const Entry *> &entries) const;
 
 private:
     std::string m_query; // trimmed, lower-cased, UTF-8
-    mutable std::string m_text; // the search text of the entry being tested
+    mutable std::string m_text; // the search text of the record being tested
 };

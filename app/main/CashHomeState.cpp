@@ -294,7 +294,7 @@ QCoro::Task<> CashHomeState::refresh()
 {
     QPointer<CashHomeState> self = this;
     CashApi *client = api();
-    RecordList entries = co_await client->entries();
+    EntryList entries = co_await client->entryList();
     if (!self || !self->alive()) {
         co_return;
     }

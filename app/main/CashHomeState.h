@@ -82,7 +82,7 @@ public:
     /// What the ledger panel draws, kept in step with the state here.
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] QString view() const { return m_view; }
-    [[nodiscard]] const RecordList &entryList() const { return m_entryList; }
+    [[nodiscard]] const EntryList &entryList() const { return m_entryList; }
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
     [[nodiscard]] int accountCount() const { return int(m_accountList.size()); }
@@ -183,13 +183,13 @@ private:
     QDate m_selectedDay;
     QString m_period;
     QString m_view;
-    RecordList m_entryList;
+    EntryList m_entryList;
     RecordList m_accountList;
     bool m_busy = false;
     bool m_disposed = false;
     LedgerPanelState *m_ledger;
     // The inputs the ledger was last worked out from.
-    RecordList m_ledgerEntries;
+    EntryList m_ledgerEntries;
     QDate m_ledgerDay;
     QString m_ledgerPeriod;
     bool m_ledgerShown = false;

@@ -7,7 +7,7 @@ EntryListModel::EntryListModel(QObject *parent)
 {
 }
 
-void EntryListModel::setRows(RecordList source, QList<const Record *> rows)
+void EntryListModel::setRows(EntryList source, QList<const Entry *> rows)
 {
     const qsizetype before = m_rows.size();
     beginResetModel();
@@ -34,7 +34,8 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const Record &entry = *m_rows.at(index.row());
+    // Only the rows on screen are asked for: each is made a record here.
+    const Record entry = at(index.row());
     switch (role) {
     case TileRole:
         return QVariant::fromValue(EntryTile::fromRecord(entry));

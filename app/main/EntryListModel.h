@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cash_api/Json.h"
+#include "cash_api/EntryList.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -28,10 +28,11 @@ public:
 
     /// Shows `rows`, which point into `source`. A change of rows resets the
     /// model: the view remakes the few cards it shows, nothing else.
-    void setRows(RecordList source, QList<const Record *> rows);
+    void setRows(EntryList source, QList<const Entry *> rows);
     void clear();
 
-    [[nodiscard]] const Record &at(int row) const { return *m_rows.at(row); }
+    /// The record of a row, as the card and the controller's operations read it.
+    [[nodiscard]] Record at(int row) const { return m_source.record(*m_rows.at(row)); }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -41,6 +42,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    RecordList m_source;
-    QList<const Record *> m_rows;
+    EntryList m_source;
+    QList<const Entry *> m_rows;
 };

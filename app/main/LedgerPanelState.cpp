@@ -23,10 +23,10 @@ QString skeletonOf(const QString &period)
 
 // The group's total: each amount cut toward zero, added in 64 bits. The totals
 // already read every amount of the period, so only an overflow can fail here.
-qint64 groupSum(const QList<const Record *> &entries)
+qint64 groupSum(const QList<const Entry *> &entries)
 {
     qint64 sum = 0;
-    for (const Record *entry : entries) {
+    for (const Entry *entry : entries) {
         if (!Portable::addChecked(sum, Records::amount(*entry))) {
             throw RecordError(Failure::Reason::SumOverflow);
         }
@@ -43,16 +43,15 @@ LedgerPanelState::LedgerPanelState(QObject *parent)
 {
 }
 
-void LedgerPanelState::update(
-    const RecordList &entries, QDate selectedDay, const QString &period, const QString &search)
+void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, const QString &period, const QString &search)
 {
     m_periodLabel = BengaliFormat::date(selectedDay, skeletonOf(period));
     try {
         CashTotals totals = CashTotals::calculate(entries, selectedDay, period);
-        const QList<const Record *> shown = LedgerSearch(search).filter(totals.periodEntries);
-        QList<const Record *> income;
-        QList<const Record *> expense;
-        for (const Record *entry : shown) {
+        const QList<const Entry *> shown = LedgerSearch(search).filter(totals.source, totals.periodEntries);
+        QList<const Entry *> income;
+        QList<const Entry *> expense;
+        for (const Entry *entry : shown) {
             if (Records::isIncome(*entry)) {
                 income.append(entry);
             } else if (Records::isExpense(*entry)) {

@@ -39,7 +39,7 @@ public:
     explicit LedgerPanelState(QObject *parent = nullptr);
 
     /// Works everything out again from these inputs.
-    void update(const RecordList &entries, QDate selectedDay, const QString &period, const QString &search);
+    void update(const EntryList &entries, QDate selectedDay, const QString &period, const QString &search);
 
     [[nodiscard]] QString periodLabel() const { return m_periodLabel; }
     [[nodiscard]] QString error() const { return m_error; }

@@ -15,6 +15,33 @@ Record parsed(const char *json)
 {
     return Json::parse(json);
 }
+
+// Same members with the same values, in any order.
+bool sameMembers(const Record &a, const Record &b)
+{
+    if (!a.is_object() || !b.is_object()) {
+        return a == b;
+    }
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const auto &[key, value] : a.items()) {
+        if (!b.contains(key) || b.at(key) != value || b.at(key).type() != value.type()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a reader gives: its value, or that it failed.
+template<typename F> QString outcome(F read)
+{
+    try {
+        return QVariant::fromValue(read()).toString();
+    } catch (const RecordError &) {
+        return u"<malformed>"_s;
+    }
+}
 } // namespace
 
 class RecordsTest : public QObject
@@ -257,6 +284,94 @@ private Q_SLOTS:
                 QCOMPARE(int(decoded[i].type()), int((*expected)[i].type()));
             }
         }
+    }
+
+    // The compact entry list reads every entry exactly as the record readers
+    // read the decoded record, malformed members included, and gives the
+    // record back with every member.
+    void entryListReadsAsTheRecords_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("usual") << QByteArray(R"([{"id":7,"version":2,"day":"2024-03-05","kind":"expense",)"
+                                             R"("title":"অফিস ভাড়া","notes":"Paid","amount":125050,"status":"pending",)"
+                                             R"("author":"Karim","reviewer":null,"rejection_reason":"",)"
+                                             R"("created_at":"2024-03-05T10:15:00Z"}])");
+        QTest::newRow("unread members of any type")
+            << QByteArray(R"([{"day":"2024-03-05","amount":1,"x":[1,{"y":null}],"z":1.5,"w":"é"}])");
+        QTest::newRow("id and version not integers")
+            << QByteArray(R"([{"id":"a-1","version":1.5,"day":"2024-03-05","amount":-3,"kind":"income"}])");
+        QTest::newRow("kind and status of another value")
+            << QByteArray(R"([{"day":"2024-03-05","amount":1,"kind":"Income","status":"Rejected"}])");
+        QTest::newRow("rejected") << QByteArray(
+            R"([{"day":"2024-03-05","amount":1,"kind":"expense","status":"rejected"}])");
+        QTest::newRow("day no date") << QByteArray(R"([{"day":"2024-02-30","amount":1}])");
+        QTest::newRow("day not a text") << QByteArray(R"([{"day":20240305,"amount":1}])");
+        QTest::newRow("day null") << QByteArray(R"([{"day":null,"amount":1}])");
+        QTest::newRow("nothing") << QByteArray(R"([{}])");
+        QTest::newRow("amount a fraction") << QByteArray(R"([{"day":"2024-03-05","amount":1050.9}])");
+        QTest::newRow("amount a text") << QByteArray(R"([{"day":"2024-03-05","amount":"100"}])");
+        QTest::newRow("amount beyond 64 bits") << QByteArray(R"([{"day":"2024-03-05","amount":9223372036854775808}])");
+        QTest::newRow("amount beyond 64 bits, as a real") << QByteArray(R"([{"day":"2024-03-05","amount":1e19}])");
+        QTest::newRow("amount beyond any integer")
+            << QByteArray(R"([{"day":"2024-03-05","amount":123456789012345678901234567890}])");
+        QTest::newRow("title a number, notes true")
+            << QByteArray(R"([{"day":"2024-03-05","amount":1,"title":12,"notes":true,"author":["a"]}])");
+        QTest::newRow("texts null") << QByteArray(R"([{"day":"2024-03-05","amount":1,"title":null,"kind":null}])");
+        QTest::newRow("repeated member") << QByteArray(
+            R"([{"day":"2024-03-05","amount":1,"kind":"income","amount":"x","kind":"expense"}])");
+        QTest::newRow("repeated unread member") << QByteArray(R"([{"day":"2024-03-05","amount":1,"x":1,"x":2}])");
+        QTest::newRow("capitals to search")
+            << QByteArray(R"([{"title":"ÄPFEL İSTANBUL","notes":"ΣΟΦΙΑ","author":"KARIM","amount":1}])");
+    }
+    void entryListReadsAsTheRecords()
+    {
+        QFETCH(QByteArray, reply);
+        const RecordList records = ReplyDecoding::decodeRecordList(reply);
+        const EntryList list = ReplyDecoding::decodeEntryList(reply);
+        // Built from decoded records (as tests and the fallback decoder do) it reads the same.
+        const EntryList fromRecords = EntryList::fromRecords(records);
+        QCOMPARE(list.size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const Record &record = records.at(i);
+            for (const EntryList &entries : { list, fromRecords }) {
+                const Entry &entry = entries.at(i);
+                QVERIFY2(sameMembers(entries.record(entry), record), entries.record(entry).dump().c_str());
+                QCOMPARE(
+                    outcome([&] { return Records::amount(entry); }), outcome([&] { return Records::amount(record); }));
+                QCOMPARE(outcome([&] { return Records::day(entry); }), outcome([&] { return Records::day(record); }));
+                QCOMPARE(Records::isIncome(entry), Records::isIncome(record));
+                QCOMPARE(Records::isExpense(entry), Records::isExpense(record));
+                QCOMPARE(Records::status(entry), Records::status(record));
+                std::string search;
+                Records::appendSearchText(search, record);
+                QCOMPARE(entries.searchText(entry), std::string_view(search));
+            }
+        }
+    }
+
+    void entryListFailsAsTheRecordList_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("object") << QByteArray(R"({"day":"2024-03-05"})");
+        QTest::newRow("an element not an object") << QByteArray(R"([{"day":"2024-03-05"},1])");
+        QTest::newRow("not JSON") << QByteArray("[{]");
+        QTest::newRow("not UTF-8") << QByteArray("[{\"title\":\"\xff\"}]");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void entryListFailsAsTheRecordList()
+    {
+        QFETCH(QByteArray, reply);
+        const auto failure = [](auto decode) -> QString {
+            try {
+                (void)decode();
+            } catch (const Failure &failure) {
+                return failure.text();
+            }
+            return u"<decoded>"_s;
+        };
+        const QString expected = failure([&] { return ReplyDecoding::decodeRecordList(reply); });
+        QVERIFY(expected != u"<decoded>"_s);
+        QCOMPARE(failure([&] { return ReplyDecoding::decodeEntryList(reply); }), expected);
     }
 
     void recordListKeepsTheReplyOrder()

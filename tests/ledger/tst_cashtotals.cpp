@@ -26,7 +26,7 @@ Record entry(const char *day, const char *kind, Json amount, const char *status 
 QList<qsizetype> positions(const CashTotals &totals)
 {
     QList<qsizetype> found;
-    for (const Record *record : totals.periodEntries) {
+    for (const Entry *record : totals.periodEntries) {
         found.append(record - totals.source.constData());
     }
     return found;
@@ -41,7 +41,7 @@ class CashTotalsTest : public QObject
 private Q_SLOTS:
     void monthExample()
     {
-        const RecordList entries = {
+        const EntryList entries = {
             entry("2024-02-20", "income", 500000),
             entry("2024-02-25", "expense", 120000, "rejected"),
             entry("2024-03-01", "expense", 30000, "pending"),
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
     void dayExampleAtTheEndOfTheYear()
     {
-        const RecordList entries = {
+        const EntryList entries = {
             entry("2024-12-30", "income", 10000),
             entry("2024-12-31", "expense", 5000, "pending"),
             entry("2025-01-01", "income", 7000),
@@ -135,7 +135,7 @@ private Q_SLOTS:
         const QByteArray first = start.toString(Qt::ISODate).toLatin1();
         const QByteArray last = end.addDays(-1).toString(Qt::ISODate).toLatin1();
         const QByteArray after = end.toString(Qt::ISODate).toLatin1();
-        const RecordList entries = { entry(before.constData(), "income", 1), entry(first.constData(), "income", 10),
+        const EntryList entries = { entry(before.constData(), "income", 1), entry(first.constData(), "income", 10),
             entry(last.constData(), "income", 1000), entry(after.constData(), "income", 100) };
         const CashTotals totals = CashTotals::calculate(entries, anchor, period);
         QCOMPARE(totals.opening, 1);
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void statusCountsOnlyForExpenses()
     {
-        const RecordList entries = {
+        const EntryList entries = {
             entry("2024-02-01", "expense", 700, "pending"), // before: lowers the opening in full
             entry("2024-02-02", nullptr, 50), // no kind: an expense
             entry("2024-03-02", "income", 300, "pending"), // income: never pending
@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     void fractionsAreCutTowardZero()
     {
-        const RecordList entries = { entry("2024-03-02", "income", 1050.9), entry("2024-03-03", "expense", -20.5) };
+        const EntryList entries = { entry("2024-03-02", "income", 1050.9), entry("2024-03-03", "expense", -20.5) };
         const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 20), u"month"_s);
         QCOMPARE(totals.income, 1050);
         QCOMPARE(totals.expense, -20);
@@ -175,7 +175,7 @@ private Q_SLOTS:
 
     void periodEntriesKeepTheInputOrder()
     {
-        const RecordList entries = { entry("2024-03-20", "income", 1), entry("2023-03-20", "income", 1),
+        const EntryList entries = { entry("2024-03-20", "income", 1), entry("2023-03-20", "income", 1),
             entry("2024-03-02", "expense", 1), entry("2024-03-11", "income", 1) };
         const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
         QCOMPARE(positions(totals), (QList<qsizetype> { 0, 2, 3 }));
@@ -185,7 +185,7 @@ private Q_SLOTS:
     // for speed; records that differ must be read all the same.
     void keyOrderDoesNotMatter()
     {
-        RecordList entries;
+        EntryList entries;
         qint64 income = 0;
         qint64 expense = 0;
         qint64 pending = 0;
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void totalsOutliveTheCallersList()
     {
-        RecordList entries = { entry("2024-03-20", "income", 5) };
+        EntryList entries = { entry("2024-03-20", "income", 5) };
         const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
         entries = { entry("2024-03-21", "income", 6) };
         QCOMPARE(totals.periodEntries.size(), 1);
@@ -251,7 +251,7 @@ private Q_SLOTS:
     void malformedEntryFailsTheWholeComputation()
     {
         QFETCH(QByteArray, bad);
-        const RecordList entries = { entry("2024-03-01", "income", 1), Json::parse(bad.toStdString()) };
+        const EntryList entries = { entry("2024-03-01", "income", 1), Json::parse(bad.toStdString()) };
         QVERIFY_THROWS_EXCEPTION(RecordError, (void)CashTotals::calculate(entries, QDate(2024, 3, 15), u"month"_s));
     }
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void sumsLeavingSixtyFourBitsFail()
     {
         QFETCH(QByteArray, entries);
-        RecordList list;
+        EntryList list;
         for (const Json &item : Json::parse(entries.toStdString())) {
             list.append(item);
         }
@@ -283,7 +283,7 @@ private Q_SLOTS:
     void extremeSumsThatFitAreExact()
     {
         const qint64 max = std::numeric_limits<qint64>::max();
-        const RecordList entries = { entry("2023-01-01", "income", max), entry("2024-03-01", "expense", max) };
+        const EntryList entries = { entry("2023-01-01", "income", max), entry("2024-03-01", "expense", max) };
         const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 15), u"month"_s);
         QCOMPARE(totals.opening, max);
         QCOMPARE(totals.expense, max);

@@ -1,0 +1,123 @@
+// The real client window, offscreen, on a synthetic book of 100,000 entries
+// served by the loopback HTTPS service: (d) the time from a fetched list to
+// the drawn ledger in the year view, and (e) the client's memory (RSS) with
+// that book loaded. Targets: (d) <= 120 ms, (e) <= 250 MB. Run by bench/run.
+#include "ScreenFixture.h"
+#include "SyntheticBook.h"
+#include "protocol/Today.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// A line of /proc/self/status in MB: VmRSS now, VmHWM the peak.
+double statusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+        }
+    }
+    return -1;
+}
+
+bool waitIdle(ScreenFixture &screen)
+{
+    return QTest::qWaitFor([&] { return !screen.home()->busy(); }, 120000);
+}
+
+double frameAfter(ScreenFixture &screen, const std::function<void()> &change)
+{
+    QSignalSpy frame(screen.view.get(), &QQuickWindow::frameSwapped);
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    if (!frame.wait(10000)) {
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    const int runs = std::max(1,
+        qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS")
+                                                               : 15);
+    HttpsTestServer::trustTestCa();
+    setUpApplication();
+    // Mid-2025, inside the book: the year view shows about a third of it.
+    Protocol::setClock([] { return QDateTime(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC); });
+
+    ScreenFixture screen;
+    const QString failure = screen.start();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "window: %s\n", qPrintable(failure));
+        return 1;
+    }
+    screen.settle();
+    const double rssSignIn = statusMb("VmRSS:");
+
+    QByteArray book = syntheticEntriesReply(100000);
+    screen.script->reply("login", 200, ServiceScript::user("accountant", "false"));
+    screen.script->reply("entries", 200, book);
+    if (!screen.type(QStringLiteral("usernameField"), QStringLiteral("rahim"))
+        || !screen.type(QStringLiteral("passwordField"), QStringLiteral("secret"))
+        || !screen.click(QStringLiteral("signInButton"))
+        || !QTest::qWaitFor([&] { return screen.shown(QStringLiteral("appBody")); }, 120000) || !waitIdle(screen)) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+    QElapsedTimer chip;
+    chip.start();
+    if (!screen.click(QStringLiteral("periodChip_year")) || !waitIdle(screen)) {
+        std::fprintf(stderr, "the year chip failed\n");
+        return 1;
+    }
+    screen.settle();
+    const double chipMs = double(chip.nsecsElapsed()) / 1e6;
+    const double replyMb = double(book.size()) / 1e6;
+    // The service's copy of the reply is not the client's memory.
+    screen.script->reply("entries", 200, "[]");
+    book = {};
+    CashHomeState *home = screen.home();
+    LedgerPanelState *ledger = home->ledger();
+    const int shown = ledger->incomeModel()->rowCount() + ledger->expenseModel()->rowCount();
+    const double rssLoaded = statusMb("VmRSS:");
+
+    // The fetched list handed to the ledger, as refresh does, until the next
+    // frame is on screen: totals, search, group models, bindings, delegates
+    // of the rows in view, layout and rendering.
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        times.append(frameAfter(
+            screen, [&] { ledger->update(home->entryList(), home->selectedDay(), home->period(), QString()); }));
+        QTest::qWait(20);
+    }
+    std::sort(times.begin(), times.end());
+    const double rssAfter = statusMb("VmRSS:");
+
+    std::printf("entries in the book: %lld, shown in the year view: %d\n", qlonglong(home->entryList().size()), shown);
+    std::printf("(d) fetched list -> drawn year view: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n",
+        times.at(times.size() / 2), times.first(), times.last(), int(times.size()));
+    std::printf("    year chip -> drawn, with the fetch of %.1f MB over loopback TLS: %.0f ms\n", replyMb, chipMs);
+    std::printf("(e) RSS: %.0f MB signed out; %.0f MB with the book loaded (year view); %.0f MB after the runs; "
+                "peak %.0f MB\n",
+        rssSignIn, rssLoaded, rssAfter, statusMb("VmHWM:"));
+    screen.stop();
+    return 0;
+}
