@@ -12,8 +12,6 @@
 
 #include <QCoroSignal>
 
-#include <QCoroSignal>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,6 +37,25 @@ const QString taskAltIcon = QString(QChar(0xe2e6));
 const QString peopleOutlineIcon = QString(QChar(0xe7fc));
 const QString lockOutlineIcon = QString(QChar(0xe899));
 
+// The "id" and "version" of an entry, copied unchanged, as a change request's body starts.
+Json entryKeys(const Record &entry)
+{
+    Json body = Json::object();
+    for (const char *key : { Protocol::Key::id, Protocol::Key::version }) {
+        const auto found = entry.find(key);
+        body[key] = found != entry.end() ? *found : Json();
+    }
+    return body;
+}
+
+std::optional<Record> entryOf(const QVariant &entry)
+{
+    if (!entry.canConvert<EntryRecord>()) {
+        return std::nullopt;
+    }
+    return entry.value<EntryRecord>().record;
+}
+
 bool isAccountant(const Record &account)
 {
     const auto role = account.find(Protocol::Key::role);
@@ -54,6 +71,7 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_period(u"day"_s)
     , m_view(ledgerKey)
     , m_ledger(new LedgerPanelState(this))
+    , m_reviewList(new EntryListModel(this))
 {
     connect(this, &CashHomeState::searchInputChanged, this,
         [this] { m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput); });
@@ -231,6 +249,7 @@ QVariantList CashHomeState::accountCards() const
 void CashHomeState::rebuild()
 {
     updateLedger();
+    updateReview();
     Q_EMIT changed();
 }
 
@@ -248,6 +267,22 @@ void CashHomeState::updateLedger()
     m_ledgerPeriod = m_period;
     m_ledgerShown = true;
     m_ledger->update(m_entryList, m_selectedDay, m_period, m_searchInput);
+}
+
+void CashHomeState::updateReview()
+{
+    if (m_entryList.isSharedWith(m_reviewEntries) && m_entryList.size() == m_reviewEntries.size()) {
+        return;
+    }
+    m_reviewEntries = m_entryList;
+    QList<const Entry *> rows;
+    for (const Entry &entry : m_reviewEntries) {
+        const Records::Status status = Records::status(entry);
+        if (status == Records::Status::Pending || status == Records::Status::Rejected) {
+            rows.append(&entry);
+        }
+    }
+    m_reviewList->setRows(m_reviewEntries, std::move(rows));
 }
 
 QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
@@ -464,11 +499,7 @@ void CashHomeState::choosePeriod(const QString &key)
 
 void CashHomeState::editEntry(const QVariant &entry)
 {
-    std::optional<Record> record;
-    if (entry.canConvert<EntryRecord>()) {
-        record = entry.value<EntryRecord>().record;
-    }
-    editEntryTask(std::move(record));
+    editEntryTask(entryOf(entry));
 }
 
 QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
@@ -494,6 +525,79 @@ QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
     if (saved) {
         co_await run([this]() { return refresh(); });
     }
+}
+
+void CashHomeState::deleteEntry(const QVariant &entry)
+{
+    if (auto record = entryOf(entry)) {
+        deleteEntryTask(std::move(*record));
+    }
+}
+
+void CashHomeState::decide(const QVariant &entry, bool approve)
+{
+    if (auto record = entryOf(entry)) {
+        decideTask(std::move(*record), approve);
+    }
+}
+
+QCoro::Task<std::optional<QString>> CashHomeState::confirm(ConfirmDialogState *dialog)
+{
+    QPointer<CashHomeState> self = this;
+    Q_EMIT confirmDialogOpened(dialog);
+    const bool confirmed = dialog->isOpen() ? co_await qCoro(dialog, &ModalState::finished) : false;
+    if (!self) {
+        co_return std::nullopt;
+    }
+    // The reason lives only as long as this one question.
+    const QString reason = dialog->reasonInput();
+    dialog->deleteLater();
+    if (!confirmed || !alive()) {
+        co_return std::nullopt;
+    }
+    co_return reason;
+}
+
+QCoro::Task<> CashHomeState::deleteEntryTask(Record entry)
+{
+    if (!alive()) {
+        co_return;
+    }
+    if (!co_await confirm(ConfirmDialogState::deletion(this))) {
+        co_return;
+    }
+    auto action = changeAndRefresh(Protocol::Endpoint::remove, entryKeys(entry));
+    co_await run(std::move(action));
+}
+
+QCoro::Task<> CashHomeState::decideTask(Record entry, bool approve)
+{
+    if (!alive()) {
+        co_return;
+    }
+    const std::optional<QString> reason = co_await confirm(ConfirmDialogState::decision(approve, this));
+    if (!reason) {
+        co_return;
+    }
+    Json body = entryKeys(entry);
+    if (!approve) {
+        body[Protocol::Key::reason] = reason->toStdString();
+    }
+    auto action = changeAndRefresh(approve ? Protocol::Endpoint::approve : Protocol::Endpoint::reject, std::move(body));
+    co_await run(std::move(action));
+}
+
+std::function<QCoro::Task<>()> CashHomeState::changeAndRefresh(const char *endpoint, Json body)
+{
+    // Made apart from the co_await that runs it: GCC 12 destroys a capturing
+    // lambda made inside a co_await expression twice.
+    return [this, endpoint, body = std::move(body)]() -> QCoro::Task<> {
+        QPointer<CashHomeState> self = this;
+        co_await api()->request(QString::fromLatin1(endpoint), body);
+        if (self && self->alive()) {
+            co_await refresh();
+        }
+    };
 }
 
 void CashHomeState::passwordPanel(PasswordPanelState *panel)

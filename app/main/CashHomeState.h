@@ -1,8 +1,10 @@
 #pragma once
 
-#include "EntryDialogState.h"
-#include "LedgerPanelState.h"
 #include "AccountDialogState.h"
+#include "ConfirmDialogState.h"
+#include "EntryDialogState.h"
+#include "EntryListModel.h"
+#include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
 
@@ -56,6 +58,9 @@ class CashHomeState : public QObject
     /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
     Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY changed)
 
+    /// The review view's list: the pending and rejected entries, in list order.
+    Q_PROPERTY(EntryListModel *reviewList READ reviewList CONSTANT)
+
     /// The open account dialog, or null.
     Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
@@ -102,6 +107,7 @@ public:
     [[nodiscard]] QString signInLabel() const;
     [[nodiscard]] QVariantList accountCards() const;
     [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
+    [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -127,6 +133,13 @@ public:
     /// Opens the entry dialog: for a new entry without an argument, for the
     /// given entry (an EntryRecord from an entry card) otherwise.
     Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
+    /// Asks whether to delete the entry (an EntryRecord from an entry card);
+    /// once confirmed sends "delete" and fetches the list again, through run.
+    Q_INVOKABLE void deleteEntry(const QVariant &entry);
+    /// Asks whether to approve (true) or reject (false) the expense, a rejection
+    /// with an optional reason; once confirmed sends "approve" or "reject" and
+    /// fetches the list again, through run.
+    Q_INVOKABLE void decide(const QVariant &entry, bool approve);
     /// Opens the account dialog; after a creation fetches the account list again.
     Q_INVOKABLE void createAccount();
     /// Switches the accountant of the card at `index` on or off, without asking,
@@ -148,6 +161,8 @@ public:
     /// save the list is fetched again through run. Not itself run: the
     /// controller is not busy while the dialog is open.
     QCoro::Task<> editEntryTask(std::optional<Record> entry);
+    QCoro::Task<> deleteEntryTask(Record entry);
+    QCoro::Task<> decideTask(Record entry, bool approve);
     QCoro::Task<> createAccountTask();
     QCoro::Task<> switchAccountTask(int index);
 
@@ -163,15 +178,25 @@ Q_SIGNALS:
     /// until the dialog reports that it closed.
     void entryDialogOpened(EntryDialogState *dialog);
     void accountDialogChanged();
+    /// A confirmation is to be shown for `dialog`, which the controller owns
+    /// until the dialog reports that it closed.
+    void confirmDialogOpened(ConfirmDialogState *dialog);
 
 private:
     void rebuild();
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
+    /// Picks the review list out of the entry list again when that was replaced.
+    void updateReview();
     /// After a successful password change (the panel has dropped the session):
     /// empties both lists, returns to the ledger view and says so. Reached only
     /// through the follow-up that passwordPanel() hands to the panel.
     void passwordChanged();
+    /// Shows the confirmation and waits for it to close. The reason typed when
+    /// it was confirmed, or nothing when it was not.
+    QCoro::Task<std::optional<QString>> confirm(ConfirmDialogState *dialog);
+    /// The action of a confirmed change: sends `body` to `endpoint`, then refresh.
+    std::function<QCoro::Task<>()> changeAndRefresh(const char *endpoint, Json body);
     /// Fetches the account list and stores it.
     QCoro::Task<> fetchAccounts();
     [[nodiscard]] bool alive() const { return !m_disposed; }
@@ -194,4 +219,6 @@ private:
     QString m_ledgerPeriod;
     bool m_ledgerShown = false;
     QPointer<AccountDialogState> m_accountDialog;
+    EntryListModel *m_reviewList;
+    EntryList m_reviewEntries;
 };

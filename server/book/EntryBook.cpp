@@ -147,6 +147,11 @@ void EntryBook::checkReason(const QString &reason)
     }
 }
 
+NewEntryRow EntryBook::validated(const EntryFields &fields)
+{
+    return validEntry(fields);
+}
+
 EntryBook::Written EntryBook::create(const QString &author, const EntryFields &fields, const QString &requestId)
 {
     NewEntryRow e = validEntry(fields);

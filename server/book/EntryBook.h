@@ -39,6 +39,9 @@ public:
 
     /// Checks the rejection reason's length before anything is read.
     static void checkReason(const QString &reason);
+    /// The entry `fields` describe, checked as create() and edit() check them
+    /// (author and times left empty); throws ServiceError.
+    static NewEntryRow validated(const EntryFields &fields);
 
 private:
     Store &m_store;

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 /// The real client window, offscreen, against a loopback HTTPS service scripted
@@ -93,6 +95,61 @@ public:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
         return true;
     }
+    /// The entry cards shown under the item `under`, top to bottom.
+    [[nodiscard]] QList<QQuickItem *> entryCards(const QString &under) const
+    {
+        QList<QQuickItem *> cards;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("entryCard") && item->isVisible()) {
+                cards.append(item);
+                return;
+            }
+            for (QQuickItem *child : item->childItems()) {
+                walk(child);
+            }
+        };
+        if (QQuickItem *root = find(under)) {
+            walk(root);
+        }
+        std::sort(cards.begin(), cards.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        return cards;
+    }
+    /// The text of the item `name` on that card.
+    [[nodiscard]] static QString cardText(QQuickItem *card, const QString &name)
+    {
+        QQuickItem *item = card ? visibleItem(card, name) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    /// Scrolls the panel area so that `item` lies inside the window, as a user
+    /// scrolls to what they want to press.
+    void reveal(QQuickItem *item) const
+    {
+        QQuickItem *area = find(QStringLiteral("panelArea"));
+        const qreal top = item->mapToScene(QPointF()).y();
+        if (!area || (top >= 0 && top + item->height() <= view->height())) {
+            return;
+        }
+        auto *content = area->property("contentItem").value<QQuickItem *>();
+        const qreal y = item->mapToItem(content, QPointF()).y();
+        const qreal end = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+        area->setProperty("contentY", std::clamp(y - 16, 0.0, end));
+        settle();
+    }
+    /// A mouse click on the item `name` inside `within`, scrolled into the
+    /// window first; false when it is not shown.
+    bool clickIn(QQuickItem *within, const QString &name) const
+    {
+        QQuickItem *item = within ? visibleItem(within, name) : nullptr;
+        if (!item) {
+            return false;
+        }
+        reveal(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+
     /// Focuses the field and types the text key by key, any script included.
     bool type(const QString &name, const QString &text) const
     {

@@ -1,6 +1,9 @@
 // The client against the real velmora-server on loopback: an administrator
 // records an expense through the entry dialog and sees it listed as pending,
-// with the balances that follow from it.
+// with the balances that follow from it; a new accountant's temporary password
+// forces a change; the administrator approves and rejects the accountant's
+// expenses from the review view; an accountant switched off cannot sign in.
+// The cases build on each other, in order, on one book.
 
 #include "EntryListModel.h"
 #include "EntryTile.h"
@@ -24,6 +27,8 @@ namespace {
 
 const QString temporaryPassword = u"temporary-password-1"_s;
 const QString password = u"a long enough password"_s;
+const QString karimTemporary = u"করিমের অস্থায়ী পাসওয়ার্ড"_s;
+const QString karimPassword = u"করিমের নতুন পাসওয়ার্ড ২০২৬"_s;
 
 } // namespace
 
@@ -36,6 +41,60 @@ private:
     QProcess m_server;
     QString m_origin;
     ScreenFixture m_screen;
+
+    /// A fresh window, signed in through the form; false when the form does not
+    /// go away (a refusal leaves its text in the snack bar).
+    bool signIn(const QString &name, const QString &secret)
+    {
+        m_screen.stop();
+        if (!m_screen.start(m_origin).isEmpty() || !m_screen.type(u"usernameField"_s, name)
+            || !m_screen.type(u"passwordField"_s, secret) || !m_screen.click(u"signInButton"_s)) {
+            return false;
+        }
+        return QTest::qWaitFor([this] { return !m_screen.home()->busy(); }, 20000) && m_screen.shown(u"appBody"_s);
+    }
+    bool idle() const
+    {
+        return QTest::qWaitFor([this] { return !m_screen.home()->busy(); }, 20000);
+    }
+    bool open(const QString &view)
+    {
+        return m_screen.click(u"nav_"_s + view) && idle() && m_screen.shown(u"panel_"_s + view);
+    }
+    /// The card titled `title` under `under`, or null.
+    QQuickItem *card(const QString &under, const QString &title) const
+    {
+        m_screen.settle();
+        for (QQuickItem *item : m_screen.entryCards(under)) {
+            if (ScreenFixture::cardText(item, u"entryTitle"_s) == title) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    /// Records a new expense for today through the entry dialog.
+    void recordExpense(const QString &title, const QString &amount)
+    {
+        QVERIFY(m_screen.click(u"newEntryButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        // Typed only once the dialog has opened and put the focus in its first field.
+        QTRY_COMPARE(m_screen.focused(), u"titleField"_s);
+        QVERIFY(m_screen.type(u"titleField"_s, title));
+        QVERIFY(m_screen.type(u"amountField"_s, amount));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"entryDialog"_s), 20000);
+        QVERIFY(idle());
+    }
+    /// The index of the accounts view's card for `name`, or -1.
+    int accountIndex(const QString &name) const
+    {
+        for (int i = 0; m_screen.shown(u"accountName_%1"_s.arg(i)); ++i) {
+            if (m_screen.text(u"accountName_%1"_s.arg(i)) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -103,6 +162,7 @@ private Q_SLOTS:
 
         QVERIFY(m_screen.click(u"newEntryButton"_s));
         QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        QTRY_COMPARE(m_screen.focused(), u"titleField"_s);
         QVERIFY(m_screen.type(u"titleField"_s, u"ক্যাশবাক্স মেরামত"_s));
         QVERIFY(m_screen.type(u"amountField"_s, u"২৫০.৭৫"_s));
         QVERIFY(m_screen.click(u"saveButton"_s));
@@ -126,6 +186,119 @@ private Q_SLOTS:
         QCOMPARE(card(u"openingCard"_s, u"metricValue"_s), u"০.০০৳"_s);
         QCOMPARE(
             visibleItem(m_screen.find(u"expenseGroup"_s), u"groupTotal"_s)->property("text").toString(), u"২৫০.৭৫৳"_s);
+    }
+
+    void temporaryPasswordForcesTheChange()
+    {
+        // The administrator makes the accountant with a temporary password.
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"accounts"_s));
+        QVERIFY(m_screen.click(u"createAccountButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"accountDialogCreate"_s));
+        QVERIFY(m_screen.type(u"newUsernameField"_s, u"karim"_s));
+        QVERIFY(m_screen.type(u"temporaryPasswordField"_s, karimTemporary));
+        QVERIFY(m_screen.click(u"accountDialogCreate"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"accountDialogCreate"_s), 20000);
+        QVERIFY(idle());
+        const int karim = accountIndex(u"karim"_s);
+        QVERIFY(karim >= 0);
+        QCOMPARE(m_screen.text(u"accountDetails_%1"_s.arg(karim)), u"হিসাবরক্ষক · চালু আছে"_s);
+
+        // Signed in with it, the accountant sees only the forced change.
+        QVERIFY(signIn(u"karim"_s, karimTemporary));
+        QVERIFY(m_screen.shown(u"panel_security"_s));
+        QCOMPARE(m_screen.text(u"passwordPanelTitle"_s), u"অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন"_s);
+        QVERIFY(!m_screen.shown(u"viewRow"_s));
+        QVERIFY(!m_screen.shown(u"bottomBar"_s));
+        QVERIFY(m_screen.shown(u"signOutButton"_s));
+
+        QVERIFY(m_screen.type(u"currentPasswordField"_s, karimTemporary));
+        QVERIFY(m_screen.type(u"newPasswordField"_s, karimPassword));
+        QVERIFY(m_screen.type(u"repeatPasswordField"_s, karimPassword));
+        QVERIFY(m_screen.click(u"changePasswordButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown(u"signInScreen"_s), 20000);
+        QCOMPARE(m_screen.text(u"snackBarText"_s), u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
+
+        // The temporary password is spent; the new one opens the ledger.
+        QVERIFY(!signIn(u"karim"_s, karimTemporary));
+        QVERIFY(m_screen.shown(u"signInScreen"_s));
+        QTRY_VERIFY(m_screen.shown(u"snackBarText"_s));
+        QVERIFY(signIn(u"karim"_s, karimPassword));
+        QVERIFY(m_screen.shown(u"panel_ledger"_s));
+        QVERIFY(m_screen.shown(u"viewRow"_s));
+        QVERIFY(!m_screen.shown(u"nav_review"_s));
+    }
+
+    void accountantsExpenseIsApprovedByTheAdministrator()
+    {
+        QVERIFY(signIn(u"karim"_s, karimPassword));
+        recordExpense(u"কুরিয়ার খরচ"_s, u"৪৫০"_s);
+        recordExpense(u"ক্যাটারিং বিল"_s, u"9750.50"_s);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(ScreenFixture::cardText(card(u"expenseGroup"_s, u"কুরিয়ার খরচ"_s), u"entryChip"_s), u"অনুমোদন বাকি"_s);
+
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"review"_s));
+        QQuickItem *courier = card(u"panel_review"_s, u"কুরিয়ার খরচ"_s);
+        QVERIFY(courier);
+        QVERIFY(m_screen.clickIn(courier, u"approveButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"confirmDialogConfirm"_s));
+        QCOMPARE(m_screen.text(u"confirmDialogTitle"_s), u"খরচ অনুমোদন করবেন?"_s);
+        QVERIFY(m_screen.click(u"confirmDialogConfirm"_s));
+        QTRY_VERIFY(!m_screen.shown(u"confirmDialogConfirm"_s));
+        QVERIFY(idle());
+        // It has left the review; the other one waits still.
+        QVERIFY(!card(u"panel_review"_s, u"কুরিয়ার খরচ"_s));
+        QVERIFY(card(u"panel_review"_s, u"ক্যাটারিং বিল"_s));
+
+        QVERIFY(open(u"ledger"_s));
+        QQuickItem *approved = card(u"expenseGroup"_s, u"কুরিয়ার খরচ"_s);
+        QVERIFY(approved);
+        QCOMPARE(ScreenFixture::cardText(approved, u"entryChip"_s), u"অনুমোদিত"_s);
+        QVERIFY(ScreenFixture::cardText(approved, u"entryDetail"_s).endsWith(u" · karim · অনুমোদন করেছেন boss"_s));
+    }
+
+    void rejectedExpenseShowsItsReason()
+    {
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"review"_s));
+        QVERIFY(m_screen.clickIn(card(u"panel_review"_s, u"ক্যাটারিং বিল"_s), u"rejectButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"reasonField"_s));
+        QVERIFY(m_screen.type(u"reasonField"_s, u"বাজেটের বেশি"_s));
+        QVERIFY(m_screen.click(u"confirmDialogConfirm"_s));
+        QTRY_VERIFY(!m_screen.shown(u"confirmDialogConfirm"_s));
+        QVERIFY(idle());
+
+        // Still under review, now rejected, with its reason and without buttons.
+        QQuickItem *rejected = card(u"panel_review"_s, u"ক্যাটারিং বিল"_s);
+        QVERIFY(rejected);
+        QCOMPARE(ScreenFixture::cardText(rejected, u"entryChip"_s), u"বাতিল হয়েছে"_s);
+        QVERIFY(ScreenFixture::cardText(rejected, u"entryDetail"_s)
+                    .endsWith(u" · karim · বাতিল করেছেন boss · কারণ: বাজেটের বেশি"_s));
+        QVERIFY(!visibleItem(rejected, u"approveButton"_s));
+
+        // The accountant sees the same in the ledger.
+        QVERIFY(signIn(u"karim"_s, karimPassword));
+        QVERIFY(ScreenFixture::cardText(card(u"expenseGroup"_s, u"ক্যাটারিং বিল"_s), u"entryDetail"_s)
+                    .endsWith(u" · কারণ: বাজেটের বেশি"_s));
+    }
+
+    void switchedOffAccountantCannotSignIn()
+    {
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"accounts"_s));
+        const int karim = accountIndex(u"karim"_s);
+        QVERIFY(karim >= 0);
+        QCOMPARE(m_screen.text(u"accountSwitch_%1"_s.arg(karim)), u"বন্ধ করুন"_s);
+        QVERIFY(m_screen.click(u"accountSwitch_%1"_s.arg(karim)));
+        QVERIFY(idle());
+        QCOMPARE(m_screen.text(u"accountDetails_%1"_s.arg(karim)), u"হিসাবরক্ষক · বন্ধ আছে"_s);
+
+        QVERIFY(!signIn(u"karim"_s, karimPassword));
+        QVERIFY(m_screen.shown(u"signInScreen"_s));
+        QTRY_COMPARE(m_screen.text(u"snackBarText"_s), u"এই অ্যাকাউন্টটি বন্ধ করা আছে। অ্যাডমিনের সঙ্গে যোগাযোগ করুন।"_s);
     }
 };
 

@@ -84,7 +84,7 @@ ColumnLayout {
                 width: body.home.panel === "security" ? Math.min(500, parent.width) : parent.width
                 sourceComponent: body.home.panel === "security" ? passwordPanel
                                : body.home.panel === "ledger" ? ledgerPanel
-                               : body.home.panel === "accounts" ? accountPanel : placeholderPanel
+                               : body.home.panel === "accounts" ? accountPanel : reviewPanel
             }
         }
     }
@@ -114,13 +114,12 @@ ColumnLayout {
         }
     }
 
-    // The views still to be built show a plainly temporary placeholder.
     Component {
-        id: placeholderPanel
-        PlaceholderPanel {
-            objectName: "panel_" + body.home.panel
-            title: "অনুমোদন"
-            detail: "এন্ট্রি: " + body.home.entryCount.toLocaleString(Qt.locale(), "f", 0) + "টি"
+        id: reviewPanel
+        ReviewPanel {
+            objectName: "panel_review"
+            home: body.home
+            viewport: panelArea
         }
     }
 }

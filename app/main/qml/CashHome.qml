@@ -141,9 +141,20 @@ Item {
             })
             dialog.open()
         }
+        function onConfirmDialogOpened(dialogState) {
+            const dialog = confirmDialog.createObject(screen, { dialogState: dialogState })
+            dialog.finished.connect(() => dialog.destroy())
+            dialog.open()
+        }
     }
     Component {
         id: entryDialog
         EntryDialog {}
+    }
+    Component {
+        id: confirmDialog
+        ConfirmDialog {
+            onFinished: (result) => dialogState.finish(result)
+        }
     }
 }

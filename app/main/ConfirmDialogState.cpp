@@ -1,0 +1,41 @@
+#include "ConfirmDialogState.h"
+
+#include "protocol/Limits.h"
+
+using namespace Qt::StringLiterals;
+
+ConfirmDialogState::ConfirmDialogState(
+    QString title, QString message, QString confirmLabel, bool reasonShown, QObject *parent)
+    : ModalState(parent)
+    , m_title(std::move(title))
+    , m_message(std::move(message))
+    , m_confirmLabel(std::move(confirmLabel))
+    , m_reasonShown(reasonShown)
+{
+}
+
+ConfirmDialogState *ConfirmDialogState::deletion(QObject *parent)
+{
+    return new ConfirmDialogState(u"এন্ট্রি মুছবেন?"_s, u"এটি জের থেকে বাদ যাবে।"_s, u"মুছুন"_s, false, parent);
+}
+
+ConfirmDialogState *ConfirmDialogState::decision(bool approve, QObject *parent)
+{
+    if (approve) {
+        return new ConfirmDialogState(u"খরচ অনুমোদন করবেন?"_s, u"অনুমোদন নিশ্চিত করুন।"_s, u"অনুমোদন করুন"_s, false, parent);
+    }
+    return new ConfirmDialogState(u"খরচ বাতিল করবেন?"_s, QString(), u"বাতিল নিশ্চিত করুন"_s, true, parent);
+}
+
+void ConfirmDialogState::setReasonInput(const QString &text)
+{
+    if (text != m_reasonInput) {
+        m_reasonInput = text;
+        Q_EMIT reasonInputChanged();
+    }
+}
+
+int ConfirmDialogState::reasonLimit() const
+{
+    return int(Protocol::maxReasonLength);
+}
