@@ -67,9 +67,9 @@ void EntryListBuilder::addWhole(Record record)
     case Protocol::Status::Approved:
         break;
     }
-    entry.search = quint32(m_data.arena.size());
-    Records::appendSearchText(m_data.arena, record);
-    entry.searchLength = quint32(m_data.arena.size() - entry.search);
+    entry.search = quint32(m_data.search.size());
+    Records::appendSearchText(m_data.search, record);
+    entry.searchLength = quint32(m_data.search.size() - entry.search);
     m_data.raw.push_back(std::move(record));
     m_data.entries.push_back(entry);
 }
@@ -159,7 +159,8 @@ Record EntryList::record(const Entry &entry) const
 
 std::size_t EntryList::byteSize() const
 {
-    std::size_t bytes = sizeof(Data) + m_data->entries.capacity() * sizeof(Entry) + m_data->arena.capacity();
+    std::size_t bytes = sizeof(Data) + m_data->entries.capacity() * sizeof(Entry) + m_data->arena.capacity()
+        + m_data->search.capacity();
     for (const Record &record : m_data->raw) {
         bytes += record.dump().size(); // a rough measure: these are rare
     }

@@ -44,7 +44,7 @@ struct Entry
     int dayKey = 0; ///< YYYYMMDD of "day"; 0 when "day" is no day text
     quint32 flags = 0;
     quint32 members = 0; ///< arena offset of the texts and other members
-    quint32 search = 0; ///< arena offset of the lower-cased search text
+    quint32 search = 0; ///< offset of the lower-cased search text in the list's search texts
     quint32 searchLength = 0;
     quint32 raw = noRaw; ///< index of the record kept whole, for records of unusual shape
 
@@ -52,7 +52,8 @@ struct Entry
 };
 
 /// The entry list as the home controller holds it: one compact Entry per
-/// record of the "entries" reply, in reply order, with every text in one arena.
+/// record of the "entries" reply, in reply order, with every text in one arena
+/// and every search text in another.
 /// A record of an unusual shape (a member of an unexpected type, a repeated
 /// key, an amount that is not an integer, not an object at all) is also kept
 /// whole, so that reading it gives exactly what reading the decoded record
@@ -85,7 +86,7 @@ public:
     /// The text the ledger search looks in (Records::appendSearchText).
     [[nodiscard]] std::string_view searchText(const Entry &entry) const
     {
-        return std::string_view(m_data->arena).substr(entry.search, entry.searchLength);
+        return std::string_view(m_data->search).substr(entry.search, entry.searchLength);
     }
     /// Bytes held by the list, for the benchmarks.
     [[nodiscard]] std::size_t byteSize() const;
@@ -96,6 +97,9 @@ private:
     {
         std::vector<Entry> entries;
         std::string arena;
+        // The search texts, apart from the arena and in list order: a keystroke
+        // reads them alone, as one forward sweep through memory.
+        std::string search;
         std::vector<Record> raw;
     };
     explicit EntryList(std::shared_ptr<const Data> data);

@@ -52,6 +52,7 @@ public:
     [[nodiscard]] EntryList finish()
     {
         m_data.arena.shrink_to_fit();
+        m_data.search.shrink_to_fit();
         return EntryList(std::make_shared<const EntryList::Data>(std::move(m_data)));
     }
 
@@ -200,14 +201,14 @@ private:
                 entry.flags |= Entry::Rejected;
             }
         }
-        std::string &arena = m_data.arena;
-        entry.search = quint32(arena.size());
-        Records::appendLowered(arena, texts[Title]);
-        arena.push_back(' ');
-        Records::appendLowered(arena, texts[Notes]);
-        arena.push_back(' ');
-        Records::appendLowered(arena, texts[Author]);
-        entry.searchLength = quint32(arena.size() - entry.search);
+        std::string &search = m_data.search;
+        entry.search = quint32(search.size());
+        Records::appendLowered(search, texts[Title]);
+        search.push_back(' ');
+        Records::appendLowered(search, texts[Notes]);
+        search.push_back(' ');
+        Records::appendLowered(search, texts[Author]);
+        entry.searchLength = quint32(search.size() - entry.search);
         m_data.entries.push_back(entry);
         return true;
     }

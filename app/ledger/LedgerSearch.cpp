@@ -6,9 +6,23 @@
 #include "cash_api/Records.h"
 #include "platform/Portable.h"
 
+#include <algorithm>
+
 LedgerSearch::LedgerSearch(const QString &query)
     : m_query(query.trimmed().toLower().toStdString())
 {
+    if (m_query.size() > 2) {
+        m_searcher.emplace(m_query.cbegin(), m_query.cend());
+    }
+}
+
+bool LedgerSearch::found(std::string_view text) const
+{
+    if (m_query.size() <= 2) {
+        // One or two bytes (an ASCII letter or two): a scan for the first byte is faster.
+        return text.find(m_query) != std::string_view::npos;
+    }
+    return std::search(text.begin(), text.end(), *m_searcher) != text.end();
 }
 
 bool LedgerSearch::matches(const Record &entry) const
@@ -18,12 +32,12 @@ bool LedgerSearch::matches(const Record &entry) const
     }
     m_text.clear();
     Records::appendSearchText(m_text, entry);
-    return Portable::containsBytes(m_text, m_query);
+    return found(m_text);
 }
 
 bool LedgerSearch::matches(const EntryList &list, const Entry &entry) const
 {
-    return m_query.empty() || Portable::containsBytes(list.searchText(entry), m_query);
+    return found(list.searchText(entry));
 }
 
 QList<const Record *> LedgerSearch::filter(const QList<const Record *> &entries) const
@@ -46,8 +60,16 @@ QList<const Entry *> LedgerSearch::filter(const EntryList &list, const QList<con
         return entries;
     }
     QList<const Entry *> shown;
-    for (const Entry *entry : entries) {
-        if (Portable::containsBytes(list.searchText(*entry), m_query)) {
+    const qsizetype count = entries.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        // The texts of a period lie scattered over the whole list's: ask for
+        // the ones a few entries ahead while this one is searched.
+        constexpr qsizetype ahead = 8;
+        if (i + ahead < count) {
+            Portable::prefetch(list.searchText(*entries.at(i + ahead)).data());
+        }
+        const Entry *entry = entries.at(i);
+        if (found(list.searchText(*entry))) {
             shown.append(entry);
         }
     }

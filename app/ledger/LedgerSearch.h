@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 /// The ledger's free-text search over a period's entries. The query is the
@@ -25,6 +27,9 @@ class LedgerSearch
 {
 public:
     explicit LedgerSearch(const QString &query);
+    // The searcher points into m_query.
+    LedgerSearch(const LedgerSearch &) = delete;
+    LedgerSearch &operator=(const LedgerSearch &) = delete;
 
     /// The query is empty after trimming: every entry matches.
     [[nodiscard]] bool isEmpty() const { return m_query.empty(); }
@@ -36,6 +41,11 @@ public:
     [[nodiscard]] QList<const Entry *> filter(const EntryList &list, const QList<const Entry *> &entries) const;
 
 private:
+    [[nodiscard]] bool found(std::string_view text) const;
+
     std::string m_query; // trimmed, lower-cased, UTF-8
+    // Made once per query: searching each entry's short text with memmem
+    // would prepare the query again for every entry.
+    std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> m_searcher;
     mutable std::string m_text; // the search text of the record being tested
 };

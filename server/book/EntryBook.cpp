@@ -148,22 +148,20 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         Written w;
-        std::int64_t id = 0;
-        if (const auto inserted = EntryTable::insert(db, e, requestId, now)) {
-            id = *inserted;
+        if (auto inserted = EntryTable::insert(db, e, requestId, now)) {
             w.status = 201;
-            EntryTable::recordChange(db, id, "create", author, now);
-        } else {
-            // The same request again (a retry after a lost reply): the entry exists already.
-            const auto existing = EntryTable::idOfRequest(db, author, requestId);
-            if (!existing) {
-                throw StoreError("an entry conflicts on its request id but cannot be found");
-            }
-            id = *existing;
-            w.status = 200;
+            EntryTable::recordHistory(db, inserted->id, "create", author, now);
+            w.entry = std::move(inserted);
+            return w;
         }
+        // The same request again (a retry after a lost reply): the entry exists already.
+        const auto existing = EntryTable::idOfRequest(db, author, requestId);
+        if (!existing) {
+            throw StoreError("an entry conflicts on its request id but cannot be found");
+        }
+        w.status = 200;
         // A repeated request for an entry deleted since answers with the deletion's plain success.
-        w.entry = EntryTable::live(db, id);
+        w.entry = EntryTable::live(db, *existing);
         return w;
     });
 }

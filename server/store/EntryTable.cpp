@@ -88,16 +88,18 @@ QVariant reviewerValue(const std::optional<QString> &reviewer)
 
 std::optional<EntryRow> EntryTable::live(QSqlDatabase &db, std::int64_t id)
 {
-    QSqlQuery q = sql(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),
+    Rows q = prepared(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),
         { QVariant::fromValue(id) });
     if (!q.next()) {
         return std::nullopt;
     }
-    return rowOf(q);
+    return rowOf(q.query());
 }
 
 void EntryTable::changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn)
 {
+    // Not kept prepared: PostgreSQL could settle on one plan for both the
+    // first whole read and the small reads after it.
     QSqlQuery q = sql(
         db, u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db)), { QVariant::fromValue(generation) });
     while (q.next()) {
@@ -123,26 +125,30 @@ std::int64_t EntryTable::generation(QSqlDatabase &db)
     return q.value(0).toLongLong();
 }
 
-std::optional<std::int64_t> EntryTable::insert(
+std::optional<EntryRow> EntryTable::insert(
     QSqlDatabase &db, const NewEntryRow &e, const QString &requestId, std::int64_t now)
 {
+    // Stamped at once with this commit's marker, and read back in the same
+    // statement: on PostgreSQL every statement is a round trip, made one
+    // after the other on the one writer connection.
+    const std::int64_t generation = raiseMarker(db);
     // A new entry is not reviewed yet, whatever `e` says.
-    QSqlQuery q = sql(db,
+    Rows q = prepared(db,
         u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
-        u"rejection_reason, request_id, created_at, updated_at, updated_by) "
-        u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?) "
-        u"ON CONFLICT (author, request_id) DO NOTHING RETURNING id"_s.arg(slot(db)),
+        u"rejection_reason, request_id, created_at, updated_at, updated_by, generation) "
+        u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?, ?) "
+        u"ON CONFLICT (author, request_id) DO NOTHING RETURNING %2"_s.arg(slot(db), columns(db)),
         { e.day, e.kind, exactIn(db, e.title), exactIn(db, e.notes), QVariant::fromValue(e.amount), e.status, e.author,
-            requestId, QVariant::fromValue(now), QVariant::fromValue(now), e.author });
+            requestId, QVariant::fromValue(now), QVariant::fromValue(now), e.author, QVariant::fromValue(generation) });
     if (!q.next()) {
         return std::nullopt;
     }
-    return q.value(0).toLongLong();
+    return rowOf(q.query());
 }
 
 std::optional<std::int64_t> EntryTable::idOfRequest(QSqlDatabase &db, const QString &author, const QString &requestId)
 {
-    QSqlQuery q = sql(db, u"SELECT id FROM entries WHERE author = ? AND request_id = ?"_s, { author, requestId });
+    Rows q = prepared(db, u"SELECT id FROM entries WHERE author = ? AND request_id = ?"_s, { author, requestId });
     if (!q.next()) {
         return std::nullopt;
     }
@@ -152,7 +158,7 @@ std::optional<std::int64_t> EntryTable::idOfRequest(QSqlDatabase &db, const QStr
 bool EntryTable::edit(
     QSqlDatabase &db, std::int64_t id, std::int64_t version, const NewEntryRow &e, const QString &by, std::int64_t now)
 {
-    QSqlQuery q = sql(db,
+    Rows q = prepared(db,
         u"UPDATE entries SET version = version + 1, day = ?, title = %1, notes = %1, amount = ?, "
         u"status = ?, reviewer = NULL, rejection_reason = '', updated_at = ?, updated_by = ? "
         u"WHERE id = ? AND version = ? AND deleted_at IS NULL"_s.arg(slot(db)),
@@ -164,7 +170,7 @@ bool EntryTable::edit(
 bool EntryTable::markDeleted(
     QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &by, std::int64_t now)
 {
-    QSqlQuery q = sql(db,
+    Rows q = prepared(db,
         u"UPDATE entries SET version = version + 1, deleted_at = ?, deleted_by = ?, updated_at = ?, "
         u"updated_by = ? WHERE id = ? AND version = ? AND deleted_at IS NULL"_s,
         { QVariant::fromValue(now), by, QVariant::fromValue(now), by, QVariant::fromValue(id),
@@ -175,7 +181,7 @@ bool EntryTable::markDeleted(
 bool EntryTable::review(QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &status,
     const QString &reason, const QString &by, std::int64_t now)
 {
-    QSqlQuery q = sql(db,
+    Rows q = prepared(db,
         u"UPDATE entries SET version = version + 1, status = ?, reviewer = ?, rejection_reason = %1, "
         u"updated_at = ?, updated_by = ? WHERE id = ? AND version = ? AND deleted_at IS NULL"_s.arg(slot(db)),
         { status, by, exactIn(db, reason), QVariant::fromValue(now), by, QVariant::fromValue(id),
@@ -183,17 +189,37 @@ bool EntryTable::review(QSqlDatabase &db, std::int64_t id, std::int64_t version,
     return q.numRowsAffected() == 1;
 }
 
-void EntryTable::recordChange(
+std::int64_t EntryTable::raiseMarker(QSqlDatabase &db)
+{
+    // The changes committed together share one raise of the marker: readers
+    // see all of them or none, and the marker row (which orders the writers
+    // of every instance) is written once per commit, not once per change.
+    return oncePerCommit([&db] {
+        Rows raised = prepared(
+            db, u"UPDATE book_state SET generation = generation + 1 WHERE id = ? RETURNING generation"_s, { 1 });
+        if (!raised.next()) {
+            throw StoreError("book_state has no row");
+        }
+        return raised.value(0).toLongLong();
+    });
+}
+
+void EntryTable::recordHistory(
     QSqlDatabase &db, std::int64_t id, const char *action, const QString &by, std::int64_t now)
 {
-    sql(db,
+    prepared(db,
         u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
         u"rejection_reason, changed_by, changed_at) SELECT id, version, ?, day, kind, title, notes, amount, status, "
         u"reviewer, rejection_reason, ?, ? FROM entries WHERE id = ?"_s,
         { QString::fromLatin1(action), by, QVariant::fromValue(now), QVariant::fromValue(id) });
-    sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
-    sql(db, u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE id = ?"_s,
-        { QVariant::fromValue(id) });
+}
+
+void EntryTable::recordChange(
+    QSqlDatabase &db, std::int64_t id, const char *action, const QString &by, std::int64_t now)
+{
+    recordHistory(db, id, action, by, now);
+    prepared(db, u"UPDATE entries SET generation = ? WHERE id = ?"_s,
+        { QVariant::fromValue(raiseMarker(db)), QVariant::fromValue(id) });
 }
 
 void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &rows, std::int64_t now)

@@ -53,8 +53,9 @@ public:
     /// The book's change marker.
     static std::int64_t generation(QSqlDatabase &db);
 
-    /// The new entry's id, or nothing when `author` already used `requestId`.
-    static std::optional<std::int64_t> insert(
+    /// The new entry, stamped with the raised marker; or nothing when
+    /// `author` already used `requestId`. Its history is for the caller to record.
+    static std::optional<EntryRow> insert(
         QSqlDatabase &db, const NewEntryRow &e, const QString &requestId, std::int64_t now);
     static std::optional<std::int64_t> idOfRequest(QSqlDatabase &db, const QString &author, const QString &requestId);
     /// Each returns false when the entry is gone or no longer at `version`.
@@ -64,7 +65,12 @@ public:
         QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &by, std::int64_t now);
     static bool review(QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &status,
         const QString &reason, const QString &by, std::int64_t now);
-    /// Keeps the state entry `id` has just reached in its history, and raises the marker.
+    /// The marker of the changes being committed: raised once per write transaction.
+    static std::int64_t raiseMarker(QSqlDatabase &db);
+    /// Keeps the state entry `id` has just reached in its history.
+    static void recordHistory(
+        QSqlDatabase &db, std::int64_t id, const char *action, const QString &by, std::int64_t now);
+    /// Keeps the state entry `id` has just reached in its history, and stamps it with the raised marker.
     static void recordChange(
         QSqlDatabase &db, std::int64_t id, const char *action, const QString &by, std::int64_t now);
 

@@ -17,7 +17,7 @@ void SessionTable::insert(QSqlDatabase &db, const QString &tokenHash, std::int64
 
 std::optional<SessionRow> SessionTable::find(QSqlDatabase &db, const QString &tokenHash)
 {
-    QSqlQuery q = sql(db,
+    Rows q = prepared(db,
         u"SELECT a.id, a.username, a.role, a.active, a.must_change, s.last_used FROM sessions s "
         u"JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?"_s,
         { tokenHash });
@@ -30,7 +30,7 @@ std::optional<SessionRow> SessionTable::find(QSqlDatabase &db, const QString &to
 
 void SessionTable::touch(QSqlDatabase &db, const QString &tokenHash, std::int64_t now)
 {
-    sql(db, u"UPDATE sessions SET last_used = ? WHERE token_hash = ?"_s, { QVariant::fromValue(now), tokenHash });
+    prepared(db, u"UPDATE sessions SET last_used = ? WHERE token_hash = ?"_s, { QVariant::fromValue(now), tokenHash });
 }
 
 void SessionTable::remove(QSqlDatabase &db, const QString &tokenHash)

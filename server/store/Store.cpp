@@ -12,6 +12,8 @@
 #include <QUrlQuery>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,13 +28,28 @@ namespace {
 
 std::atomic<int> s_nextStoreId { 1 };
 
+// A statement prepared on one connection, kept for its next use.
+struct CachedStatement
+{
+    QSqlQuery query;
+    bool inUse = false;
+};
+
+// The statements kept per connection are few (the texts are fixed in the
+// code); this bounds them should that ever change.
+constexpr std::size_t maxCachedStatements = 64;
+
 // Closes this thread's connections when the thread ends (the worker
 // threads live as long as the server).
 struct ThreadConnections
 {
     std::vector<QString> names;
+    // By connection name, then statement text. Shared with the Rows in use,
+    // so forgetting a connection's statements never pulls one from under a caller.
+    std::map<QString, std::map<QString, std::shared_ptr<CachedStatement>>> statements;
     ~ThreadConnections()
     {
+        statements.clear();
         for (const QString &name : names) {
             if (QSqlDatabase::contains(name)) {
                 QSqlDatabase::database(name, false).close();
@@ -47,6 +64,21 @@ QString connectionName(int storeId)
 {
     return u"velmora-%1-%2"_s.arg(storeId).arg(quintptr(QThread::currentThreadId()));
 }
+
+// Before a connection is closed: its prepared statements die with it.
+void forgetStatements(const QString &connection)
+{
+    t_connections.statements.erase(connection);
+}
+
+// The state of the grouped write transaction the writer thread is running.
+struct CommitState
+{
+    bool active = false;
+    bool setByCurrentJob = false;
+    std::optional<std::int64_t> value;
+};
+thread_local CommitState t_commit;
 
 } // namespace
 
@@ -63,6 +95,7 @@ static void dropIfGone(QSqlDatabase &db)
         const QString error = probe.lastError().text();
         // An aborted transaction refuses the probe too; its connection is fine.
         if (!error.contains(u"current transaction is aborted"_s)) {
+            forgetStatements(db.connectionName());
             db.close();
         }
     }
@@ -101,6 +134,74 @@ QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<
         fail(db, "statement failed: ", query);
     }
     return query;
+}
+
+Rows::Rows(QSqlQuery *query, bool *inUse, std::unique_ptr<QSqlQuery> owned, std::shared_ptr<void> keep)
+    : m_query(query)
+    , m_inUse(inUse)
+    , m_owned(std::move(owned))
+    , m_keep(std::move(keep))
+{
+}
+
+Rows::~Rows()
+{
+    m_query->finish();
+    if (m_inUse) {
+        *m_inUse = false;
+    }
+}
+
+Rows prepared(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
+{
+    auto &kept = t_connections.statements[db.connectionName()];
+    std::shared_ptr<CachedStatement> entry;
+    if (const auto found = kept.find(statement); found != kept.end()) {
+        // The same statement read again while its rows are still being read
+        // (a nested call) gets a statement of its own below.
+        if (!found->second->inUse) {
+            entry = found->second;
+        }
+    } else if (kept.size() < maxCachedStatements) {
+        auto fresh = std::make_shared<CachedStatement>(CachedStatement { QSqlQuery(db), false });
+        fresh->query.setForwardOnly(true);
+        if (!fresh->query.prepare(statement)) {
+            fail(db, "prepare failed: ", fresh->query);
+        }
+        entry = kept.emplace(statement, std::move(fresh)).first->second;
+    }
+    if (!entry) {
+        auto query = std::make_unique<QSqlQuery>(sql(db, statement, values));
+        QSqlQuery *raw = query.get();
+        return Rows(raw, nullptr, std::move(query), nullptr);
+    }
+    QSqlQuery &query = entry->query;
+    int index = 0;
+    for (const QVariant &value : values) {
+        // A null QString would be bound as SQL NULL; texts here are never NULL.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
+            query.bindValue(index++, QString(u""_s));
+        } else {
+            query.bindValue(index++, value);
+        }
+    }
+    if (!query.exec()) {
+        fail(db, "statement failed: ", query);
+    }
+    entry->inUse = true;
+    return Rows(&query, &entry->inUse, nullptr, entry);
+}
+
+std::int64_t oncePerCommit(const std::function<std::int64_t()> &raise)
+{
+    if (!t_commit.active) {
+        return raise();
+    }
+    if (!t_commit.value) {
+        t_commit.value = raise();
+        t_commit.setByCurrentJob = true;
+    }
+    return *t_commit.value;
 }
 
 Store::Store(const QString &spec)
@@ -152,6 +253,7 @@ Store::~Store()
         m_writer.join();
     }
     const QString name = connectionName(m_id);
+    forgetStatements(name);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
@@ -214,6 +316,8 @@ QSqlDatabase Store::connection()
         if (db.isOpen()) {
             return db;
         }
+        forgetStatements(name);
+        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
     } else {
         t_connections.names.push_back(name);
@@ -263,9 +367,9 @@ void Store::writerLoop()
     }
 }
 
-void Store::runBatch(const std::vector<Job *> &batch)
+// Starts the writer's transaction; false (with every job failed) when it cannot.
+bool Store::begin(QSqlDatabase &db, const std::vector<Job *> &batch)
 {
-    QSqlDatabase db;
     try {
         db = connection();
         execute(db, m_kind == Kind::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
@@ -273,6 +377,51 @@ void Store::runBatch(const std::vector<Job *> &batch)
         for (Job *job : batch) {
             job->error = std::current_exception();
         }
+        return false;
+    }
+    t_commit = CommitState { true, false, std::nullopt };
+    return true;
+}
+
+void Store::runBatch(const std::vector<Job *> &batch)
+{
+    struct EndCommit
+    {
+        ~EndCommit() { t_commit = CommitState {}; }
+    } endCommit;
+    QSqlDatabase db;
+    if (!begin(db, batch)) {
+        return;
+    }
+    // First every job straight in the one transaction: on PostgreSQL each
+    // statement is a round trip on the writer's connection, and a savepoint
+    // around every job would cost two more. Only when one fails is the
+    // transaction undone and the batch run again, each job in its own
+    // savepoint, so that the failing one undoes only itself. (A job only
+    // touches the database, so running it again is safe.)
+    bool failed = false;
+    for (Job *job : batch) {
+        try {
+            (*job->fn)(db);
+        } catch (...) {
+            job->error = std::current_exception();
+            failed = true;
+            break;
+        }
+    }
+    if (!failed) {
+        commit(db, batch);
+        return;
+    }
+    QSqlQuery rollback(db);
+    rollback.exec(u"ROLLBACK"_s);
+    if (batch.size() == 1) {
+        return;
+    }
+    for (Job *job : batch) {
+        job->error = nullptr;
+    }
+    if (!begin(db, batch)) {
         return;
     }
     for (Job *job : batch) {
@@ -282,6 +431,7 @@ void Store::runBatch(const std::vector<Job *> &batch)
             job->error = std::current_exception();
             continue;
         }
+        t_commit.setByCurrentJob = false;
         try {
             (*job->fn)(db);
             execute(db, u"RELEASE job"_s);
@@ -290,8 +440,17 @@ void Store::runBatch(const std::vector<Job *> &batch)
             QSqlQuery undo(db);
             undo.exec(u"ROLLBACK TO job"_s);
             undo.exec(u"RELEASE job"_s);
+            // What this job raised is undone with it: the next change raises again.
+            if (t_commit.setByCurrentJob) {
+                t_commit.value.reset();
+            }
         }
     }
+    commit(db, batch);
+}
+
+void Store::commit(QSqlDatabase &db, const std::vector<Job *> &batch)
+{
     try {
         execute(db, u"COMMIT"_s);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -99,6 +100,8 @@ private:
     void commitTogether(const std::function<void(QSqlDatabase &)> &fn);
     void writerLoop();
     void runBatch(const std::vector<Job *> &batch);
+    bool begin(QSqlDatabase &db, const std::vector<Job *> &batch);
+    void commit(QSqlDatabase &db, const std::vector<Job *> &batch);
     static void execute(QSqlDatabase &db, const QString &sql);
     QSqlDatabase open(const QString &name);
 
@@ -118,5 +121,42 @@ private:
 /// Runs one statement with bound parameters (never with text pasted into the
 /// SQL) and returns the query positioned before its first row. Throws StoreError.
 QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
+
+/// The rows of a statement run by `prepared`. While it lives the statement
+/// is this caller's; at its end the statement is reset for the next use (on
+/// SQLite an unfinished statement would keep its read snapshot open).
+class Rows
+{
+public:
+    Rows(const Rows &) = delete;
+    Rows &operator=(const Rows &) = delete;
+    ~Rows();
+
+    bool next() { return m_query->next(); }
+    [[nodiscard]] QVariant value(int index) const { return m_query->value(index); }
+    [[nodiscard]] int numRowsAffected() const { return m_query->numRowsAffected(); }
+    [[nodiscard]] const QSqlQuery &query() const { return *m_query; }
+
+private:
+    friend Rows prepared(QSqlDatabase &, const QString &, std::initializer_list<QVariant>);
+    Rows(QSqlQuery *query, bool *inUse, std::unique_ptr<QSqlQuery> owned, std::shared_ptr<void> keep);
+
+    QSqlQuery *m_query;
+    bool *m_inUse;
+    std::unique_ptr<QSqlQuery> m_owned; // a statement of its own
+    std::shared_ptr<void> m_keep; // a kept statement, held while in use
+};
+
+/// As `sql`, for the statements the service runs on every request: each is
+/// prepared once per connection and kept, which spares SQLite the parsing and
+/// PostgreSQL two of the three round trips (prepare, run, deallocate).
+/// `statement` must be one of a fixed set of texts, never built from input.
+Rows prepared(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values);
+
+/// Inside Store::write: `raise()` runs the first time in the current write
+/// transaction (again only if the change that ran it is undone), and every
+/// later call returns what it returned; the changes committed together share
+/// one value. Outside Store::write, `raise()` runs every time.
+std::int64_t oncePerCommit(const std::function<std::int64_t()> &raise);
 
 } // namespace velmora

@@ -156,9 +156,15 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     // The dialog for an existing entry, refused by the service.
     scrollTo(u"expenseGroup"_s);
     QTest::qWait(200);
-    if (!press(u"editButton"_s)) {
+    // The first expense card's button: the income cards' lie scrolled away above.
+    QQuickItem *expenses = visibleItem(view.contentItem(), u"expenseGroup"_s);
+    QQuickItem *edit = expenses ? visibleItem(expenses, u"editButton"_s) : nullptr;
+    if (!edit) {
         return false;
     }
+    QTest::mouseClick(
+        &view, Qt::LeftButton, {}, edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2)).toPoint());
+    QTest::qWait(300);
     if (!shot(u"entry-dialog-edit.png"_s)) {
         return false;
     }

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// velmora-server as operators run it: its command line, and no acknowledged
+// velmora-server as operators run it: its command line, no acknowledged
 // write lost when the process is killed with SIGKILL in the middle of a stream
-// of writes.
+// of writes, and a renewed certificate taken on SIGHUP.
+#include "RawTlsClient.h"
 #include "auth/Secrets.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,13 +75,14 @@ class ServerDurabilityTest : public QObject
     }
 
     // Starts the service and waits until it answers.
-    bool start(QProcess &server, const QStringList &extra = {})
+    bool start(QProcess &server, const QStringList &extra = {}, const QString &db = {}, const QString &tlsDir = {})
     {
+        const QDir tls(tlsDir.isEmpty() ? m_dir.path() : tlsDir);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(QStringLiteral(VELMORA_SERVER),
-            QStringList { u"--listen"_s, u"127.0.0.1:%1"_s.arg(m_port), u"--cert"_s, m_dir.filePath(u"server.pem"_s),
-                u"--key"_s, m_dir.filePath(u"server-key.pem"_s), u"--origin"_s, QString::fromLatin1(origin), u"--db"_s,
-                m_db }
+            QStringList { u"--listen"_s, u"127.0.0.1:%1"_s.arg(m_port), u"--cert"_s, tls.filePath(u"server.pem"_s),
+                u"--key"_s, tls.filePath(u"server-key.pem"_s), u"--origin"_s, QString::fromLatin1(origin), u"--db"_s,
+                db.isEmpty() ? m_db : db }
                 + extra);
         if (!server.waitForStarted()) {
             return false;
@@ -229,6 +232,79 @@ private Q_SLOTS:
         QVERIFY(again.waitForFinished(10000));
         QCOMPARE(again.exitStatus(), QProcess::NormalExit);
         QCOMPARE(again.exitCode(), 0);
+    }
+
+    void hangUpReloadsCertificateKeepingConnections()
+    {
+        // The service's own pair in `live`; a renewed pair from the same
+        // authority waits in `renewed`, to be moved in as an operator would.
+        const QDir live(m_dir.filePath(u"reload-live"_s));
+        const QDir renewed(m_dir.filePath(u"reload-renewed"_s));
+        for (const QDir &dir : { live, renewed }) {
+            QVERIFY(QDir().mkpath(dir.path()));
+            for (const QString &name : { u"ca.pem"_s, u"ca-key.pem"_s }) {
+                QVERIFY(QFile::copy(m_dir.filePath(name), dir.filePath(name)));
+            }
+            QProcess certs;
+            certs.start(QStringLiteral(VELMORA_MAKE_CERTS), { dir.path() });
+            QVERIFY(certs.waitForFinished(60000) && certs.exitCode() == 0);
+        }
+
+        QProcess server;
+        QVERIFY(start(server, {}, u"sqlite:"_s + m_dir.filePath(u"reload.sqlite"_s), live.path()));
+        const pid_t pid = pid_t(server.processId());
+        RawTlsClient::Tls verified;
+        verified.caFile = live.filePath(u"ca.pem"_s).toStdString();
+        const std::string request = "GET /velmora/api/entries HTTP/1.1\r\nHost: localhost\r\n\r\n";
+        const auto connect = [&] {
+            auto c = std::make_unique<RawTlsClient>();
+            return c->connect(m_port) && c->handshake(verified) ? std::move(c) : nullptr;
+        };
+
+        auto kept = connect();
+        QVERIFY(kept);
+        QVERIFY(kept->send(request));
+        QCOMPARE(kept->read().status, 401);
+        const std::string oldCertificate = kept->certificateFingerprint();
+
+        for (const QString &name : { u"server.pem"_s, u"server-key.pem"_s }) {
+            QVERIFY(::rename(QFile::encodeName(renewed.filePath(name)).constData(),
+                        QFile::encodeName(live.filePath(name)).constData())
+                == 0);
+        }
+        QCOMPARE(::kill(pid, SIGHUP), 0);
+        // The signal is taken by a thread of its own: new connections get the
+        // new pair shortly after.
+        std::string newCertificate;
+        for (int i = 0; i < 250 && (newCertificate.empty() || newCertificate == oldCertificate); ++i) {
+            QThread::msleep(20);
+            auto fresh = connect();
+            QVERIFY(fresh);
+            newCertificate = fresh->certificateFingerprint();
+        }
+        QVERIFY(newCertificate != oldCertificate);
+        // The connection opened before the reload goes on with its own.
+        QVERIFY(kept->send(request));
+        QCOMPARE(kept->read().status, 401);
+        QCOMPARE(server.state(), QProcess::Running);
+
+        // A key that cannot be used leaves the renewed pair in use.
+        QFile key(live.filePath(u"server-key.pem"_s));
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("not a key\n");
+        key.close();
+        QCOMPARE(::kill(pid, SIGHUP), 0);
+        QThread::msleep(500);
+        QCOMPARE(server.state(), QProcess::Running);
+        auto after = connect();
+        QVERIFY(after);
+        QCOMPARE(after->certificateFingerprint(), newCertificate);
+        QVERIFY(kept->send(request));
+        QCOMPARE(kept->read().status, 401);
+
+        ::kill(pid, SIGTERM);
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(server.exitCode(), 0);
     }
 };
 
