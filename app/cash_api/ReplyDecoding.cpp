@@ -86,6 +86,39 @@ void checkBody(QByteArrayView body)
     }
 }
 
+// The deepest nesting of arrays and objects a reply may have. The service's
+// replies are two levels deep; nlohmann's parser takes any depth, but copying
+// a value and writing it out as text are recursive, and a reply nested far
+// deeper than this would exhaust the stack.
+constexpr int maxNesting = 4096;
+
+// Whether the arrays and objects of `body` nest deeper than maxNesting.
+// Brackets inside texts do not count.
+bool nestsTooDeep(QByteArrayView body)
+{
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inText) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Parses `body` with the SIMD parser, which validates UTF-8 over the whole
 // body and is several times faster than nlohmann's on the large list replies.
 // Its working memory (the padded copy of the body and the parse tape) is kept
@@ -168,6 +201,10 @@ Json decode(QByteArrayView body)
     simdjson::dom::element root;
     if (parseFast(body, root)) {
         return toJson(root);
+    }
+    // The SIMD parser refuses nesting past 1,024 levels itself.
+    if (nestsTooDeep(body)) {
+        unreadable();
     }
     try {
         return Json::parse(body.begin(), body.end());

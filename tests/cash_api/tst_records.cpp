@@ -221,7 +221,9 @@ private Q_SLOTS:
     }
 
     // nlohmann's parser skips a byte-order mark and stops at a NUL byte; neither
-    // belongs in a JSON document, so the decoder refuses both.
+    // belongs in a JSON document, so the decoder refuses both. It also takes
+    // any depth of nesting, which copying and writing the value out (both
+    // recursive) cannot: a record nested that deep would exhaust the stack.
     void decodingRefusesWhatTheJsonParserTolerates_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -231,11 +233,15 @@ private Q_SLOTS:
         QTest::newRow("NUL at the end") << QByteArray("[]\0", 3);
         QTest::newRow("NUL alone") << QByteArray("\0", 1);
         QTest::newRow("NUL inside a text") << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("nested 4,097 levels") << QByteArray(4097, '[') + QByteArray(4097, ']');
+        QTest::newRow("a member nested 300,000 levels")
+            << QByteArray("[{\"title\":") + QByteArray(300000, '[') + QByteArray(300000, ']') + "}]";
     }
     void decodingRefusesWhatTheJsonParserTolerates()
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decode(body));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decodeEntryList(body));
     }
 
     // Otherwise the fast decoder must give exactly what nlohmann's own parser
