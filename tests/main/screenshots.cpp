@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// Renders the sign-in screen and the signed-in frame of the real UI into PNG
-// files, signing in against a loopback service with scripted replies.
+// Renders the sign-in screen, the signed-in frame and every panel and dialog
+// of the real UI into PNG files, signing in against a loopback service with
+// scripted replies.
 // Usage: velmora_screenshots <output directory>
 
 #include "AppSetup.h"
 #include "CashHomeState.h"
+#include "PasswordPanelState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"
 #include "protocol/DayText.h"
@@ -15,6 +17,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -187,6 +190,110 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     return shot(u"ledger-error.png"_s);
 }
 
+// The password panel (forced, a broken rule, by choice), the accounts view
+// with the account dialog refused, the review view with and without entries,
+// and the questions asked before a change.
+bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, const QDir &out)
+{
+    const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
+    view.resize(1280, 800);
+    script.reply("logout", 200, "{}");
+    QCoro::waitFor(home->signOutTask());
+
+    script.reply("login", 200, ServiceScript::user("admin", "true"));
+    QCoro::waitFor(home->loginTask());
+    QTest::qWait(4500); // the snack bar of the ledger's failure closes
+    QQuickItem *panelItem = visibleItem(view.contentItem(), u"panel_security"_s);
+    auto *panel = panelItem ? panelItem->findChild<PasswordPanelState *>() : nullptr;
+    if (!panel || !shot(u"password-forced.png"_s)) {
+        return false;
+    }
+    panel->setCurrentInput(u"temporary-pass"_s);
+    panel->setNewInput(u"ক্ষমা-স্বপ্ন"_s);
+    panel->setRepeatInput(u"ক্ষমা-স্বপ্ন"_s);
+    QCoro::waitFor(panel->saveTask());
+    if (!shot(u"password-rule-broken.png"_s)) {
+        return false;
+    }
+    QCoro::waitFor(home->signOutTask());
+    script.reply("login", 200, ServiceScript::user("admin"));
+    script.reply("entries", 200, demoBook(Protocol::bangladeshToday()));
+    QCoro::waitFor(home->loginTask());
+    QCoro::waitFor(home->navTask(u"security"_s));
+    if (!shot(u"password-voluntary.png"_s)) {
+        return false;
+    }
+
+    script.reply("users", 200,
+        R"([{"id":1,"username":"admin","role":"admin","active":1},)"
+        R"({"id":2,"username":"karim","role":"accountant","active":1},)"
+        R"({"id":3,"username":"sultana","role":"accountant","active":0}])");
+    QCoro::waitFor(home->navTask(u"accounts"_s));
+    if (!shot(u"accounts.png"_s)) {
+        return false;
+    }
+    home->createAccount();
+    QTest::qWait(300);
+    AccountDialogState *dialog = home->accountDialog();
+    if (!dialog) {
+        return false;
+    }
+    dialog->setRole(u"admin"_s);
+    dialog->setUsernameInput(u"karim"_s);
+    dialog->setPasswordInput(u"অস্থায়ী-পাসওয়ার্ড"_s);
+    script.reply("users", 409, R"({"error":"এই ইউজারনেম আগে থেকেই আছে।"})");
+    QCoro::waitFor(dialog->saveTask());
+    if (!shot(u"account-dialog-error.png"_s)) {
+        return false;
+    }
+    dialog->finish(false);
+    QTest::qWait(300);
+
+    // The review view, then each question asked over it.
+    QCoro::waitFor(home->navTask(u"review"_s));
+    if (!shot(u"review.png"_s)) {
+        return false;
+    }
+    const auto ask = [&](const QString &button) {
+        QQuickItem *item = visibleItem(view.contentItem(), button);
+        if (!item) {
+            return false;
+        }
+        QTest::mouseClick(
+            &view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTest::qWait(300);
+        return visibleItem(view.contentItem(), u"confirmDialogConfirm"_s) != nullptr;
+    };
+    if (!ask(u"approveButton"_s) || !shot(u"confirm-approve.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+    if (!ask(u"rejectButton"_s)) {
+        return false;
+    }
+    for (const QChar c : u"রসিদে স্বাক্ষর নেই, ক্ষমা করবেন"_s) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&view, &press);
+    }
+    if (!shot(u"confirm-reject.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+    QCoro::waitFor(home->navTask(u"ledger"_s));
+    if (!ask(u"deleteButton"_s) || !shot(u"confirm-delete.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+
+    script.reply("entries", 200,
+        R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"চাঁদা","amount":150000,"status":"approved"}])");
+    QCoro::waitFor(home->navTask(u"review"_s));
+    return shot(u"review-empty.png"_s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,5 +392,6 @@ int main(int argc, char **argv)
     if (!save(view, out.filePath(u"sign-in-short-password-shown.png"_s))) {
         return 1;
     }
-    return ledgerShots(view, home, script, out) ? 0 : 1;
+    const bool panels = panelShots(view, home, script, out);
+    return ledgerShots(view, home, script, out) && panels ? 0 : 1;
 }
