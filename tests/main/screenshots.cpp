@@ -219,7 +219,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     script.reply("login", 200, ServiceScript::user("admin"));
     script.reply("entries", 200, demoBook(Protocol::bangladeshToday()));
     QCoro::waitFor(home->loginTask());
-    QCoro::waitFor(home->navTask(u"security"_s));
+    QCoro::waitFor(home->navTask(CashHomeState::View::Security));
     if (!shot(u"password-voluntary.png"_s)) {
         return false;
     }
@@ -228,7 +228,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
         R"([{"id":1,"username":"admin","role":"admin","active":1},)"
         R"({"id":2,"username":"karim","role":"accountant","active":1},)"
         R"({"id":3,"username":"sultana","role":"accountant","active":0}])");
-    QCoro::waitFor(home->navTask(u"accounts"_s));
+    QCoro::waitFor(home->navTask(CashHomeState::View::Accounts));
     if (!shot(u"accounts.png"_s)) {
         return false;
     }
@@ -250,7 +250,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     QTest::qWait(300);
 
     // The review view, then each question asked over it.
-    QCoro::waitFor(home->navTask(u"review"_s));
+    QCoro::waitFor(home->navTask(CashHomeState::View::Review));
     if (!shot(u"review.png"_s)) {
         return false;
     }
@@ -281,7 +281,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     }
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(300);
-    QCoro::waitFor(home->navTask(u"ledger"_s));
+    QCoro::waitFor(home->navTask(CashHomeState::View::Ledger));
     if (!ask(u"deleteButton"_s) || !shot(u"confirm-delete.png"_s)) {
         return false;
     }
@@ -290,7 +290,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
 
     script.reply("entries", 200,
         R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"চাঁদা","amount":150000,"status":"approved"}])");
-    QCoro::waitFor(home->navTask(u"review"_s));
+    QCoro::waitFor(home->navTask(CashHomeState::View::Review));
     return shot(u"review-empty.png"_s);
 }
 
