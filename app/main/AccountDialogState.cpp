@@ -9,6 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
+QVariantList AccountDialogState::roleOptions()
+{
+    return {
+        QVariantMap { { u"text"_s, u"হিসাবরক্ষক"_s }, { u"value"_s, Protocol::wireString(Protocol::Role::Accountant) } },
+        QVariantMap { { u"text"_s, u"অ্যাডমিন"_s }, { u"value"_s, Protocol::wireString(Protocol::Role::Admin) } },
+    };
+}
+
 AccountDialogState::AccountDialogState(CashApi *api, QObject *parent)
     : ModalState(parent)
     , m_api(api)

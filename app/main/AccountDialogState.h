@@ -8,6 +8,9 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -26,12 +29,15 @@ class AccountDialogState : public ModalState
     Q_PROPERTY(QString usernameInput READ usernameInput WRITE setUsernameInput NOTIFY usernameInputChanged)
     Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
     /// "accountant" or "admin".
+    /// The role drop-down's choices, each {text, value}, the value a wire role.
+    Q_PROPERTY(QVariantList roleOptions READ roleOptions CONSTANT)
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool errorShown READ errorShown NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
+    [[nodiscard]] static QVariantList roleOptions();
     explicit AccountDialogState(CashApi *api, QObject *parent = nullptr);
 
     [[nodiscard]] QString usernameInput() const { return m_usernameInput; }

@@ -10,15 +10,25 @@
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString expenseKind = u"expense"_s;
-const QString incomeKind = u"income"_s;
+const QString expenseKind = Protocol::wireString(Protocol::Kind::Expense);
+const QString incomeKind = Protocol::wireString(Protocol::Kind::Income);
 
 } // namespace
+
+QVariantList EntryDialogState::kindOptions()
+{
+    return {
+        QVariantMap { { u"text"_s, u"খরচ (ডেবিট)"_s }, { u"value"_s, expenseKind } },
+        QVariantMap { { u"text"_s, u"আয় (ক্রেডিট)"_s }, { u"value"_s, incomeKind } },
+    };
+}
 
 EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QDate initialDay, QObject *parent)
     : QObject(parent)
@@ -29,10 +39,11 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
         const Record &record = *m_entry;
         m_day = Records::day(record);
         // A kind that is present is taken as it is; a missing one is an expense.
-        m_kind = record.contains("kind") && !record.at("kind").is_null() ? Records::strictText(record, "kind")
-                                                                         : expenseKind;
-        m_titleInput = Records::strictText(record, "title");
-        m_notesInput = Records::strictText(record, "notes");
+        m_kind = record.contains(Protocol::Key::kind) && !record.at(Protocol::Key::kind).is_null()
+            ? Records::strictText(record, Protocol::Key::kind)
+            : expenseKind;
+        m_titleInput = Records::strictText(record, Protocol::Key::title);
+        m_notesInput = Records::strictText(record, Protocol::Key::notes);
         m_amountInput = Records::editAmount(record);
     } else {
         m_day = initialDay;
@@ -126,17 +137,18 @@ int EntryDialogState::notesLimit() const
 Json EntryDialogState::body() const
 {
     Json body = Json::object();
-    body["day"] = Protocol::dayString(m_day).toStdString();
-    body["kind"] = m_kind.toStdString();
-    body["title"] = m_titleInput.trimmed().toStdString();
-    body["notes"] = m_notesInput.trimmed().toStdString();
-    body["amount"] = m_amountInput.trimmed().toStdString();
+    body[Protocol::Key::day] = Protocol::dayString(m_day).toStdString();
+    body[Protocol::Key::kind] = m_kind.toStdString();
+    body[Protocol::Key::title] = m_titleInput.trimmed().toStdString();
+    body[Protocol::Key::notes] = m_notesInput.trimmed().toStdString();
+    body[Protocol::Key::amount] = m_amountInput.trimmed().toStdString();
     if (m_entry) {
         const Record &record = *m_entry;
-        body["id"] = record.contains("id") ? record.at("id") : Json();
-        body["version"] = record.contains("version") ? record.at("version") : Json();
+        body[Protocol::Key::id] = record.contains(Protocol::Key::id) ? record.at(Protocol::Key::id) : Json();
+        body[Protocol::Key::version]
+            = record.contains(Protocol::Key::version) ? record.at(Protocol::Key::version) : Json();
     } else {
-        body["request_id"] = m_id.toStdString();
+        body[Protocol::Key::requestId] = m_id.toStdString();
     }
     return body;
 }

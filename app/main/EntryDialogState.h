@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,6 +31,8 @@ class EntryDialogState : public QObject
 
     Q_PROPERTY(QString dialogTitle READ dialogTitle CONSTANT)
     Q_PROPERTY(bool editing READ editing CONSTANT)
+    /// The kind drop-down's choices, each {text, value}, the value a wire kind.
+    Q_PROPERTY(QVariantList kindOptions READ kindOptions CONSTANT)
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
     Q_PROPERTY(bool kindEnabled READ kindEnabled NOTIFY changed)
     Q_PROPERTY(QDate day READ day NOTIFY changed)
@@ -44,6 +49,7 @@ class EntryDialogState : public QObject
     Q_PROPERTY(int notesLimit READ notesLimit CONSTANT)
 
 public:
+    [[nodiscard]] static QVariantList kindOptions();
     /// Opens for `entry` (edit) or for a new entry on `initialDay`; the opening
     /// rules run here, once: day, kind, texts, amount and the request identifier.
     EntryDialogState(CashApi *api, std::optional<Record> entry, QDate initialDay, QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 
 #include "cash_api/Records.h"
 #include "format/Format.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,7 @@ bool present(const Record &entry, const char *key)
 EntryTile EntryTile::fromRecord(const Record &entry)
 {
     EntryTile tile;
-    tile.title = Records::text(entry, "title");
+    tile.title = Records::text(entry, Protocol::Key::title);
     if (!entry.is_object()) {
         tile.malformed = true;
         tile.detail = RecordError(Failure::Reason::MalformedRecord).text();
@@ -57,17 +58,17 @@ EntryTile EntryTile::fromRecord(const Record &entry)
     try {
         tile.amountText = money(Records::amount(entry));
         // A day that is not a day text (also one of another JSON type) fails here.
-        QString detail = readableDay(Records::text(entry, "day"));
-        detail += separator + Records::text(entry, "author");
-        const QString notes = nonEmptyText(entry, "notes");
+        QString detail = readableDay(Records::text(entry, Protocol::Key::day));
+        detail += separator + Records::text(entry, Protocol::Key::author);
+        const QString notes = nonEmptyText(entry, Protocol::Key::notes);
         if (!notes.isEmpty()) {
             detail += separator + notes;
         }
-        if (present(entry, "reviewer")) {
+        if (present(entry, Protocol::Key::reviewer)) {
             detail += separator + (tile.rejected ? u"বাতিল করেছেন"_s : u"অনুমোদন করেছেন"_s) + QLatin1Char(' ')
-                + Records::text(entry, "reviewer");
+                + Records::text(entry, Protocol::Key::reviewer);
         }
-        const QString reason = nonEmptyText(entry, "rejection_reason");
+        const QString reason = nonEmptyText(entry, Protocol::Key::rejectionReason);
         if (!reason.isEmpty()) {
             detail += u" · কারণ: "_s + reason;
         }

@@ -28,7 +28,7 @@ AppDialog {
             objectName: "roleBox"
             Layout.fillWidth: true
             Layout.topMargin: 8
-            model: [ { text: "হিসাবরক্ষক", value: "accountant" }, { text: "অ্যাডমিন", value: "admin" } ]
+            model: dialog.dialogState.roleOptions
             currentIndex: indexOfValue(dialog.dialogState.role)
             enabled: !dialog.dialogState.busy
             onActivated: dialog.dialogState.role = currentValue

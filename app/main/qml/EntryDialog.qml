@@ -46,7 +46,7 @@ AppDialog {
                 Layout.topMargin: 8
                 label: "ধরন"
                 labelBackground: Theme.surfaceContainerHigh
-                model: [{ text: "খরচ (ডেবিট)", value: "expense" }, { text: "আয় (ক্রেডিট)", value: "income" }]
+                model: dialog.state.kindOptions
                 value: dialog.state.kind
                 enabled: dialog.state.kindEnabled
                 onChosen: (value) => dialog.state.kind = value
