@@ -451,4 +451,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ServiceLimitsTest)
-#include "ServiceLimitsTest.moc"
+#include "tst_servicelimits.moc"

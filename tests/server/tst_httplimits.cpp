@@ -479,4 +479,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(HttpLimitsTest)
-#include "HttpLimitsTest.moc"
+#include "tst_httplimits.moc"

@@ -309,4 +309,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ServerDurabilityTest)
-#include "ServerDurabilityTest.moc"
+#include "tst_serverdurability.moc"

@@ -882,4 +882,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ServiceApiTest)
-#include "ServiceApiTest.moc"
+#include "tst_serviceapi.moc"
