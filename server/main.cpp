@@ -10,6 +10,7 @@
 #include "store/Store.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <cstdio>
@@ -107,7 +108,13 @@ int main(int argc, char **argv)
                 return;
             }
         });
-        signalTaker.detach();
+        // The server must outlive the signal thread, which may still be inside
+        // stop() when run() returns. A SIGTERM of our own ends its wait when run()
+        // returned without a signal (to a thread already gone it is not sent).
+        const auto joinSignalTaker = qScopeGuard([&signalTaker] {
+            pthread_kill(signalTaker.native_handle(), SIGTERM);
+            signalTaker.join();
+        });
         std::cerr << "velmora-server: serving https://" << options->listenHost << ":" << options->listenPort << " for "
                   << options->origin << ", book " << (store.kind() == Store::Kind::Sqlite ? "SQLite" : "PostgreSQL")
                   << std::endl;
