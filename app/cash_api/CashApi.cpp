@@ -10,6 +10,7 @@
 #include "HttpClient.h"
 
 #include <coroutine>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +19,20 @@ namespace Key = Protocol::Key;
 
 namespace {
 
+// Requests that close() abandoned. Their frames, and those of the callers waiting
+// on them, can be neither resumed (no outcome of an abandoned request may reach its
+// caller) nor destroyed (a suspended chain of QCoro tasks cannot be torn down from
+// inside: each caller would be left holding a freed frame). They are kept here,
+// still owned, until the process ends; close() runs only as the application ends,
+// so this stays small.
+void keepAbandoned(std::coroutine_handle<> handle)
+{
+    static auto *const abandoned = new std::vector<std::coroutine_handle<>>;
+    abandoned->push_back(handle);
+}
+
 // Suspends a request until its exchange has finished. An abandoned exchange
-// (close()) never finishes, so no outcome (value or failure) reaches its caller:
-// the suspended frames stay parked until the process ends. close() runs only when
-// the home controller goes away at application end, so that is a bounded cost.
+// (close()) never finishes, so no outcome (value or failure) reaches its caller.
 struct ExchangeFinished
 {
     HttpExchange *exchange;
@@ -31,6 +42,9 @@ struct ExchangeFinished
     {
         QObject::connect(
             exchange, &HttpExchange::finished, exchange, [handle] { handle.resume(); }, Qt::SingleShotConnection);
+        QObject::connect(
+            exchange, &HttpExchange::abandoned, exchange, [handle] { keepAbandoned(handle); },
+            Qt::SingleShotConnection);
     }
     void await_resume() const { }
 };

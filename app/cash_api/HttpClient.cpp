@@ -81,6 +81,7 @@ void HttpExchange::abandon()
     m_deadline->stop();
     m_socket->disconnect(this);
     m_socket->abort();
+    Q_EMIT abandoned();
 }
 
 HttpClient::HttpClient(QObject *parent)

@@ -39,6 +39,8 @@ public:
 Q_SIGNALS:
     /// Emitted once, when a complete reply arrived or the exchange failed.
     void finished();
+    /// Emitted once instead of finished() when abandon() ended the exchange.
+    void abandoned();
 
 private:
     friend class HttpClient;
