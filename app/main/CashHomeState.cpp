@@ -3,6 +3,7 @@
 
 #include "CashHomeState.h"
 
+#include "DialogAnswer.h"
 #include "EntryTile.h"
 #include "Icons.h"
 #include "PasswordPanelState.h"
@@ -14,7 +15,6 @@
 #include "cash_api/Failure.h"
 #include "cash_api/HttpClient.h"
 
-#include <QCoroSignal>
 #include <QMetaEnum>
 
 using namespace Qt::StringLiterals;
@@ -260,8 +260,7 @@ void CashHomeState::rebuild()
     const bool busy = now.busy != m_shown.busy;
     const bool anchor = now.selectedDay != m_shown.selectedDay || now.period != m_shown.period;
     // The lists are replaced, never changed in place: sharing data means the same list.
-    const auto same
-        = [](const auto &a, const auto &b) { return a.isSharedWith(b) && a.size() == b.size(); };
+    const auto same = [](const auto &a, const auto &b) { return a.isSharedWith(b) && a.size() == b.size(); };
     const bool lists = !same(now.entries, m_shown.entries) || !same(now.accounts, m_shown.accounts);
     m_shown = std::move(now);
     if (screen) {
@@ -455,7 +454,7 @@ QCoro::Task<> CashHomeState::createAccountTask()
     auto *dialog = new AccountDialogState(api(), this);
     m_accountDialog = dialog;
     Q_EMIT accountDialogChanged();
-    const bool created = co_await qCoro(dialog, &ModalState::finished);
+    const bool created = co_await DialogAnswer(dialog);
     if (!self) {
         co_return;
     }
@@ -542,7 +541,7 @@ QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
     }
     QPointer<CashHomeState> self = this;
     Q_EMIT entryDialogOpened(dialog);
-    const bool saved = dialog->closed() ? false : co_await qCoro(dialog, &EntryDialogState::finished);
+    const bool saved = dialog->closed() ? false : co_await DialogAnswer(dialog);
     if (!self || !self->alive()) {
         co_return;
     }
@@ -570,7 +569,7 @@ QCoro::Task<std::optional<QString>> CashHomeState::confirm(ConfirmDialogState *d
 {
     QPointer<CashHomeState> self = this;
     Q_EMIT confirmDialogOpened(dialog);
-    const bool confirmed = dialog->isOpen() ? co_await qCoro(dialog, &ModalState::finished) : false;
+    const bool confirmed = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
     if (!self) {
         co_return std::nullopt;
     }
