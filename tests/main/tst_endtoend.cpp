@@ -86,6 +86,9 @@ private:
         QVERIFY(m_screen.type(u"amountField"_s, amount));
         QVERIFY(m_screen.click(u"saveButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"entryDialog"_s), 20000);
+        // The list is fetched again on a later turn of the event loop than the
+        // dialog's closing: wait for the new card, not only for "not busy".
+        QTRY_VERIFY_WITH_TIMEOUT(card(u"panel_ledger"_s, title), 20000);
         QVERIFY(idle());
     }
     /// The index of the accounts view's card for `name`, or -1.
@@ -170,6 +173,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.type(u"amountField"_s, u"২৫০.৭৫"_s));
         QVERIFY(m_screen.click(u"saveButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"entryDialog"_s), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(card(u"panel_ledger"_s, u"ক্যাশবাক্স মেরামত"_s), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen.home()->busy(), 20000);
 
         auto *expenses = m_screen.find(u"expenseGroup"_s)->property("entries").value<EntryListModel *>();
