@@ -199,6 +199,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_screen.text(u"confirmDialogText"_s), message);
             QCOMPARE(m_screen.focused(), u"confirmDialogBack"_s);
+            // Its focus ring shows, as after Tab: the keyboard user sees where Space acts.
+            QVERIFY(m_screen.find(u"confirmDialogBack"_s)->property("visualFocus").toBool());
         }
         QCOMPARE(m_screen.text(u"confirmDialogBack"_s), u"ফিরে যান"_s);
         QCOMPARE(m_screen.text(u"confirmDialogConfirm"_s), confirm);
