@@ -142,6 +142,7 @@ Card {
                     tile: row.tile
                     entry: row.entry
                     home: group.home
+                    lastInList: row.index === list.count - 1
                 }
             }
         }

@@ -117,6 +117,8 @@ ColumnLayout {
                         entry: row.entry
                         home: panel.home
                         review: true
+                        firstInList: row.index === 0
+                        lastInList: row.index === list.count - 1
                     }
                 }
             }
