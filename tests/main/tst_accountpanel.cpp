@@ -194,6 +194,24 @@ private Q_SLOTS:
         QCOMPARE(m_screen.focused(), u"newUsernameField"_s);
     }
 
+    // The drop-down shows the role that will be sent, whoever set it, also after
+    // a choice by hand.
+    void roleBoxFollowsTheDialogsRole()
+    {
+        openAccounts(karimOn);
+        openDialog();
+        AccountDialogState *dialog = m_screen.home()->accountDialog();
+        QVERIFY(dialog);
+        dialog->setRole(u"admin"_s);
+        QTRY_COMPARE(m_screen.find(u"roleBox"_s)->property("displayText").toString(), u"অ্যাডমিন"_s);
+        QVERIFY(m_screen.click(u"roleBox"_s));
+        QTRY_VERIFY(m_screen.shown(u"roleBoxItem_accountant"_s));
+        QVERIFY(m_screen.click(u"roleBoxItem_accountant"_s));
+        QTRY_COMPARE(dialog->role(), u"accountant"_s);
+        dialog->setRole(u"admin"_s);
+        QTRY_COMPARE(m_screen.find(u"roleBox"_s)->property("displayText").toString(), u"অ্যাডমিন"_s);
+    }
+
     void createSendsWhatWasChosenAndTyped_data()
     {
         QTest::addColumn<bool>("chooseAdmin");
