@@ -16,15 +16,29 @@ Rectangle {
     required property var entry
     required property CashHomeState home
     property bool review: false
+    /// Whether the card is the top or bottom row of a rounded list: a tint
+    /// then follows the list's corners there instead of covering them.
+    property bool firstInList: false
+    property bool lastInList: false
 
     readonly property bool reviewButtonsShown: review && tile.pending && home.admin
 
     objectName: "entryCard"
     implicitHeight: column.implicitHeight + 24
     color: tile.rejected ? tile.tintColor : "transparent"
+    radius: firstInList || lastInList ? Theme.cornerMedium : 0
 
     Accessible.role: Accessible.ListItem
     Accessible.name: tile.title + ", " + tile.amountText
+
+    // Squares the tint's corners on the side that meets the next row.
+    Rectangle {
+        visible: card.radius > 0 && !(card.firstInList && card.lastInList)
+        y: card.firstInList ? card.height - height : 0
+        width: card.width
+        height: card.radius
+        color: card.color
+    }
 
     ColumnLayout {
         id: column
@@ -87,7 +101,9 @@ Rectangle {
         }
 
         Row {
-            Layout.leftMargin: -12
+            // Text buttons pull back by their padding so that their icons line
+            // up with the card's text; outlined buttons line up by their edge.
+            Layout.leftMargin: card.review ? 0 : -12
             spacing: 4
             visible: !card.review || card.reviewButtonsShown
 
