@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include "AwaitTask.h"
