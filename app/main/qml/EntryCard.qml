@@ -52,12 +52,18 @@ Rectangle {
             spacing: 16
 
             Flow {
+                // Takes the room the amount leaves; its own width (which follows
+                // the title's) must not size it, or the title's width loops.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 spacing: 8
 
                 Text {
+                    id: title
                     objectName: "entryTitle"
-                    width: Math.min(implicitWidth, parent.width)
+                    // Its one-line width, measured apart: a wrapped text's own
+                    // implicit width changes with its width and would loop.
+                    width: Math.min(titleLine.implicitWidth, parent.width)
                     text: card.tile.title
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
@@ -66,6 +72,14 @@ Rectangle {
                     color: Theme.onSurface
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+
+                    // The same text unwrapped and unseen, laid out as the title is.
+                    Text {
+                        id: titleLine
+                        visible: false
+                        font: title.font
+                        text: title.text
+                    }
                 }
                 StatusChip {
                     objectName: "entryChip"
