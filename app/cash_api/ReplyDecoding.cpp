@@ -175,9 +175,11 @@ bool nestsTooDeep(QByteArrayView body)
 
 // The SIMD parser, which validates UTF-8 over the whole body and is several
 // times faster than nlohmann's on the large list replies, with a padded copy
-// of the body for bodies given without room after their end. Both are kept per
-// thread and reused: the first touch of fresh memory costs more than the parse
-// itself, and every refresh decodes a reply of about the same size again.
+// of the body for bodies given without room after their end. The parser's
+// working memory (about three times the body) is kept per thread and reused:
+// the first touch of fresh memory costs more than the parse itself, and every
+// refresh decodes a reply of about the same size again. The copy of a large
+// body is not kept: the client's own fetches are parsed in place.
 struct Workspace
 {
     simdjson::dom::parser parser;
@@ -213,6 +215,17 @@ bool parseFast(QByteArrayView body, simdjson::dom::element &root)
     if (padded.size() < size + simdjson::SIMDJSON_PADDING) {
         padded.resize(size + simdjson::SIMDJSON_PADDING);
     }
+    // The document holds copies of its texts and no reference to its input.
+    struct Release
+    {
+        std::vector<char> &copy;
+        ~Release()
+        {
+            if (copy.size() > 1024 * 1024) {
+                std::vector<char>().swap(copy);
+            }
+        }
+    } release { padded };
     std::memcpy(padded.data(), body.data(), size);
     std::memset(padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
     return parsePadded(padded.data(), size, root);
