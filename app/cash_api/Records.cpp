@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Records {
 
@@ -259,6 +260,20 @@ template<typename Out> void lowerInto(Out &out, std::string_view text)
         // Bengali block) are copied in one piece.
         const auto *run = p;
         for (;;) {
+            // Eight ASCII bytes without a capital at once.
+            if (end - p >= 8) {
+                constexpr quint64 ones = 0x0101010101010101u;
+                constexpr quint64 high = ones * 0x80;
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                // With every byte below 0x80 the sums stay inside their
+                // bytes: the top bit tells b >= 'A', then b > 'Z'.
+                if ((word & high) == 0
+                    && ((word + ones * (0x80 - 'A')) & ~(word + ones * (0x80 - 'Z' - 1)) & high) == 0) {
+                    p += 8;
+                    continue;
+                }
+            }
             if (p == end) {
                 break;
             }

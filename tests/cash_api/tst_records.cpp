@@ -402,6 +402,35 @@ private Q_SLOTS:
         QCOMPARE(failure([&] { return ReplyDecoding::decodeEntryList(std::move(roomy)); }), expected);
     }
 
+    // The search texts' lower-casing is QString::toLower() on UTF-8, runs of
+    // ASCII taken eight bytes at a time included.
+    void loweringAgreesWithQt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray ascii;
+        for (int c = 1; c < 0x80; ++c) {
+            ascii.append(char(c));
+        }
+        QTest::newRow("every ASCII character") << ascii;
+        QTest::newRow("every ASCII character, shifted") << "abc" + ascii + ascii.sliced(0, 5);
+        // Each capital alone among small letters, at every place of a word of eight.
+        for (char capital = 'A'; capital <= 'Z'; ++capital) {
+            QByteArray text(17, 'x');
+            text[(capital - 'A') % 9] = capital;
+            QTest::newRow(qPrintable(u"capital %1 alone"_s.arg(QLatin1Char(capital)))) << text;
+        }
+        QTest::newRow("edges of the capitals") << QByteArray("@@@@@@@@[[[[[[[[AZAZAZAZ````````{{{{{{{{");
+        QTest::newRow("mixed scripts") << QByteArray(
+            "Electricity BILL বিদ্যুৎ বিল for MARCH, ÄPFEL İSTANBUL ΣΟΦΙΑ 𐐀 ＡＢＣ and more TEXT.");
+    }
+    void loweringAgreesWithQt()
+    {
+        QFETCH(QByteArray, text);
+        std::string lowered = "kept ";
+        Records::appendLowered(lowered, text.toStdString());
+        QCOMPARE(QByteArray::fromStdString(lowered), "kept " + QString::fromUtf8(text).toLower().toUtf8());
+    }
+
     void recordListKeepsTheReplyOrder()
     {
         const RecordList records = ReplyDecoding::decodeRecordList(R"([{"id":3},{"id":1},{"id":2}])");
