@@ -8,6 +8,7 @@
 #include "SyntheticBook.h"
 
 #include "LedgerPanelState.h"
+#include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"
 #include "ledger/CashTotals.h"
 #include "ledger/LedgerSearch.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
@@ -31,17 +33,37 @@ const QByteArray &reply()
     return body;
 }
 
+// The reply body as the client holds it: read from the connection by the
+// HTTP reply parser, in pieces of the size of a TLS record.
+QByteArray receivedBody()
+{
+    static const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(reply().size()) + "\r\n\r\n";
+    HttpReplyParser parser;
+    parser.feed(head);
+    constexpr qsizetype piece = 16 * 1024;
+    for (qsizetype at = 0; at < reply().size(); at += piece) {
+        parser.feed(QByteArrayView(reply()).sliced(at, std::min(piece, reply().size() - at)));
+    }
+    Q_ASSERT(parser.state() == HttpReplyParser::State::Complete);
+    return parser.takeBody();
+}
+
 const EntryList &book()
 {
     static const EntryList entries = ReplyDecoding::decodeEntryList(reply());
     return entries;
 }
 
-// (a) The reply body into the list the home controller keeps.
+// (a) The reply body into the list the home controller keeps, as the client
+// decodes it: in the body's own buffer.
 void decodeEntriesReply(benchmark::State &state)
 {
     for (auto _ : state) {
-        EntryList entries = ReplyDecoding::decodeEntryList(reply());
+        state.PauseTiming();
+        QByteArray body = receivedBody();
+        state.ResumeTiming();
+        EntryList entries = ReplyDecoding::decodeEntryList(std::move(body));
         benchmark::DoNotOptimize(entries.constData());
         state.PauseTiming(); // freeing the list is not part of decoding
         entries = {};

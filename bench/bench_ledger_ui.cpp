@@ -5,13 +5,19 @@
 // served by the loopback HTTPS service: (d) the time from a fetched list to
 // the drawn ledger in the year view, and (e) the client's memory (RSS) with
 // that book loaded. Targets: (d) <= 120 ms, (e) <= 250 MB. Run by bench/run.
+// The service runs in a process of its own (this program, started with
+// --serve), so that its copies of the 28 MB reply and its TLS buffers are not
+// counted as the client's memory.
 #include "ScreenFixture.h"
 #include "SyntheticBook.h"
 #include "protocol/Today.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QSslConfiguration>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,10 +56,51 @@ double frameAfter(ScreenFixture &screen, const std::function<void()> &change)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The service side: answers sign-in and the book until it is killed. Writes
+// its origin and the size of the book's reply on the first line of its
+// output, then its authority's certificate.
+int serve(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    HttpsTestServer server;
+    ServiceScript script(server);
+    script.reply("login", 200, ServiceScript::user("accountant", "false"));
+    const QByteArray book = syntheticEntriesReply(100000);
+    script.reply("entries", 200, book);
+    std::printf("%s %lld\n%s", qPrintable(server.origin()), qlonglong(book.size()),
+        HttpsTestServer::testCa().toPem().constData());
+    std::fflush(stdout);
+    return application.exec();
+}
+
+// Starts the service process; its origin, or an empty text.
+QString startService(QProcess &service, qint64 &replyBytes)
+{
+    service.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--serve") });
+    QByteArray output;
+    while (!output.contains("-----END CERTIFICATE-----") && service.waitForReadyRead(120000)) {
+        output += service.readAllStandardOutput();
+    }
+    const qsizetype lineEnd = output.indexOf('\n');
+    const QList<QSslCertificate> ca = QSslCertificate::fromData(output.mid(lineEnd + 1), QSsl::Pem);
+    if (lineEnd < 0 || ca.isEmpty()) {
+        return {};
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(ca.constFirst());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    const QList<QByteArray> first = output.left(lineEnd).split(' ');
+    replyBytes = first.value(1).toLongLong();
+    return QString::fromLatin1(first.value(0));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--serve") == 0) {
+        return serve(argc, argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -61,13 +108,19 @@ int main(int argc, char **argv)
     const int runs = std::max(1,
         qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS")
                                                                : 15);
-    HttpsTestServer::trustTestCa();
+    QProcess service;
+    qint64 replyBytes = 0;
+    const QString origin = startService(service, replyBytes);
+    if (origin.isEmpty()) {
+        std::fprintf(stderr, "the service did not start\n");
+        return 1;
+    }
     setUpApplication();
     // Mid-2025, inside the book: the year view shows about a third of it.
     Protocol::setClock([] { return QDateTime(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC); });
 
     ScreenFixture screen;
-    const QString failure = screen.start();
+    const QString failure = screen.start(origin);
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "window: %s\n", qPrintable(failure));
         return 1;
@@ -75,9 +128,6 @@ int main(int argc, char **argv)
     screen.settle();
     const double rssSignIn = statusMb("VmRSS:");
 
-    QByteArray book = syntheticEntriesReply(100000);
-    screen.script->reply("login", 200, ServiceScript::user("accountant", "false"));
-    screen.script->reply("entries", 200, book);
     if (!screen.type(QStringLiteral("usernameField"), QStringLiteral("rahim"))
         || !screen.type(QStringLiteral("passwordField"), QStringLiteral("secret"))
         || !screen.click(QStringLiteral("signInButton"))
@@ -93,10 +143,7 @@ int main(int argc, char **argv)
     }
     screen.settle();
     const double chipMs = double(chip.nsecsElapsed()) / 1e6;
-    const double replyMb = double(book.size()) / 1e6;
-    // The service's copy of the reply is not the client's memory.
-    screen.script->reply("entries", 200, "[]");
-    book = {};
+    const double replyMb = double(replyBytes) / 1e6;
     CashHomeState *home = screen.home();
     LedgerPanelState *ledger = home->ledger();
     const int shown = ledger->incomeModel()->rowCount() + ledger->expenseModel()->rowCount();
@@ -123,5 +170,7 @@ int main(int argc, char **argv)
                 "peak %.0f MB\n",
         rssSignIn, rssLoaded, rssAfter, statusMb("VmHWM:"));
     screen.stop();
+    service.kill();
+    service.waitForFinished();
     return 0;
 }

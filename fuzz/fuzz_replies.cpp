@@ -115,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const EntryList list = ReplyDecoding::decodeEntryList(body);
     same(list.size() == records.size());
+    // Decoded in the body's own buffer, as the client decodes a fetched reply.
+    QByteArray owned;
+    owned.reserve(body.size() + 64);
+    owned.append(body);
+    const EntryList inPlace = ReplyDecoding::decodeEntryList(std::move(owned));
+    same(inPlace.size() == records.size());
     // The anchor and the query come from the first record, so the fuzzer steers them too.
     QDate anchor(2024, 3, 5);
     QString query = QStringLiteral("চা");
@@ -128,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype i = 0; i < records.size(); ++i) {
         readRecord(records.at(i));
         compare(list, list.at(i), records.at(i), search);
+        compare(inPlace, inPlace.at(i), records.at(i), search);
     }
     for (const QString period : { QStringLiteral("day"), QStringLiteral("month"), QStringLiteral("year") }) {
         try {

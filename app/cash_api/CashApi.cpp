@@ -143,7 +143,7 @@ QCoro::Task<QByteArray> CashApi::successBody(QString endpoint, std::optional<Jso
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
         if (status >= 200 && status < 300) {
-            co_return exchange->body();
+            co_return exchange->takeBody();
         }
         Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
@@ -195,8 +195,8 @@ QCoro::Task<RecordList> CashApi::entries()
 
 QCoro::Task<EntryList> CashApi::entryList()
 {
-    const QByteArray reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt);
-    co_return ReplyDecoding::decodeEntryList(reply);
+    QByteArray reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt);
+    co_return ReplyDecoding::decodeEntryList(std::move(reply));
 }
 
 QCoro::Task<RecordList> CashApi::accounts()

@@ -67,9 +67,11 @@ void EntryListBuilder::addWhole(Record record)
     case Protocol::Status::Approved:
         break;
     }
+    std::string search;
+    Records::appendSearchText(search, record);
     entry.search = quint32(m_data.search.size());
-    Records::appendSearchText(m_data.search, record);
-    entry.searchLength = quint32(m_data.search.size() - entry.search);
+    entry.searchLength = quint32(search.size());
+    m_data.search.append(search);
     m_data.raw.push_back(std::move(record));
     m_data.entries.push_back(entry);
 }
@@ -128,7 +130,7 @@ Record EntryList::record(const Entry &entry) const
     if (entry.flags & (Entry::AmountSigned | Entry::AmountUnsigned)) {
         record[Protocol::Key::amount] = number(quint64(entry.amount), entry.has(Entry::AmountSigned));
     }
-    const std::string &arena = m_data->arena;
+    const ByteBuffer &arena = m_data->arena;
     std::size_t at = entry.members;
     for (;;) {
         const auto tag = static_cast<unsigned char>(arena[at++]);

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "ByteBuffer.h"
 #include "Json.h"
 
 #include <QtGlobal>
@@ -86,7 +87,7 @@ public:
     /// The text the ledger search looks in (Records::appendSearchText).
     [[nodiscard]] std::string_view searchText(const Entry &entry) const
     {
-        return std::string_view(m_data->search).substr(entry.search, entry.searchLength);
+        return m_data->search.view().substr(entry.search, entry.searchLength);
     }
     /// Bytes held by the list, for the benchmarks.
     [[nodiscard]] std::size_t byteSize() const;
@@ -96,10 +97,10 @@ private:
     struct Data
     {
         std::vector<Entry> entries;
-        std::string arena;
+        ByteBuffer arena;
         // The search texts, apart from the arena and in list order: a keystroke
         // reads them alone, as one forward sweep through memory.
-        std::string search;
+        ByteBuffer search;
         std::vector<Record> raw;
     };
     explicit EntryList(std::shared_ptr<const Data> data);

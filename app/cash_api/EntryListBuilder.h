@@ -31,7 +31,16 @@ public:
     static constexpr unsigned char nullTag = 0x80;
     static constexpr unsigned char endTag = 0xff;
 
-    explicit EntryListBuilder(std::size_t expected = 0) { m_data.entries.reserve(expected); }
+    /// `expected` records; `replyBytes`, the size of the reply they come from,
+    /// sizes the texts' buffers once (they are trimmed to fit when finished).
+    explicit EntryListBuilder(std::size_t expected = 0, std::size_t replyBytes = 0)
+    {
+        m_data.entries.reserve(expected);
+        // A record's texts take fewer bytes in the arena than in the reply;
+        // the search texts are three of them.
+        m_data.arena.reserve(replyBytes);
+        m_data.search.reserve(replyBytes / 2);
+    }
     explicit EntryListBuilder(const EntryList &start)
         : m_data(*start.m_data)
     {
@@ -39,20 +48,21 @@ public:
 
     /// Adds one decoded record. `Reader` gives static access to values of
     /// type `Value`: isObject, forEachMember(value, f(key, member) → bool),
-    /// type, string, signedValue, unsignedValue, appendJson and toRecord.
+    /// type, string, signedValue, unsignedValue, appendMember (the member as
+    /// JSON text, `"key":value`) and toRecord.
     template<typename Reader, typename Value> void add(const Value &value)
     {
         const std::size_t mark = m_data.arena.size();
         if (!Reader::isObject(value) || !addCompact<Reader>(value)) {
-            m_data.arena.resize(mark);
+            m_data.arena.truncate(mark);
             addWhole(Reader::toRecord(value));
         }
     }
 
     [[nodiscard]] EntryList finish()
     {
-        m_data.arena.shrink_to_fit();
-        m_data.search.shrink_to_fit();
+        m_data.arena.shrinkToFit();
+        m_data.search.shrinkToFit();
         return EntryList(std::make_shared<const EntryList::Data>(std::move(m_data)));
     }
 
@@ -100,9 +110,7 @@ private:
         if (!m_extra.empty()) {
             m_extra.push_back(',');
         }
-        m_extra += Json(std::string(key)).dump();
-        m_extra.push_back(':');
-        Reader::appendJson(m_extra, member);
+        Reader::appendMember(m_extra, key, member);
     }
 
     template<typename Reader, typename Value> bool addCompact(const Value &value)
@@ -201,7 +209,7 @@ private:
                 entry.flags |= Entry::Rejected;
             }
         }
-        std::string &search = m_data.search;
+        ByteBuffer &search = m_data.search;
         entry.search = quint32(search.size());
         Records::appendLowered(search, texts[Title]);
         search.push_back(' ');
@@ -250,6 +258,11 @@ struct JsonReader
     static std::string_view string(const Json &value) { return value.get_ref<const std::string &>(); }
     static qint64 signedValue(const Json &value) { return value.get<qint64>(); }
     static quint64 unsignedValue(const Json &value) { return value.get<quint64>(); }
-    static void appendJson(std::string &out, const Json &value) { out += value.dump(); }
+    static void appendMember(std::string &out, std::string_view key, const Json &value)
+    {
+        out += Json(std::string(key)).dump();
+        out.push_back(':');
+        out += value.dump();
+    }
     static Record toRecord(const Json &value) { return value; }
 };

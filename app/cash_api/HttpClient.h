@@ -32,6 +32,7 @@ public:
     [[nodiscard]] bool succeeded() const { return m_parser.state() == HttpReplyParser::State::Complete; }
     [[nodiscard]] int status() const { return m_parser.status(); }
     [[nodiscard]] const QByteArray &body() const { return m_parser.body(); }
+    [[nodiscard]] QByteArray takeBody() { return m_parser.takeBody(); }
 
     /// Ends the exchange at once without ever emitting finished().
     void abandon();

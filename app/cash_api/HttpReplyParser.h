@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <utility>
+
 /// Reads one HTTP/1.1 reply from the bytes of a connection, as they arrive:
 /// status line, headers, then a body framed by Content-Length, by chunked
 /// transfer coding, or by the end of the connection. Interim 1xx replies are
@@ -25,6 +27,8 @@ public:
     [[nodiscard]] State state() const { return m_state; }
     [[nodiscard]] int status() const { return m_status; }
     [[nodiscard]] const QByteArray &body() const { return m_body; }
+    /// Moves the body out (a large reply is then decoded without a copy).
+    [[nodiscard]] QByteArray takeBody() { return std::exchange(m_body, {}); }
 
     /// Longest status line, header line or chunk-size line accepted.
     static constexpr qsizetype maxLineLength = 64 * 1024;

@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Records {
 
@@ -64,7 +65,7 @@ QString decimalText(double number)
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
-void appendUtf8(std::string &out, char32_t c)
+template<typename Out> void appendUtf8(Out &out, char32_t c)
 {
     if (c < 0x80) {
         out.push_back(char(c));
@@ -245,10 +246,12 @@ bool mustChangePassword(const Record &user)
     return value && value->is_boolean() && value->get<bool>();
 }
 
+namespace {
+
 // Lower-casing runs on every text of a fetched book, so ASCII and the Bengali
 // block, which has no letter case, are copied byte by byte; other characters go
 // through Qt's case tables. The result equals QString::toLower().
-void appendLowered(std::string &out, std::string_view text)
+template<typename Out> void lowerInto(Out &out, std::string_view text)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
@@ -257,6 +260,20 @@ void appendLowered(std::string &out, std::string_view text)
         // Bengali block) are copied in one piece.
         const auto *run = p;
         for (;;) {
+            // Eight ASCII bytes without a capital at once.
+            if (end - p >= 8) {
+                constexpr quint64 ones = 0x0101010101010101u;
+                constexpr quint64 high = ones * 0x80;
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                // With every byte below 0x80 the sums stay inside their
+                // bytes: the top bit tells b >= 'A', then b > 'Z'.
+                if ((word & high) == 0
+                    && ((word + ones * (0x80 - 'A')) & ~(word + ones * (0x80 - 'Z' - 1)) & high) == 0) {
+                    p += 8;
+                    continue;
+                }
+            }
             if (p == end) {
                 break;
             }
@@ -303,11 +320,23 @@ void appendLowered(std::string &out, std::string_view text)
         p += length;
         if (c == 0x130) {
             // The one character whose lower case is two: i and a combining dot above.
-            out.append("i\xcc\x87");
+            out.append(std::string_view("i\xcc\x87"));
         } else {
             appendUtf8(out, QChar::toLower(c));
         }
     }
+}
+
+} // namespace
+
+void appendLowered(std::string &out, std::string_view text)
+{
+    lowerInto(out, text);
+}
+
+void appendLowered(ByteBuffer &out, std::string_view text)
+{
+    lowerInto(out, text);
 }
 
 namespace {

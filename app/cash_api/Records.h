@@ -47,6 +47,7 @@ using Status = Protocol::Status;
 
 /// Appends `text` (valid UTF-8) lower-cased exactly as QString::toLower() would.
 void appendLowered(std::string &out, std::string_view text);
+void appendLowered(ByteBuffer &out, std::string_view text);
 /// Appends what the ledger search looks in: the text forms of "title", "notes"
 /// and "author" (missing or null as empty), joined by blanks, lower-cased.
 void appendSearchText(std::string &out, const Record &entry);

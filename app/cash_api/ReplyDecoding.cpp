@@ -10,6 +10,7 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +67,59 @@ Json toJson(simdjson::dom::element element)
     return Json();
 }
 
+// A text as nlohmann's dump() writes it: quotes, backslashes and control
+// characters escaped, everything else (valid UTF-8) as it is.
+void appendJsonText(std::string &out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        out.push_back('\\');
+        switch (c) {
+        case '"':
+        case '\\':
+            out.push_back(char(c));
+            break;
+        case '\b':
+            out.push_back('b');
+            break;
+        case '\t':
+            out.push_back('t');
+            break;
+        case '\n':
+            out.push_back('n');
+            break;
+        case '\f':
+            out.push_back('f');
+            break;
+        case '\r':
+            out.push_back('r');
+            break;
+        default:
+            out.append("u00");
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xf]);
+            break;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out.push_back('"');
+}
+
+template<typename Integer> void appendDecimal(std::string &out, Integer n)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, result.ptr);
+}
+
 [[noreturn]] void unreadable()
 {
     throw ApiFailure(Failure::Reason::UnreadableReply);
@@ -119,29 +173,31 @@ bool nestsTooDeep(QByteArrayView body)
     return false;
 }
 
-// Parses `body` with the SIMD parser, which validates UTF-8 over the whole
-// body and is several times faster than nlohmann's on the large list replies.
-// Its working memory (the padded copy of the body and the parse tape) is kept
-// per thread and reused: the first touch of fresh memory costs more than the
-// parse itself, and every refresh decodes a reply of about the same size
-// again. False when the parser declines a body that may still be JSON
-// (integers beyond 64 bits, very deep nesting): nlohmann's parser decides then.
-bool parseFast(QByteArrayView body, simdjson::dom::element &root)
+// The SIMD parser, which validates UTF-8 over the whole body and is several
+// times faster than nlohmann's on the large list replies, with a padded copy
+// of the body for bodies given without room after their end. The parser's
+// working memory (about three times the body) is kept per thread and reused:
+// the first touch of fresh memory costs more than the parse itself, and every
+// refresh decodes a reply of about the same size again. The copy of a large
+// body is not kept: the client's own fetches are parsed in place.
+struct Workspace
 {
-    struct Workspace
-    {
-        simdjson::dom::parser parser;
-        std::vector<char> padded;
-    };
-    thread_local Workspace workspace;
-    const std::size_t size = std::size_t(body.size());
-    if (workspace.padded.size() < size + simdjson::SIMDJSON_PADDING) {
-        workspace.padded.resize(size + simdjson::SIMDJSON_PADDING);
-    }
-    std::memcpy(workspace.padded.data(), body.data(), size);
-    std::memset(workspace.padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
+    simdjson::dom::parser parser;
+    std::vector<char> padded;
+};
 
-    const simdjson::error_code error = workspace.parser.parse(workspace.padded.data(), size, false).get(root);
+Workspace &workspace()
+{
+    thread_local Workspace workspace;
+    return workspace;
+}
+
+// Parses the `size` bytes at `data`, which are followed by SIMDJSON_PADDING
+// readable bytes. False when the parser declines a body that may still be JSON
+// (integers beyond 64 bits, very deep nesting): nlohmann's parser decides then.
+bool parsePadded(const char *data, std::size_t size, simdjson::dom::element &root)
+{
+    const simdjson::error_code error = workspace().parser.parse(data, size, false).get(root);
     if (!error) {
         return true;
     }
@@ -149,6 +205,30 @@ bool parseFast(QByteArrayView body, simdjson::dom::element &root)
         unreadable();
     }
     return false;
+}
+
+// parsePadded() on a padded copy of `body`.
+bool parseFast(QByteArrayView body, simdjson::dom::element &root)
+{
+    std::vector<char> &padded = workspace().padded;
+    const std::size_t size = std::size_t(body.size());
+    if (padded.size() < size + simdjson::SIMDJSON_PADDING) {
+        padded.resize(size + simdjson::SIMDJSON_PADDING);
+    }
+    // The document holds copies of its texts and no reference to its input.
+    struct Release
+    {
+        std::vector<char> &copy;
+        ~Release()
+        {
+            if (copy.size() > 1024 * 1024) {
+                std::vector<char>().swap(copy);
+            }
+        }
+    } release { padded };
+    std::memcpy(padded.data(), body.data(), size);
+    std::memset(padded.data() + size, 0, simdjson::SIMDJSON_PADDING);
+    return parsePadded(padded.data(), size, root);
 }
 
 // The SIMD parser's document as the entry list builder reads it; numbers are
@@ -189,7 +269,32 @@ struct DomReader
         return value.type() == simdjson::dom::element_type::INT64 ? quint64(value.get_int64().value_unsafe())
                                                                   : value.get_uint64().value_unsafe();
     }
-    static void appendJson(std::string &out, Element value) { out += toJson(value).dump(); }
+    // An unread member of every record (such as "created_at") is written for
+    // each entry: texts and integers directly, in the form toJson(value).dump()
+    // gives, which the list reads back; other values through toJson.
+    static void appendMember(std::string &out, std::string_view key, Element value)
+    {
+        using Type = simdjson::dom::element_type;
+        appendJsonText(out, key);
+        out.push_back(':');
+        switch (value.type()) {
+        case Type::STRING:
+            appendJsonText(out, value.get_string().value_unsafe());
+            break;
+        case Type::INT64:
+            appendDecimal(out, value.get_int64().value_unsafe());
+            break;
+        case Type::UINT64:
+            appendDecimal(out, value.get_uint64().value_unsafe());
+            break;
+        case Type::NULL_VALUE:
+            out.append("null");
+            break;
+        default:
+            out += toJson(value).dump();
+            break;
+        }
+    }
     static Record toRecord(Element value) { return toJson(value); }
 };
 
@@ -213,11 +318,14 @@ Json decode(QByteArrayView body)
     }
 }
 
-EntryList decodeEntryList(QByteArrayView body)
+namespace {
+
+// `body` is followed by SIMDJSON_PADDING readable bytes when `padded`.
+EntryList entryList(QByteArrayView body, bool padded)
 {
     checkBody(body);
     simdjson::dom::element root;
-    if (!parseFast(body, root)) {
+    if (!(padded ? parsePadded(body.data(), std::size_t(body.size()), root) : parseFast(body, root))) {
         return EntryList::fromRecords(recordList(decode(body)));
     }
     simdjson::dom::array items;
@@ -229,11 +337,34 @@ EntryList decodeEntryList(QByteArrayView body)
             throw RecordError(Failure::Reason::WrongShape);
         }
     }
-    EntryListBuilder builder(items.size());
+    EntryListBuilder builder(items.size(), std::size_t(body.size()));
     for (simdjson::dom::element item : items) {
         builder.add<DomReader>(item);
     }
     return builder.finish();
+}
+
+} // namespace
+
+EntryList decodeEntryList(QByteArrayView body)
+{
+    return entryList(body, false);
+}
+
+EntryList decodeEntryList(QByteArray &&body)
+{
+    // The parser reads up to SIMDJSON_PADDING bytes past the end. A body read
+    // from the connection has grown by appending and mostly has that room at
+    // the end of its buffer already: it is parsed there. Growing the buffer
+    // instead could copy it, as the padded copy does, so that is left to it.
+    const qsizetype size = body.size();
+    const auto padding = qsizetype(simdjson::SIMDJSON_PADDING);
+    if (!body.isDetached() || body.data_ptr().freeSpaceAtEnd() < padding) {
+        return entryList(body, false);
+    }
+    body.resize(size + padding);
+    std::memset(body.data() + size, 0, std::size_t(padding));
+    return entryList(QByteArrayView(body.constData(), size), true);
 }
 
 RecordList recordList(Json &&reply)

@@ -6,6 +6,7 @@
 #include "EntryList.h"
 #include "Json.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 /// How a reply body becomes a JSON value: strict UTF-8, then JSON. Large bodies
@@ -26,5 +27,7 @@ namespace ReplyDecoding {
 /// An "entries" reply straight into the compact entry list: the same failures
 /// as decodeRecordList(), and entries that read exactly as its records do.
 [[nodiscard]] EntryList decodeEntryList(QByteArrayView body);
+/// The same, parsing the body in its own buffer (padded where it has room) rather than in a copy.
+[[nodiscard]] EntryList decodeEntryList(QByteArray &&body);
 
 } // namespace ReplyDecoding

@@ -242,6 +242,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decode(body));
         QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decodeEntryList(body));
+        QByteArray roomy;
+        roomy.reserve(body.size() + 100);
+        roomy.append(body);
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, (void)ReplyDecoding::decodeEntryList(std::move(roomy)));
     }
 
     // Otherwise the fast decoder must give exactly what nlohmann's own parser
@@ -329,6 +333,10 @@ private Q_SLOTS:
         QTest::newRow("repeated member") << QByteArray(
             R"([{"day":"2024-03-05","amount":1,"kind":"income","amount":"x","kind":"expense"}])");
         QTest::newRow("repeated unread member") << QByteArray(R"([{"day":"2024-03-05","amount":1,"x":1,"x":2}])");
+        QTest::newRow("unread members needing escapes")
+            << QByteArray("[{\"amount\":1,\"a\\\"b\\\\c\\n\":\"x\\u0001\\t\\b\\f\\r\\\"\\\\\\/\\u007f é\","
+                          "\"k\\u0000\":-7,\"big\":18446744073709551615,\"neg\":-9223372036854775808,"
+                          "\"t\":true,\"f\":false,\"n\":null,\"r\":-0.0,\"e\":1E5,\"o\":{\"x\":[1,\"\\n\"]}}]");
         QTest::newRow("capitals to search")
             << QByteArray(R"([{"title":"ÄPFEL İSTANBUL","notes":"ΣΟΦΙΑ","author":"KARIM","amount":1}])");
     }
@@ -339,10 +347,17 @@ private Q_SLOTS:
         const EntryList list = ReplyDecoding::decodeEntryList(reply);
         // Built from decoded records (as tests and the fallback decoder do) it reads the same.
         const EntryList fromRecords = EntryList::fromRecords(records);
+        // Decoded in the body's own buffer, with room for the parser past its
+        // end and without (then it works on a copy).
+        QByteArray roomy;
+        roomy.reserve(reply.size() + 100);
+        roomy.append(reply);
+        const EntryList inPlace = ReplyDecoding::decodeEntryList(std::move(roomy));
+        const EntryList tight = ReplyDecoding::decodeEntryList(QByteArray(reply.constData(), reply.size()));
         QCOMPARE(list.size(), records.size());
         for (qsizetype i = 0; i < records.size(); ++i) {
             const Record &record = records.at(i);
-            for (const EntryList &entries : { list, fromRecords }) {
+            for (const EntryList &entries : { list, fromRecords, inPlace, tight }) {
                 const Entry &entry = entries.at(i);
                 QVERIFY2(sameMembers(entries.record(entry), record), entries.record(entry).dump().c_str());
                 QCOMPARE(
@@ -381,6 +396,39 @@ private Q_SLOTS:
         const QString expected = failure([&] { return ReplyDecoding::decodeRecordList(reply); });
         QVERIFY(expected != u"<decoded>"_s);
         QCOMPARE(failure([&] { return ReplyDecoding::decodeEntryList(reply); }), expected);
+        QByteArray roomy;
+        roomy.reserve(reply.size() + 100);
+        roomy.append(reply);
+        QCOMPARE(failure([&] { return ReplyDecoding::decodeEntryList(std::move(roomy)); }), expected);
+    }
+
+    // The search texts' lower-casing is QString::toLower() on UTF-8, runs of
+    // ASCII taken eight bytes at a time included.
+    void loweringAgreesWithQt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray ascii;
+        for (int c = 1; c < 0x80; ++c) {
+            ascii.append(char(c));
+        }
+        QTest::newRow("every ASCII character") << ascii;
+        QTest::newRow("every ASCII character, shifted") << "abc" + ascii + ascii.sliced(0, 5);
+        // Each capital alone among small letters, at every place of a word of eight.
+        for (char capital = 'A'; capital <= 'Z'; ++capital) {
+            QByteArray text(17, 'x');
+            text[(capital - 'A') % 9] = capital;
+            QTest::newRow(qPrintable(u"capital %1 alone"_s.arg(QLatin1Char(capital)))) << text;
+        }
+        QTest::newRow("edges of the capitals") << QByteArray("@@@@@@@@[[[[[[[[AZAZAZAZ````````{{{{{{{{");
+        QTest::newRow("mixed scripts") << QByteArray(
+            "Electricity BILL বিদ্যুৎ বিল for MARCH, ÄPFEL İSTANBUL ΣΟΦΙΑ 𐐀 ＡＢＣ and more TEXT.");
+    }
+    void loweringAgreesWithQt()
+    {
+        QFETCH(QByteArray, text);
+        std::string lowered = "kept ";
+        Records::appendLowered(lowered, text.toStdString());
+        QCOMPARE(QByteArray::fromStdString(lowered), "kept " + QString::fromUtf8(text).toLower().toUtf8());
     }
 
     void recordListKeepsTheReplyOrder()

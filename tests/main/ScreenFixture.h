@@ -197,3 +197,30 @@ public:
         return true;
     }
 };
+
+/// The test case of one panel: the application set up once, and a fresh
+/// service and window on the sign-in screen for every test function. A test
+/// case with more to prepare declares its own init() and cleanup().
+class ScreenTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    ScreenFixture m_screen;
+
+    /// The requests so far as "METHOD endpoint", in order.
+    [[nodiscard]] QList<QByteArray> calls() const { return m_screen.script->calls(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        HttpsTestServer::trustTestCa();
+        setUpApplication();
+    }
+    void init()
+    {
+        const QString failure = m_screen.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    void cleanup() { m_screen.stop(); }
+};

@@ -19,7 +19,7 @@ public:
         : m_server(server)
     {
         m_server.setHandler([this](const TestRequest &request) {
-            const QByteArray endpoint = request.path.mid(QByteArrayLiteral("/velmora/api/").size());
+            const QByteArray endpoint = endpointOf(request);
             const auto found = m_replies.constFind(endpoint);
             if (found == m_replies.constEnd()) {
                 return TestReply::json(404, R"({"error":"no scripted reply"})");
@@ -39,9 +39,18 @@ public:
     {
         QList<QByteArray> names;
         for (const auto &request : m_server.requests()) {
-            names.append(request.path.mid(QByteArrayLiteral("/velmora/api/").size()));
+            names.append(endpointOf(request));
         }
         return names;
+    }
+    /// The requests so far as "METHOD endpoint", in order.
+    [[nodiscard]] QList<QByteArray> calls() const
+    {
+        QList<QByteArray> result;
+        for (const auto &request : m_server.requests()) {
+            result.append(request.method + ' ' + endpointOf(request));
+        }
+        return result;
     }
     void clear() { m_server.clearRequests(); }
 
@@ -56,6 +65,11 @@ public:
     static constexpr const char *oneAccount = R"([{"id":7,"username":"karim","role":"accountant","active":1}])";
 
 private:
+    static QByteArray endpointOf(const TestRequest &request)
+    {
+        return request.path.mid(QByteArrayLiteral("/velmora/api/").size());
+    }
+
     HttpsTestServer &m_server;
     QHash<QByteArray, TestReply> m_replies;
 };

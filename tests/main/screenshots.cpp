@@ -90,20 +90,24 @@ QByteArray demoBook(QDate today)
     return QByteArray::fromStdString(book.dump());
 }
 
+// Scrolls the panel so that the named item sits near its top.
+void scrollToItem(QQuickView &view, const QString &name)
+{
+    QQuickItem *area = visibleItem(view.contentItem(), u"panelArea"_s);
+    QQuickItem *item = visibleItem(view.contentItem(), name);
+    if (area && item) {
+        const qreal y = item->mapToItem(area->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        const qreal end = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+        area->setProperty("contentY", std::clamp(y - 16, 0.0, end));
+    }
+}
+
 // The ledger in each period, narrow, with the entry dialog in its states, a
 // rejected card and the error state of a malformed record.
 bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, const QDir &out)
 {
     const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
-    const auto scrollTo = [&](const QString &name) {
-        QQuickItem *area = visibleItem(view.contentItem(), u"panelArea"_s);
-        QQuickItem *item = visibleItem(view.contentItem(), name);
-        if (area && item) {
-            const qreal y = item->mapToItem(area->property("contentItem").value<QQuickItem *>(), QPointF()).y();
-            const qreal end = std::max(0.0, area->property("contentHeight").toReal() - area->height());
-            area->setProperty("contentY", std::clamp(y - 16, 0.0, end));
-        }
-    };
+    const auto scrollTo = [&](const QString &name) { scrollToItem(view, name); };
     const auto press = [&](const QString &name) {
         QQuickItem *item = visibleItem(view.contentItem(), name);
         if (!item) {
@@ -282,6 +286,9 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(300);
     QCoro::waitFor(home->navTask(CashHomeState::View::Ledger));
+    // The first card's delete button, moved out from under the bottom bar.
+    scrollToItem(view, u"deleteButton"_s);
+    QTest::qWait(300);
     if (!ask(u"deleteButton"_s) || !shot(u"confirm-delete.png"_s)) {
         return false;
     }
@@ -392,6 +399,14 @@ int main(int argc, char **argv)
     if (!save(view, out.filePath(u"sign-in-short-password-shown.png"_s))) {
         return 1;
     }
+    // Each series stops at its first shot that cannot be taken; say which.
     const bool panels = panelShots(view, home, script, out);
-    return ledgerShots(view, home, script, out) && panels ? 0 : 1;
+    if (!panels) {
+        qWarning("screenshots: the panels' series stopped early");
+    }
+    const bool ledger = ledgerShots(view, home, script, out);
+    if (!ledger) {
+        qWarning("screenshots: the ledger's series stopped early");
+    }
+    return panels && ledger ? 0 : 1;
 }

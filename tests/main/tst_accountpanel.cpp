@@ -17,13 +17,11 @@ const QByteArray karimOn = R"([{"id":7,"username":"karim","role":"accountant","a
 const QByteArray karimOff = R"([{"id":7,"username":"karim","role":"accountant","active":0}])";
 } // namespace
 
-class AccountPanelTest : public QObject
+class AccountPanelTest : public ScreenTest
 {
     Q_OBJECT
 
 private:
-    ScreenFixture m_screen;
-
     /// Signs in as an administrator and opens the accounts view on `accounts`.
     void openAccounts(const QByteArray &accounts)
     {
@@ -39,28 +37,8 @@ private:
         QVERIFY(m_screen.click(u"createAccountButton"_s));
         QTRY_VERIFY(m_screen.shown(u"accountDialogCreate"_s));
     }
-    QList<QByteArray> methodsAndEndpoints() const
-    {
-        QList<QByteArray> calls;
-        for (const TestRequest &request : m_screen.server->requests()) {
-            calls.append(request.method + ' ' + request.path.mid(QByteArrayLiteral("/velmora/api/").size()));
-        }
-        return calls;
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        HttpsTestServer::trustTestCa();
-        setUpApplication();
-    }
-    void init()
-    {
-        const QString failure = m_screen.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-    void cleanup() { m_screen.stop(); }
-
     void cardsShowRoleStateAndSwitch_data()
     {
         QTest::addColumn<QByteArray>("record");
@@ -157,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(!m_screen.enabled(u"createAccountButton"_s));
 
         QTRY_VERIFY(!m_screen.home()->busy());
-        QCOMPARE(methodsAndEndpoints(), (QList<QByteArray> { "POST user-active", "GET users" }));
+        QCOMPARE(calls(), (QList<QByteArray> { "POST user-active", "GET users" }));
         QCOMPARE(m_screen.server->requests().first().body, body);
         QCOMPARE(m_screen.text(u"accountDetails_0"_s), details);
     }
@@ -169,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"accountSwitch_0"_s));
         QTRY_COMPARE(m_screen.text(u"snackBarText"_s), u"অনুমতি নেই।"_s);
         QTRY_VERIFY(!m_screen.home()->busy());
-        QCOMPARE(methodsAndEndpoints(), QList<QByteArray> { "POST user-active" });
+        QCOMPARE(calls(), QList<QByteArray> { "POST user-active" });
         QCOMPARE(m_screen.text(u"accountDetails_0"_s), u"হিসাবরক্ষক · চালু আছে"_s);
         QVERIFY(m_screen.enabled(u"accountSwitch_0"_s));
     }
@@ -192,6 +170,24 @@ private Q_SLOTS:
         QVERIFY(!m_screen.shown(u"accountDialogError"_s));
         // The name field has the focus: typing goes there at once.
         QCOMPARE(m_screen.focused(), u"newUsernameField"_s);
+    }
+
+    // The drop-down shows the role that will be sent, whoever set it, also after
+    // a choice by hand.
+    void roleBoxFollowsTheDialogsRole()
+    {
+        openAccounts(karimOn);
+        openDialog();
+        AccountDialogState *dialog = m_screen.home()->accountDialog();
+        QVERIFY(dialog);
+        dialog->setRole(u"admin"_s);
+        QTRY_COMPARE(m_screen.find(u"roleBox"_s)->property("displayText").toString(), u"অ্যাডমিন"_s);
+        QVERIFY(m_screen.click(u"roleBox"_s));
+        QTRY_VERIFY(m_screen.shown(u"roleBoxItem_accountant"_s));
+        QVERIFY(m_screen.click(u"roleBoxItem_accountant"_s));
+        QTRY_COMPARE(dialog->role(), u"accountant"_s);
+        dialog->setRole(u"admin"_s);
+        QTRY_COMPARE(m_screen.find(u"roleBox"_s)->property("displayText").toString(), u"অ্যাডমিন"_s);
     }
 
     void createSendsWhatWasChosenAndTyped_data()
@@ -236,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"accountDialogCreate"_s));
 
         QTRY_VERIFY(!m_screen.shown(u"accountDialogCreate"_s));
-        QTRY_COMPARE(methodsAndEndpoints(), (QList<QByteArray> { "POST users", "GET users" }));
+        QTRY_COMPARE(calls(), (QList<QByteArray> { "POST users", "GET users" }));
         QCOMPARE(m_screen.server->requests().first().body, body);
         QTRY_VERIFY(!m_screen.home()->busy());
         QCOMPARE(m_screen.text(u"accountName_1"_s), u"newbie"_s);
@@ -258,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(m_screen.text(u"temporaryPasswordField"_s), u"temporary pass"_s);
         QVERIFY(m_screen.enabled(u"accountDialogCreate"_s));
         QVERIFY(m_screen.enabled(u"roleBox"_s));
-        QCOMPARE(methodsAndEndpoints(), QList<QByteArray> { "POST users" });
+        QCOMPARE(calls(), QList<QByteArray> { "POST users" });
         QVERIFY(!m_screen.shown(u"snackBarText"_s));
 
         // A second attempt clears the line while it runs.
@@ -346,7 +342,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen.shown(u"accountDialogCreate"_s));
         QTest::qWait(1200);
         // The account was made, but the list is fetched only on the next visit.
-        QCOMPARE(methodsAndEndpoints(), QList<QByteArray> { "POST users" });
+        QCOMPARE(calls(), QList<QByteArray> { "POST users" });
         QVERIFY(!m_screen.home()->busy());
     }
 

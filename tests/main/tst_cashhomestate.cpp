@@ -4,10 +4,10 @@
 // The home controller's rules against a real loopback HTTPS service: what each
 // action fetches, what it stores, what it shows, and what it leaves alone.
 
-#include "HomeNames.h"
 #include "CashHomeState.h"
+#include "ControllerFixture.h"
+#include "HomeNames.h"
 #include "PasswordFieldState.h"
-#include "ServiceScript.h"
 #include "cash_api/Records.h"
 #include "protocol/Today.h"
 
@@ -26,44 +26,14 @@ struct MeterFault
 {
 };
 
-class CashHomeStateTest : public QObject
+class CashHomeStateTest : public QObject, private ControllerFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<HttpsTestServer> m_server;
-    std::unique_ptr<ServiceScript> m_script;
-    std::unique_ptr<CashHomeState> m_home;
-
-    /// Signs in as the given role with the ledger's entries fetched.
-    void signIn(const QByteArray &role = "accountant")
-    {
-        m_script->reply("login", 200, ServiceScript::user(role));
-        m_script->reply("entries", 200, ServiceScript::twoEntries);
-        m_home->setUsernameInput(u"rahim"_s);
-        m_home->setPasswordInput(u"secret"_s);
-        QCoro::waitFor(m_home->loginTask());
-        QVERIFY(m_home->signedIn());
-        m_script->clear();
-    }
-
 private Q_SLOTS:
     void initTestCase() { HttpsTestServer::trustTestCa(); }
-
-    void init()
-    {
-        m_server = std::make_unique<HttpsTestServer>();
-        m_script = std::make_unique<ServiceScript>(*m_server);
-        CashHomeState::setDefaultOrigin(m_server->origin());
-        m_home = std::make_unique<CashHomeState>();
-    }
-
-    void cleanup()
-    {
-        m_home.reset();
-        m_script.reset();
-        m_server.reset();
-    }
+    void init() { startController(); }
+    void cleanup() { stopController(); }
 
     void startsSignedOutOnTheLedgerOfToday()
     {
@@ -166,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, role);
         QFETCH(QStringList, keys);
-        signIn(role);
+        QVERIFY(signIn(role));
         QStringList shown;
         QStringList bold;
         for (const QVariant &button : m_home->viewRow()) {
@@ -199,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, endpoint);
         QFETCH(QString, panel);
         QFETCH(bool, bottomBar);
-        signIn("admin");
+        QVERIFY(signIn("admin"));
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(viewNamed(key)));
 
@@ -213,7 +183,7 @@ private Q_SLOTS:
 
     void refreshOnTheAccountsViewFetchesBothLists()
     {
-        signIn("admin");
+        QVERIFY(signIn("admin"));
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
         m_script->clear();
@@ -232,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QByteArray, failing);
-        signIn("admin");
+        QVERIFY(signIn("admin"));
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         m_script->reply(failing, 500, R"({"error":"সার্ভারে সমস্যা হয়েছে।"})");
         QCoro::waitFor(m_home->navTask(viewNamed(key)));
@@ -247,7 +217,7 @@ private Q_SLOTS:
 
     void failedAccountFetchInRefreshStoresNeitherList()
     {
-        signIn("admin");
+        QVERIFY(signIn("admin"));
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
         m_script->reply("entries", 200, "[]");
@@ -315,7 +285,7 @@ private Q_SLOTS:
 
     void reply401DropsTheSession()
     {
-        signIn();
+        QVERIFY(signIn());
         m_script->reply("entries", 401, R"({"error":"সেশন শেষ হয়েছে।"})");
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Ledger));
@@ -329,7 +299,7 @@ private Q_SLOTS:
 
     void signOutEmptiesBothLists()
     {
-        signIn("admin");
+        QVERIFY(signIn("admin"));
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
         QCoro::waitFor(m_home->choosePeriodTask(CashHomeState::Period::Month));
@@ -348,7 +318,7 @@ private Q_SLOTS:
 
     void failedSignOutKeepsTheSession()
     {
-        signIn();
+        QVERIFY(signIn());
         m_script->reply("logout", TestReply { 200, {}, 0ms, true });
         QSignalSpy notices(m_home.get(), &CashHomeState::noticed);
         QCoro::waitFor(m_home->signOutTask());
@@ -405,7 +375,7 @@ private Q_SLOTS:
 
     void disposeClearsInputsAndSendsNothing()
     {
-        signIn();
+        QVERIFY(signIn());
         m_home->setUsernameInput(u"rahim"_s);
         m_home->setSearchInput(u"চা"_s);
         m_home->dispose();

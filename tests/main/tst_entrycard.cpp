@@ -7,8 +7,8 @@
 #include "AppSetup.h"
 #include "AwaitTask.h"
 #include "CashHomeState.h"
+#include "ControllerFixture.h"
 #include "EntryTile.h"
-#include "ServiceScript.h"
 #include "VisibleItem.h"
 #include "cash_api/Records.h"
 
@@ -23,23 +23,12 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class EntryCardTest : public QObject
+class EntryCardTest : public QObject, private ControllerFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<HttpsTestServer> m_server;
-    std::unique_ptr<ServiceScript> m_script;
-    std::unique_ptr<CashHomeState> m_home;
     std::unique_ptr<QQuickView> m_view;
-
-    void signIn(const QByteArray &role)
-    {
-        m_script->reply("login", 200, ServiceScript::user(role));
-        m_script->reply("entries", 200, "[]");
-        awaitTask(m_home->loginTask());
-        QVERIFY(m_home->signedIn());
-    }
 
     // One card for `record` in the given mode, drawn 600 wide.
     void showCard(const QByteArray &record, bool review)
@@ -74,19 +63,11 @@ private Q_SLOTS:
         HttpsTestServer::trustTestCa();
         setUpApplication();
     }
-    void init()
-    {
-        m_server = std::make_unique<HttpsTestServer>();
-        m_script = std::make_unique<ServiceScript>(*m_server);
-        CashHomeState::setDefaultOrigin(m_server->origin());
-        m_home = std::make_unique<CashHomeState>();
-    }
+    void init() { startController(); }
     void cleanup()
     {
-        m_view.reset();
-        m_home.reset();
-        m_script.reset();
-        m_server.reset();
+        m_view.reset(); // the card refers to the controller
+        stopController();
     }
 
     void showsTheRecord_data()
@@ -208,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, status);
         QFETCH(QStringList, buttons);
 
-        signIn(role);
+        QVERIFY(signIn(role, "[]"));
         showCard(R"({"id":1,"version":1,"day":"2024-03-05","kind":"expense","title":"চা","amount":5000,"status":")"
                 + status + R"(","author":"rahim"})",
             review);

@@ -16,13 +16,11 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class EntryDialogTest : public QObject
+class EntryDialogTest : public ScreenTest
 {
     Q_OBJECT
 
 private:
-    ScreenFixture m_screen;
-
     CashHomeState *home() const { return m_screen.home(); }
     EntryDialogState *dialog() const
     {
@@ -60,11 +58,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        HttpsTestServer::trustTestCa();
-        setUpApplication();
-    }
     void init()
     {
         Protocol::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });

@@ -35,13 +35,11 @@ constexpr const char *workedExample
 
 } // namespace
 
-class LedgerTest : public QObject
+class LedgerTest : public ScreenTest
 {
     Q_OBJECT
 
 private:
-    ScreenFixture m_screen;
-
     CashHomeState *home() const { return m_screen.home(); }
     QString cardValue(const QString &card) const
     {
@@ -78,11 +76,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        HttpsTestServer::trustTestCa();
-        setUpApplication();
-    }
     void init()
     {
         Protocol::setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0), Qt::UTC); });

@@ -20,13 +20,11 @@ const QString changedText = u"পাসওয়ার্ড পরিবর্�
 const QStringList fields { u"currentPasswordField"_s, u"newPasswordField"_s, u"repeatPasswordField"_s };
 } // namespace
 
-class PasswordPanelTest : public QObject
+class PasswordPanelTest : public ScreenTest
 {
     Q_OBJECT
 
 private:
-    ScreenFixture m_screen;
-
     /// Signs in and opens the panel by choice.
     void openVoluntarily(const QByteArray &role = "accountant")
     {
@@ -52,18 +50,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        HttpsTestServer::trustTestCa();
-        setUpApplication();
-    }
-    void init()
-    {
-        const QString failure = m_screen.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-    void cleanup() { m_screen.stop(); }
-
     void titleFollowsTheForcedFlag_data()
     {
         QTest::addColumn<bool>("forced");

@@ -33,13 +33,11 @@ const QByteArray oneApproved
 
 } // namespace
 
-class ReviewTest : public QObject
+class ReviewTest : public ScreenTest
 {
     Q_OBJECT
 
 private:
-    ScreenFixture m_screen;
-
     /// Signs in as an administrator on `entries` and opens the review view.
     void openReview(const QByteArray &entries)
     {
@@ -83,28 +81,8 @@ private:
         }
         QTRY_VERIFY(m_screen.shown(u"confirmDialogConfirm"_s));
     }
-    QList<QByteArray> calls() const
-    {
-        QList<QByteArray> result;
-        for (const TestRequest &request : m_screen.server->requests()) {
-            result.append(request.method + ' ' + request.path.mid(QByteArrayLiteral("/velmora/api/").size()));
-        }
-        return result;
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        HttpsTestServer::trustTestCa();
-        setUpApplication();
-    }
-    void init()
-    {
-        const QString failure = m_screen.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-    void cleanup() { m_screen.stop(); }
-
     void reviewListsPendingAndRejectedInListOrder_data()
     {
         QTest::addColumn<QByteArray>("entries");
@@ -199,6 +177,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_screen.text(u"confirmDialogText"_s), message);
             QCOMPARE(m_screen.focused(), u"confirmDialogBack"_s);
+            // Its focus ring shows, as after Tab: the keyboard user sees where Space acts.
+            QVERIFY(m_screen.find(u"confirmDialogBack"_s)->property("visualFocus").toBool());
         }
         QCOMPARE(m_screen.text(u"confirmDialogBack"_s), u"ফিরে যান"_s);
         QCOMPARE(m_screen.text(u"confirmDialogConfirm"_s), confirm);

@@ -23,16 +23,15 @@ AppDialog {
         width: 420
         spacing: 16
 
-        AppComboBox {
+        AppDropDown {
             id: roleBox
             objectName: "roleBox"
             Layout.fillWidth: true
             Layout.topMargin: 8
             model: dialog.dialogState.roleOptions
-            currentIndex: indexOfValue(dialog.dialogState.role)
+            value: dialog.dialogState.role
             enabled: !dialog.dialogState.busy
-            onActivated: dialog.dialogState.role = currentValue
-            Component.onCompleted: currentIndex = indexOfValue(dialog.dialogState.role)
+            onChosen: (value) => dialog.dialogState.role = value
         }
         // Stays enabled while saving; what is typed then is not sent.
         AppField {

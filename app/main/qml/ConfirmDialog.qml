@@ -16,8 +16,9 @@ AppDialog {
     objectName: "confirmDialog"
     title: dialogState.title
     width: Math.min(parent ? parent.width - 48 : 460, 460)
-    // A reason is typed at once; otherwise the safe answer holds the focus.
-    onOpened: dialogState.reasonShown ? reasonField.forceActiveFocus() : backButton.forceActiveFocus()
+    // A reason is typed at once; otherwise the safe answer holds the focus,
+    // given as by Tab so that its ring shows where the keyboard is.
+    onOpened: dialogState.reasonShown ? reasonField.forceActiveFocus() : backButton.forceActiveFocus(Qt.TabFocusReason)
 
     ColumnLayout {
         width: dialog.availableWidth

@@ -16,15 +16,29 @@ Rectangle {
     required property var entry
     required property CashHomeState home
     property bool review: false
+    /// Whether the card is the top or bottom row of a rounded list: a tint
+    /// then follows the list's corners there instead of covering them.
+    property bool firstInList: false
+    property bool lastInList: false
 
     readonly property bool reviewButtonsShown: review && tile.pending && home.admin
 
     objectName: "entryCard"
     implicitHeight: column.implicitHeight + 24
     color: tile.rejected ? tile.tintColor : "transparent"
+    radius: firstInList || lastInList ? Theme.cornerMedium : 0
 
     Accessible.role: Accessible.ListItem
     Accessible.name: tile.title + ", " + tile.amountText
+
+    // Squares the tint's corners on the side that meets the next row.
+    Rectangle {
+        visible: card.radius > 0 && !(card.firstInList && card.lastInList)
+        y: card.firstInList ? card.height - height : 0
+        width: card.width
+        height: card.radius
+        color: card.color
+    }
 
     ColumnLayout {
         id: column
@@ -38,12 +52,18 @@ Rectangle {
             spacing: 16
 
             Flow {
+                // Takes the room the amount leaves; its own width (which follows
+                // the title's) must not size it, or the title's width loops.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 spacing: 8
 
                 Text {
+                    id: title
                     objectName: "entryTitle"
-                    width: Math.min(implicitWidth, parent.width)
+                    // Its one-line width, measured apart: a wrapped text's own
+                    // implicit width changes with its width and would loop.
+                    width: Math.min(titleLine.implicitWidth, parent.width)
                     text: card.tile.title
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
@@ -52,6 +72,14 @@ Rectangle {
                     color: Theme.onSurface
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+
+                    // The same text unwrapped and unseen, laid out as the title is.
+                    Text {
+                        id: titleLine
+                        visible: false
+                        font: title.font
+                        text: title.text
+                    }
                 }
                 StatusChip {
                     objectName: "entryChip"
@@ -87,7 +115,9 @@ Rectangle {
         }
 
         Row {
-            Layout.leftMargin: -12
+            // Text buttons pull back by their padding so that their icons line
+            // up with the card's text; outlined buttons line up by their edge.
+            Layout.leftMargin: card.review ? 0 : -12
             spacing: 4
             visible: !card.review || card.reviewButtonsShown
 

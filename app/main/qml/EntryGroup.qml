@@ -112,7 +112,9 @@ Card {
         y: header.height
         width: parent.width
         height: list.contentHeight
-        onHeightChanged: group.sync()
+        // Deferred: these change while the list lays itself out, and a sync
+        // then would resize the list inside its own layout (a binding loop).
+        onHeightChanged: Qt.callLater(group.sync)
 
         ListView {
             id: list
@@ -121,8 +123,8 @@ Card {
             interactive: false
             cacheBuffer: 600
             model: group.entries
-            onCountChanged: group.sync()
-            onOriginYChanged: group.sync()
+            onCountChanged: Qt.callLater(group.sync)
+            onOriginYChanged: Qt.callLater(group.sync)
 
             delegate: Column {
                 id: row
@@ -142,6 +144,7 @@ Card {
                     tile: row.tile
                     entry: row.entry
                     home: group.home
+                    lastInList: row.index === list.count - 1
                 }
             }
         }

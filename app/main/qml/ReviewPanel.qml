@@ -86,7 +86,9 @@ ColumnLayout {
             visible: panel.entries.count > 0
             width: parent.width
             height: list.contentHeight
-            onHeightChanged: card.sync()
+            // Deferred: these change while the list lays itself out, and a sync
+            // then would resize the list inside its own layout (a binding loop).
+            onHeightChanged: Qt.callLater(card.sync)
 
             ListView {
                 id: list
@@ -95,8 +97,8 @@ ColumnLayout {
                 interactive: false
                 cacheBuffer: 600
                 model: panel.entries
-                onCountChanged: card.sync()
-                onOriginYChanged: card.sync()
+                onCountChanged: Qt.callLater(card.sync)
+                onOriginYChanged: Qt.callLater(card.sync)
 
                 delegate: Column {
                     id: row
@@ -117,6 +119,8 @@ ColumnLayout {
                         entry: row.entry
                         home: panel.home
                         review: true
+                        firstInList: row.index === 0
+                        lastInList: row.index === list.count - 1
                     }
                 }
             }

@@ -87,4 +87,9 @@ T.Button {
             opacity: !control.enabled ? 0 : control.down ? 0.12 : control.hovered || control.visualFocus ? 0.08 : 0
         }
     }
+
+    FocusRing {
+        around: control.background
+        visible: control.visualFocus
+    }
 }

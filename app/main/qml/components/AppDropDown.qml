@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// An outlined drop-down with a floating label. The model is a list of
-// {text, value}; the shown item follows `value`, a choice reports activated(value).
+// An outlined drop-down, with a floating label when `label` is set. The model
+// is a list of {text, value}; the shown item follows `value` (also when the
+// value changes from C++), and a choice reports chosen(value).
 import QtQuick
 import Velmora
 import QtQuick.Templates as T
@@ -25,12 +26,13 @@ T.ComboBox {
     currentIndex: count > 0 ? indexOfValue(value) : -1
     leftPadding: 16
     rightPadding: 48
+    focusPolicy: Qt.StrongFocus
 
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyLarge
 
     Accessible.role: Accessible.ComboBox
-    Accessible.name: label
+    Accessible.name: label !== "" ? label : displayText
 
     onActivated: (index) => chosen(valueAt(index))
 
@@ -61,6 +63,7 @@ T.ComboBox {
                           : control.activeFocus ? Theme.primary : Theme.outline
         }
         Rectangle {
+            visible: control.label !== ""
             x: 12
             y: -height / 2
             width: floatingLabel.implicitWidth + 8
@@ -78,29 +81,34 @@ T.ComboBox {
     }
 
     delegate: T.ItemDelegate {
+        id: item
         required property var modelData
         required property int index
+        objectName: control.objectName + "Item_" + modelData.value
         width: control.width
         implicitHeight: 48
         leftPadding: 16
         highlighted: control.highlightedIndex === index
+        Accessible.role: Accessible.ListItem
+        Accessible.name: modelData.text
         contentItem: Text {
-            text: parent.modelData.text
+            text: item.modelData.text
             verticalAlignment: Text.AlignVCenter
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyLarge
+            font: control.font
             color: Theme.onSurface
         }
         background: Rectangle {
-            color: parent.highlighted ? Theme.surfaceContainerHighest : "transparent"
+            color: item.highlighted || item.hovered ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.08)
+                                                    : "transparent"
         }
     }
 
     popup: T.Popup {
-        y: control.height
+        y: control.height + 2
         width: control.width
-        implicitHeight: contentItem.implicitHeight
-        padding: 0
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        topPadding: 8
+        bottomPadding: 8
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight

@@ -58,4 +58,10 @@ T.AbstractButton {
             opacity: chip.down ? 0.12 : chip.hovered || chip.visualFocus ? 0.08 : 0
         }
     }
+
+    FocusRing {
+        around: chip.background
+        cornerRadius: Theme.cornerSmall * 2
+        visible: chip.visualFocus
+    }
 }
