@@ -163,6 +163,7 @@ int main(int argc, char **argv)
     // parser's working memory and the list itself); it is shown apart.
     // Building the book here also keeps that cost out of the timed runs, which
     // show decoding as it is from the client's second refresh on.
+    (void)reply(); // making the synthetic reply is not decoding
     const auto start = std::chrono::steady_clock::now();
     (void)book();
     const std::chrono::duration<double, std::milli> cold = std::chrono::steady_clock::now() - start;

@@ -260,16 +260,25 @@ template<typename Out> void lowerInto(Out &out, std::string_view text)
         // Bengali block) are copied in one piece.
         const auto *run = p;
         for (;;) {
-            // Eight ASCII bytes without a capital at once.
+            // Eight ASCII bytes at once.
             if (end - p >= 8) {
                 constexpr quint64 ones = 0x0101010101010101u;
                 constexpr quint64 high = ones * 0x80;
                 quint64 word;
                 std::memcpy(&word, p, 8);
-                // With every byte below 0x80 the sums stay inside their
-                // bytes: the top bit tells b >= 'A', then b > 'Z'.
-                if ((word & high) == 0
-                    && ((word + ones * (0x80 - 'A')) & ~(word + ones * (0x80 - 'Z' - 1)) & high) == 0) {
+                if ((word & high) == 0) {
+                    // With every byte below 0x80 the sums stay inside their
+                    // bytes: the top bit tells b >= 'A', then b > 'Z'.
+                    const quint64 capitals = (word + ones * (0x80 - 'A')) & ~(word + ones * (0x80 - 'Z' - 1)) & high;
+                    if (capitals != 0) {
+                        // Each capital gains 0x20, its small letter.
+                        if (p != run) {
+                            out.append(reinterpret_cast<const char *>(run), std::size_t(p - run));
+                        }
+                        word |= capitals >> 2;
+                        out.append(reinterpret_cast<const char *>(&word), 8);
+                        run = p + 8;
+                    }
                     p += 8;
                     continue;
                 }
