@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +138,35 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(find(u"show"_s)), u"পাসওয়ার্ড দেখুন"_s);
         QCOMPARE(accessibleName(find(u"password"_s)), u"নতুন পাসওয়ার্ড"_s);
         QCOMPARE(accessibleName(find(u"passwordToggle"_s)), u"পাসওয়ার্ড দেখুন"_s);
+    }
+
+    void focusedButtonsPressOnEnterAndSpace_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("key");
+        const std::pair<const char *, QByteArray> buttons[] = {
+            { "AppButton", R"(AppButton { text: "সংরক্ষণ করুন" )" },
+            { "IconButton", R"(IconButton { iconText: "\ue8f4"; toolTipText: "পাসওয়ার্ড দেখুন" )" },
+            { "ChoiceChip", R"(ChoiceChip { text: "মাস" )" },
+        };
+        const std::pair<const char *, int> keys[] = {
+            { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter }, { "Space", Qt::Key_Space }
+        };
+        for (const auto &[name, button] : buttons) {
+            for (const auto &[keyName, key] : keys) {
+                QTest::addRow("%s, %s", name, keyName) << button << key;
+            }
+        }
+    }
+
+    void focusedButtonsPressOnEnterAndSpace()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(int, key);
+        LOAD("property int clicks: 0\n" + button + R"(; objectName: "button"; onClicked: parent.clicks++ })");
+        find(u"button"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), Qt::Key(key));
+        QCOMPARE(find(u"button"_s)->parentItem()->property("clicks").toInt(), 1);
     }
 
     void passwordFieldRunsItsActionOnEnter()

@@ -33,6 +33,11 @@ T.Button {
     font.pixelSize: Theme.labelLarge
     font.weight: labelWeight
 
+    // Enter and Return press a focused button as Space does: what a keyboard
+    // user expects of a desktop button.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     Accessible.role: Accessible.Button
     Accessible.name: text
     // A screen reader's press acts like a click; a disabled button ignores it.

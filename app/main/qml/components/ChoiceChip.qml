@@ -19,6 +19,11 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     checkable: false
 
+    // Enter and Return press a focused button as Space does: what a keyboard
+    // user expects of a desktop button.
+    Keys.onReturnPressed: chip.clicked()
+    Keys.onEnterPressed: chip.clicked()
+
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checked: selected

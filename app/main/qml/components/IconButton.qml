@@ -19,6 +19,11 @@ T.Button {
     padding: 8
     focusPolicy: Qt.TabFocus
 
+    // Enter and Return press a focused button as Space does: what a keyboard
+    // user expects of a desktop button.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     Accessible.role: Accessible.Button
     Accessible.name: toolTipText
     // A screen reader's press acts like a click; a disabled button ignores it.
