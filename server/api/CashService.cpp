@@ -7,6 +7,7 @@
 #include "RecordJson.h"
 #include "ServiceErrors.h"
 #include "protocol/Wire.h"
+#include "store/Store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,7 @@ namespace Endpoint = Protocol::Endpoint;
 namespace Key = Protocol::Key;
 
 constexpr std::string_view apiPrefix = Protocol::apiPrefix;
+constexpr std::string_view healthPath = "/velmora/health";
 
 ServiceReply reply(int status, const Json &body)
 {
@@ -68,12 +70,31 @@ CashService::CashService(Store &store, Settings settings)
     , m_accounts(store, m_sessions, m_throttle)
     , m_book(store)
     , m_entryList(store, [](const EntryRow &e) { return record::entry(e); })
+    , m_store(store)
 {
+}
+
+ServiceReply CashService::health(const ServiceRequest &request)
+{
+    if (request.method != "GET" && request.method != "HEAD") {
+        return reply(405, Json { { Key::error, texts::wrongMethod } });
+    }
+    // For load balancers and monitoring: no session, no data, only whether
+    // the book answers a read now.
+    try {
+        m_store.read([](QSqlDatabase &db) { sql(db, u"SELECT version FROM velmora_schema"_s).next(); });
+    } catch (const std::exception &) {
+        return reply(503, Json { { Key::ok, false } });
+    }
+    return ok();
 }
 
 ServiceReply CashService::handle(const ServiceRequest &request)
 {
     try {
+        if (request.path == healthPath) {
+            return health(request);
+        }
         if (!request.path.starts_with(apiPrefix)) {
             throw ServiceError(404, texts::unknownEndpoint);
         }

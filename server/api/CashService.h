@@ -80,6 +80,8 @@ private:
     ServiceReply addAccount(const Caller &, const ServiceRequest &request);
     ServiceReply switchAccount(const Caller &, const ServiceRequest &request);
     ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
+    /// GET /velmora/health: 200 when the book answers, 503 when it does not.
+    ServiceReply health(const ServiceRequest &request);
 
     Settings m_settings;
     SignInThrottle m_throttle;
@@ -87,6 +89,7 @@ private:
     Accounts m_accounts;
     EntryBook m_book;
     EntryList m_entryList;
+    Store &m_store;
 };
 
 } // namespace velmora
