@@ -137,8 +137,9 @@ void checkIntegrity(const SqliteFile &file, const QString &name)
 std::vector<QString> tables(const SqliteFile &file, const QString &what)
 {
     std::vector<QString> names;
-    for (const QStringList &row : file.rows(
-             u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"_s, what)) {
+    for (const QStringList &row :
+        file.rows(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"_s,
+            what)) {
         names.push_back(row.value(0));
     }
     return names;
@@ -147,7 +148,8 @@ std::vector<QString> tables(const SqliteFile &file, const QString &what)
 QStringList columns(const SqliteFile &file, const QString &table, const QString &what)
 {
     QStringList names;
-    for (const QStringList &row : file.rows(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table), what)) {
+    for (const QStringList &row :
+        file.rows(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table), what)) {
         names << row.value(0);
     }
     return names;
@@ -341,8 +343,8 @@ void refuseUnlessEmpty(Store &store)
             }
         }
         if (rows > 0) {
-            refuse(u"the target database already holds a book; restore never replaces one: restore into an empty "
-                   u"database"_s);
+            refuse(u"the target database already holds a book; restore never replaces a book: restore into an "
+                   u"empty database"_s);
         }
     });
 }
@@ -368,14 +370,14 @@ void fillPostgresBook(Store &store, const QString &fromPath)
                 continue;
             }
             QSqlQuery insert(db);
-            if (!insert.prepare(u"INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES (%3)"_s.arg(quoted(table),
-                    quotedCols.join(u", "_s), QStringList(cols.size(), u"?"_s).join(u", "_s)))) {
+            if (!insert.prepare(u"INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES (%3)"_s.arg(
+                    quoted(table), quotedCols.join(u", "_s), QStringList(cols.size(), u"?"_s).join(u", "_s)))) {
                 throw StoreError("prepare failed: " + insert.lastError().text().toStdString());
             }
             sqlite3_stmt *stmt = nullptr;
             if (sqlite3_prepare_v2(from.handle(),
-                    u"SELECT %1 FROM %2"_s.arg(quotedCols.join(u", "_s), quoted(table)).toUtf8().constData(), -1,
-                    &stmt, nullptr)
+                    u"SELECT %1 FROM %2"_s.arg(quotedCols.join(u", "_s), quoted(table)).toUtf8().constData(), -1, &stmt,
+                    nullptr)
                 != SQLITE_OK) {
                 refuse(what + u": "_s + from.error());
             }
@@ -397,8 +399,8 @@ void fillPostgresBook(Store &store, const QString &fromPath)
                 }
                 if (!insert.exec()) {
                     sqlite3_finalize(stmt);
-                    throw StoreError("cannot restore " + table.toStdString() + ": "
-                        + insert.lastError().text().toStdString());
+                    throw StoreError(
+                        "cannot restore " + table.toStdString() + ": " + insert.lastError().text().toStdString());
                 }
             }
             sqlite3_finalize(stmt);

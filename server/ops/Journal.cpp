@@ -17,7 +17,9 @@ bool toJournal()
     // child that inherits the variable but not the stream must not match.
     static const bool journal = [] {
         const char *stream = std::getenv("JOURNAL_STREAM");
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (!stream || fstat(2, &st) != 0) {
             return false;
         }
