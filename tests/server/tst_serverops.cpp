@@ -380,8 +380,16 @@ private Q_SLOTS:
                 }
                 if (version > 0) {
                     sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { version });
-                    for (const QString &statement : rows) {
+                    for (QString statement : rows) {
+                        // PostgreSQL makes its ids itself unless told to take these.
+                        if (old.kind() == Store::Kind::Postgres && !statement.contains(u"entry_history"_s)) {
+                            statement.replace(u") VALUES ("_s, u") OVERRIDING SYSTEM VALUE VALUES ("_s);
+                        }
                         sql(db, statement);
+                    }
+                    if (old.kind() == Store::Kind::Postgres) {
+                        sql(db, u"SELECT setval(pg_get_serial_sequence('accounts', 'id'), 100)"_s);
+                        sql(db, u"SELECT setval(pg_get_serial_sequence('entries', 'id'), 100)"_s);
                     }
                 }
             });
