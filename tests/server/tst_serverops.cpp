@@ -225,6 +225,15 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(restored, accountsInOrder), rowsOf(f.store(), accountsInOrder));
         QCOMPARE(rowsOf(restored, u"SELECT count(*) FROM sessions"_s), Table { { u"0"_s } });
 
+        if (!target.startsWith(u"sqlite:")) {
+            // The same backup moves the book from PostgreSQL to SQLite.
+            const QString moved = u"sqlite:"_s + newFile(u"moved.sqlite"_s);
+            ops::restore(file, moved);
+            Store other(moved);
+            QCOMPARE(rowsOf(other, entriesInOrder), rowsOf(restored, entriesInOrder));
+            QCOMPARE(rowsOf(other, historyInOrder), rowsOf(restored, historyInOrder));
+            QCOMPARE(rowsOf(other, accountsInOrder), rowsOf(restored, accountsInOrder));
+        }
         // The restored book is served: its accounts sign in, new entries follow the restored ones.
         restored.migrate();
         CashService service(restored, CashService::Settings { ServiceFixture::origin });
