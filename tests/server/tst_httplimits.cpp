@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -205,6 +206,118 @@ private Q_SLOTS:
         QVERIFY(client->send(head("POST", "/velmora/api/entries", framing.toStdString() + "\r\n")));
         // Well within the body deadline: nobody waits for a body.
         QCOMPARE(client->read(1s).status, status);
+    }
+
+    // A request whose chunked body carries a second request: a front that
+    // frames the body by its length instead would run the inner one.
+    void ambiguousFramingIsRefused_data()
+    {
+        QTest::addColumn<QString>("codings"); // Transfer-Encoding fields, '|' between two fields
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<bool>("http10");
+        const QStringList codings = { u"chunked"_s, u"chunked, chunked"_s, u"chunked,chunked"_s, u"Chunked, CHUNKED"_s,
+            u"chunked, chunked, chunked"_s, u"chunked|chunked"_s };
+        for (const QString &coding : codings) {
+            for (const bool withLength : { false, true }) {
+                for (const bool http10 : { false, true }) {
+                    QTest::addRow("%s, %s, %s", qPrintable(coding), withLength ? "Content-Length" : "no length",
+                        http10 ? "HTTP/1.0" : "HTTP/1.1")
+                        << coding << withLength << http10;
+                }
+            }
+        }
+    }
+    void ambiguousFramingIsRefused()
+    {
+        QFETCH(QString, codings);
+        QFETCH(bool, withLength);
+        QFETCH(bool, http10);
+        const std::string entry = ServiceFixture::newEntry().dump();
+        const std::string inner = head(
+            "POST", "/velmora/api/entries", "Content-Length: " + std::to_string(entry.size()) + "\r\n\r\n" + entry);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", inner.size());
+        std::string request = head("POST", "/velmora/api/entries", "Connection: keep-alive\r\n");
+        if (http10) {
+            request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+        }
+        for (const QString &field : codings.split(u'|')) {
+            request += "Transfer-Encoding: " + field.toStdString() + "\r\n";
+        }
+        if (withLength) {
+            request += "Content-Length: " + std::to_string(std::strlen(size)) + "\r\n"; // the size line only
+        }
+        request += "\r\n" + std::string(size) + inner + "\r\n0\r\n\r\n";
+        auto client = open();
+        QVERIFY(client);
+        const auto reply = client->exchange(request);
+        const bool sound = codings == u"chunked" && !withLength && !http10;
+        if (sound) {
+            // The inner request is the body: not an entry, and nothing runs it.
+            QCOMPARE(reply.status, 400);
+            QVERIFY(!client->closedByServer(300ms));
+        } else {
+            checkError(reply, 400, texts::unreadableRequest);
+            QCOMPARE(q(reply.header("connection")), u"close"_s);
+            QVERIFY2(client->read(1s).status == 0, "a second reply: the inner request ran");
+            QVERIFY(client->closedByServer(3s));
+        }
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(0));
+    }
+
+    // Requests a proxy in front could read otherwise than the service does.
+    void nonconformingRequestsAreRefused_data()
+    {
+        QTest::addColumn<QString>("request"); // TOKEN: the session's token
+        QTest::addColumn<int>("status"); // of the first reply, within a second
+        const QString auth = u"Authorization: Bearer TOKEN\r\n"_s;
+        const QString get = u"GET /velmora/api/entries HTTP/1.1\r\n"_s;
+        const QString post = u"POST /velmora/api/entries HTTP/1.1\r\nHost: h\r\nOrigin: https://velmora.test\r\n"_s;
+        QTest::newRow("HTTP/1.1 without Host") << get + auth + u"\r\n"_s << 400;
+        QTest::newRow("HTTP/1.0 without Host") << u"GET /velmora/api/entries HTTP/1.0\r\n"_s + auth + u"\r\n"_s << 200;
+        QTest::newRow("two Host fields") << get + u"Host: a\r\nHost: b\r\n"_s + auth + u"\r\n"_s << 400;
+        QTest::newRow("two Authorization fields")
+            << get + u"Host: h\r\n"_s + auth + u"Authorization: Bearer 00\r\n\r\n"_s << 400;
+        QTest::newRow("two Origin fields")
+            << post + auth + u"Origin: https://velmora.test\r\nContent-Length: 2\r\n\r\n{}"_s << 400;
+        QTest::newRow("two Content-Length fields")
+            << post + auth + u"Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}"_s << 400;
+        QTest::newRow("folded header line") << get + u"Host: h\r\n"_s + auth + u"X-A: one\r\n two\r\n\r\n"_s << 400;
+        QTest::newRow("chunk-size line ended by LF")
+            << post + auth + u"Transfer-Encoding: chunked\r\n\r\n2\n{}"_s << 400;
+        QTest::newRow("last chunk ended by LF") << post + auth + u"Transfer-Encoding: chunked\r\n\r\n0\n\n"_s << 400;
+        QTest::newRow("chunk data not ended by CRLF")
+            << post + auth + u"Transfer-Encoding: chunked\r\n\r\n2\r\n{}\n0\r\n\r\n"_s << 400;
+        QTest::newRow("absolute-form target")
+            << u"GET https://velmora.test/velmora/api/entries HTTP/1.1\r\nHost: h\r\n"_s + auth + u"\r\n"_s << 200;
+        QTest::newRow("authority-form target")
+            << u"GET velmora.test:443 HTTP/1.1\r\nHost: h\r\n"_s + auth + u"\r\n"_s << 400;
+        QTest::newRow("expect 100-continue, signed in")
+            << post + auth + u"Expect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s << 100;
+        QTest::newRow("expect 100-continue, no session")
+            << post + u"Authorization: Bearer 00\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s << 401;
+        QTest::newRow("expect 100-continue, unknown endpoint") << u"POST /velmora/api/nothing HTTP/1.1\r\nHost: h\r\n"_s
+                + auth + u"Expect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s
+                                                               << 404;
+    }
+    void nonconformingRequestsAreRefused()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, status);
+        auto client = open();
+        QVERIFY(client);
+        QVERIFY(client->send(request.replace(u"TOKEN"_s, q(m_token)).toStdString()));
+        // Well within every deadline: nothing waits for more bytes.
+        const auto reply = client->read(1s);
+        QCOMPARE(reply.status, status);
+        if (status == 400) {
+            checkError(reply, 400, texts::unreadableRequest);
+            QVERIFY(client->closedByServer(3s));
+        }
+        if (status == 401) {
+            QVERIFY(client->closedByServer(3s)); // the body is never read
+        }
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(0));
     }
 
     // --- headers ---
