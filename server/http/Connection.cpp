@@ -6,6 +6,7 @@
 #include "ServerState.h"
 #include "ServiceErrors.h"
 #include "api/CashService.h"
+#include "protocol/Wire.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -46,6 +47,19 @@ bool quietEnd(const beast::error_code &error)
 {
     return error == bhttp::error::end_of_stream || error == net::error::eof || error == net::error::operation_aborted
         || error == net::error::connection_reset || error == net::ssl::error::stream_truncated;
+}
+
+// The requests that may hash a password (argon2id, tens of milliseconds and
+// 64 MiB each): they wait for the few hashing slots on their own pool.
+bool hashesPassword(const ServiceRequest &request)
+{
+    namespace Endpoint = Protocol::Endpoint;
+    constexpr std::string_view prefix = Protocol::apiPrefix;
+    if (request.method != "POST" || !request.path.starts_with(prefix)) {
+        return false;
+    }
+    const std::string_view endpoint = std::string_view(request.path).substr(prefix.size());
+    return endpoint == Endpoint::login || endpoint == Endpoint::changePassword || endpoint == Endpoint::users;
 }
 
 } // namespace
@@ -328,6 +342,13 @@ void Connection::dispatch()
         }
         net::post(self->m_stream.get_executor(), [self, reply] { self->sendReply(reply); });
     };
+    if (hashesPassword(*request)) {
+        if (!m_state.passwordWorkers.submit(std::move(job))) {
+            note("password checks all busy and their queue full; answered 503");
+            sendReply(errorReply(503, texts::serverBusy));
+        }
+        return;
+    }
     if (!m_state.workers.submit(std::move(job))) {
         note("every worker busy and the queue full; answered 503");
         sendReply(errorReply(503, texts::serverBusy));

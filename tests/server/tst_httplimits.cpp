@@ -18,9 +18,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -409,6 +412,56 @@ private Q_SLOTS:
         }
         QVERIFY2(closed, qPrintable(u"still open after %1 ms"_s.arg(clock.elapsed())));
         QVERIFY(clock.elapsed() >= deadline / 1ms - 1000);
+    }
+
+    // Sign-ins with new names and wrong passwords from many addresses, each
+    // a password hash, while a signed-in client reads the list: its requests
+    // never wait in line behind the hashes.
+    void signInFloodDoesNotHoldUpSignedInRequests()
+    {
+        constexpr int flooders = 16; // twice the workers
+        constexpr int gets = 10;
+        std::atomic<bool> flooding { true };
+        std::atomic<int> hashed { 0 }; // sign-ins answered 401: a hash each
+        std::vector<std::thread> threads;
+        for (int i = 0; i < flooders; ++i) {
+            threads.emplace_back([&, i] {
+                const std::string from = "127.0.1." + std::to_string(i + 1);
+                for (int n = 0; flooding; ++n) {
+                    RawTlsClient client;
+                    if (!client.connect(f.port(), from) || !client.handshake(verified())) {
+                        continue;
+                    }
+                    const std::string body = Json {
+                        { "username", "flood" + std::to_string(i) + "x" + std::to_string(n) },
+                        { "password", "not the password" }
+                    }.dump();
+                    const auto reply
+                        = client.exchange(head("POST", "/velmora/api/login",
+                                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+                            60s);
+                    hashed += reply.status == 401;
+                }
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(hashed >= flooders / 2, 120000); // the flood is under way
+        std::vector<int> hashesPerGet;
+        int answered = 0;
+        for (int i = 0; i < gets; ++i) {
+            const int before = hashed;
+            answered += f.get("entries", m_token).status == 200;
+            hashesPerGet.push_back(hashed - before);
+        }
+        flooding = false;
+        for (std::thread &t : threads) {
+            t.join();
+        }
+        QCOMPARE(answered, gets);
+        // Queued behind the sign-ins, a GET would wait for about as many
+        // hashes as there are workers; beside them, for none.
+        std::sort(hashesPerGet.begin(), hashesPerGet.end());
+        const int median = hashesPerGet[gets / 2];
+        QVERIFY2(median <= 2, qPrintable(u"%1 hashes done while a GET waited (median)"_s.arg(median)));
     }
 
     void connectionsAreCappedPerAddressAndOverall()
