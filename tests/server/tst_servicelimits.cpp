@@ -8,6 +8,7 @@
 
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
+#include "api/JsonBody.h"
 #include "auth/SignInThrottle.h"
 
 #include <QTest>
@@ -350,6 +351,41 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 400);
         QCOMPARE(q(reply.error()), QString::fromUtf8(texts::unreadableRequest));
         QCOMPARE(f.get("entries", karim).json.size(), size_t(0));
+    }
+
+    // A 64 KiB body of thousands of members would cost time growing with
+    // their square to read; it is refused once past the bound.
+    void memberCountBombIsRefused_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the bound") << int(body::maxMembers) << false << 401;
+        QTest::newRow("one past the bound") << int(body::maxMembers) + 1 << false << 400;
+        QTest::newRow("7,000 members") << 7000 << false << 400;
+        QTest::newRow("7,000 members in a nested object") << 7000 << true << 400;
+    }
+    void memberCountBombIsRefused()
+    {
+        QFETCH(int, members);
+        QFETCH(bool, nested);
+        QFETCH(int, status);
+        std::string extra;
+        for (int i = 2; i < members; ++i) { // besides username and password
+            extra += ",\"" + QByteArray::number(i, 36).toStdString() + "\":0"; // short names: a full 64 KiB
+        }
+        const std::string text = nested ? R"({"username":"karim","password":"wrong guess","x":{"m":0)" + extra + "}}"
+                                        : R"({"username":"karim","password":"wrong guess")" + extra + "}";
+        QVERIFY(text.size() <= 64 * 1024);
+        bool refused = false;
+        try {
+            body::parse(text);
+        } catch (const ServiceError &e) {
+            refused = e.status() == 400 && q(e.what()) == QString::fromUtf8(texts::unreadableRequest);
+        }
+        QCOMPARE(refused, status == 400);
+        const HttpReply reply = f.postRaw("/velmora/api/login", text);
+        QCOMPARE(reply.status, status);
     }
 
     void textsComeBackByteForByte_data()
