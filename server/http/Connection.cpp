@@ -75,15 +75,39 @@ Connection::Connection(ServerState &state, net::ip::tcp::socket socket, std::str
 
 Connection::~Connection()
 {
-    m_state.release(this, m_peer);
+    m_state.release(this);
 }
 
 void Connection::start()
 {
     m_phase = Phase::Handshake;
-    beast::get_lowest_layer(m_stream).expires_after(m_state.limits.handshake);
-    m_stream.async_handshake(
-        net::ssl::stream_base::server, beast::bind_front_handler(&Connection::onHandshake, shared_from_this()));
+    // The first bytes are read before the TLS layer sees them: until they
+    // come, the connection is among the first to be shed under pressure.
+    auto &tcp = beast::get_lowest_layer(m_stream);
+    tcp.expires_after(m_state.limits.handshake);
+    tcp.async_read_some(
+        m_buffer.prepare(4096), [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+            if (error) {
+                self->onHandshake(error);
+                return;
+            }
+            self->m_buffer.commit(bytes);
+            self->m_state.spoke(self.get());
+            self->m_stream.async_handshake(net::ssl::stream_base::server, self->m_buffer.data(),
+                // Callable as either completion: this Beast's check of the
+                // buffered form asks for the plain one.
+                // The TLS layer took every byte read so far.
+                [self](beast::error_code e, auto...) {
+                    self->m_buffer.consume(self->m_buffer.size());
+                    self->onHandshake(e);
+                });
+        });
+}
+
+void Connection::close()
+{
+    net::post(
+        m_stream.get_executor(), [self = shared_from_this()] { beast::get_lowest_layer(self->m_stream).close(); });
 }
 
 void Connection::requestStop()
@@ -107,6 +131,9 @@ void Connection::onHandshake(beast::error_code error)
             note("TLS handshake failed: " + error.message());
         }
         return;
+    }
+    if (!m_state.established(this)) {
+        return; // shed while it finished: its slot is gone
     }
     waitForRequest();
 }

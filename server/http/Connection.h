@@ -35,6 +35,8 @@ public:
     /// At a stop: ends the connection at once when it waits for a request,
     /// after its reply when one is in flight.
     void requestStop();
+    /// Closes the connection from any thread (refused, or shed to make room).
+    void close();
 
 private:
     enum class Phase { Handshake, Idle, Header, Body, Handling, Writing, Closing };

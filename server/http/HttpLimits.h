@@ -14,7 +14,7 @@ struct HttpLimits
 {
     using Duration = std::chrono::milliseconds;
 
-    Duration handshake = std::chrono::seconds(10); // TLS handshake, from accept
+    Duration handshake = std::chrono::seconds(5); // TLS handshake, from accept
     Duration header = std::chrono::seconds(10); // the whole request header, from its first byte
     Duration body = std::chrono::seconds(20); // the whole body, from the end of the header
     Duration idle = std::chrono::seconds(15); // a kept-alive connection between requests
@@ -27,6 +27,12 @@ struct HttpLimits
 
     std::size_t maxConnections = 4096; // open at once, overall (also bounded by the open-file limit)
     std::size_t maxConnectionsPerAddress = 128; // open at once from one client address
+    // Connections that have not finished the TLS handshake have a budget of
+    // their own inside those caps: when it is spent, or the overall cap is
+    // reached, the oldest of them is closed to make room (first those that
+    // have sent nothing yet), so they never crowd out established clients.
+    std::size_t maxHandshakes = 512; // overall
+    std::size_t maxHandshakesPerAddress = 32; // from one client address; beyond, refused
 
     int ioThreads = 2; // accept, TLS, reading and writing
     int workerThreads = 8; // request handling

@@ -3,10 +3,10 @@
 
 #include "HttpsServer.h"
 
-#include "api/CashService.h"
 #include "Connection.h"
 #include "ServerState.h"
 #include "TlsContext.h"
+#include "api/CashService.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
@@ -48,40 +48,111 @@ void ServerState::setTls(std::shared_ptr<net::ssl::context> context)
     tlsContext = std::move(context);
 }
 
-bool ServerState::admit(const std::string &address, const char *&why)
+namespace {
+
+void decrement(std::unordered_map<std::string, std::size_t> &counts, const std::string &key)
+{
+    if (auto it = counts.find(key); it != counts.end() && --it->second == 0) {
+        counts.erase(it);
+    }
+}
+
+} // namespace
+
+bool ServerState::admit(Connection *connection, const std::weak_ptr<Connection> &handle, const std::string &address,
+    const char *&why, std::vector<std::weak_ptr<Connection>> &shed)
 {
     std::lock_guard lock(connectionsMutex);
-    if (total >= limits.maxConnections) {
-        why = "too many open connections";
-        return false;
-    }
-    std::size_t &mine = perAddress[address];
-    if (mine >= limits.maxConnectionsPerAddress) {
+    auto count = [](auto &counts, const std::string &key) {
+        auto it = counts.find(key);
+        return it == counts.end() ? std::size_t(0) : it->second;
+    };
+    if (count(perAddress, address) >= limits.maxConnectionsPerAddress) {
         why = "too many open connections from this address";
-        if (mine == 0) {
-            perAddress.erase(address);
-        }
         return false;
     }
-    ++mine;
+    if (count(handshakesPerAddress, address) >= limits.maxHandshakesPerAddress) {
+        why = "too many connections from this address still in the TLS handshake";
+        return false;
+    }
+    while (handshakes >= std::max<std::size_t>(limits.maxHandshakes, 1) || total >= limits.maxConnections) {
+        if (handshakes == 0) {
+            why = "too many open connections";
+            return false;
+        }
+        shedOldest(shed);
+    }
+    ++perAddress[address];
+    ++handshakesPerAddress[address];
     ++total;
+    ++handshakes;
+    silent.push_back(connection);
+    live.emplace(connection, Tracked { handle, address, Stage::Silent, true, std::prev(silent.end()) });
     return true;
 }
 
-void ServerState::track(Connection *connection, const std::weak_ptr<Connection> &handle)
+// The connection no longer counts as one in its handshake.
+void ServerState::leaveHandshake(Tracked &tracked)
 {
-    std::lock_guard lock(connectionsMutex);
-    live.emplace(connection, handle);
+    (tracked.stage == Stage::Silent ? silent : handshaking).erase(tracked.queued);
+    tracked.stage = Stage::Established;
+    --handshakes;
+    decrement(handshakesPerAddress, tracked.address);
 }
 
-void ServerState::release(Connection *connection, const std::string &address)
+// Frees the slot of the oldest connection still in its handshake, those that
+// have sent nothing first; the caller closes it.
+void ServerState::shedOldest(std::vector<std::weak_ptr<Connection>> &shed)
+{
+    Connection *victim = !silent.empty() ? silent.front() : handshaking.front();
+    Tracked &tracked = live.at(victim);
+    leaveHandshake(tracked);
+    tracked.counted = false;
+    --total;
+    decrement(perAddress, tracked.address);
+    shed.push_back(tracked.handle);
+}
+
+void ServerState::spoke(Connection *connection)
 {
     std::lock_guard lock(connectionsMutex);
-    live.erase(connection);
-    --total;
-    if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) {
-        perAddress.erase(it);
+    auto it = live.find(connection);
+    if (it != live.end() && it->second.stage == Stage::Silent) {
+        silent.erase(it->second.queued);
+        handshaking.push_back(connection);
+        it->second.queued = std::prev(handshaking.end());
+        it->second.stage = Stage::Handshaking;
     }
+}
+
+bool ServerState::established(Connection *connection)
+{
+    std::lock_guard lock(connectionsMutex);
+    auto it = live.find(connection);
+    if (it == live.end() || !it->second.counted) {
+        return false;
+    }
+    if (it->second.stage != Stage::Established) {
+        leaveHandshake(it->second);
+    }
+    return true;
+}
+
+void ServerState::release(Connection *connection)
+{
+    std::lock_guard lock(connectionsMutex);
+    auto it = live.find(connection);
+    if (it == live.end()) {
+        return;
+    }
+    if (it->second.stage != Stage::Established) {
+        leaveHandshake(it->second);
+    }
+    if (it->second.counted) {
+        --total;
+        decrement(perAddress, it->second.address);
+    }
+    live.erase(it);
 }
 
 std::size_t ServerState::openConnections()
@@ -94,8 +165,8 @@ std::vector<std::shared_ptr<Connection>> ServerState::liveConnections()
 {
     std::lock_guard lock(connectionsMutex);
     std::vector<std::shared_ptr<Connection>> out;
-    for (const auto &[raw, handle] : live) {
-        if (auto connection = handle.lock()) {
+    for (const auto &[raw, tracked] : live) {
+        if (auto connection = tracked.handle.lock()) {
             out.push_back(std::move(connection));
         }
     }
@@ -152,16 +223,39 @@ struct HttpsServer::Listener : std::enable_shared_from_this<Listener>
         }
         std::string peer = address.to_string();
         const char *why = nullptr;
-        if (!state.admit(peer, why)) {
-            socket.close(ignored);
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto connection = std::make_shared<Connection>(state, std::move(socket), peer);
+        std::vector<std::weak_ptr<Connection>> shed;
+        if (!state.admit(connection.get(), connection, peer, why, shed)) {
+            connection->close();
             noteRefusal(peer, why);
         } else {
-            socket.set_option(tcp::no_delay(true), ignored);
-            auto connection = std::make_shared<Connection>(state, std::move(socket), peer);
-            state.track(connection.get(), connection);
             connection->start();
         }
+        for (const auto &handle : shed) {
+            if (auto victim = handle.lock()) {
+                victim->close();
+            }
+        }
+        noteShed(shed.size());
         accept();
+    }
+
+    // Connections closed in their handshake to make room, counted into one
+    // line at most once a second.
+    void noteShed(std::size_t count)
+    {
+        if (count == 0) {
+            return;
+        }
+        shedCount += count;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShedNote >= std::chrono::seconds(1)) {
+            logLine("connection budget spent: closed " + std::to_string(shedCount)
+                + " connections still in the TLS handshake to make room (oldest first)");
+            shedCount = 0;
+            lastShedNote = now;
+        }
     }
 
     // A flood must not flood the log too: the first refusal is logged at
@@ -212,6 +306,8 @@ struct HttpsServer::Listener : std::enable_shared_from_this<Listener>
     net::steady_timer timer;
     std::size_t refused = 0;
     std::chrono::steady_clock::time_point lastRefusalNote {};
+    std::size_t shedCount = 0;
+    std::chrono::steady_clock::time_point lastShedNote {};
     std::chrono::steady_clock::time_point stopDeadline {};
 };
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,21 +41,45 @@ struct ServerState
     std::shared_ptr<boost::asio::ssl::context> tls();
     void setTls(std::shared_ptr<boost::asio::ssl::context> context);
 
-    /// Takes a slot for a connection from `address`; false when one of the
-    /// caps is reached (then `why` says which).
-    bool admit(const std::string &address, const char *&why);
-    void track(Connection *connection, const std::weak_ptr<Connection> &handle);
-    void release(Connection *connection, const std::string &address);
+    /// Takes a slot for a new connection from `address`, still in its TLS
+    /// handshake. When the handshake budget or the overall cap is spent, the
+    /// oldest connections still in their handshake give up their slots: they
+    /// are added to `shed`, for the caller to close. False when no slot can
+    /// be had (then `why` says which cap).
+    bool admit(Connection *connection, const std::weak_ptr<Connection> &handle, const std::string &address,
+        const char *&why, std::vector<std::weak_ptr<Connection>> &shed);
+    /// The connection's first bytes arrived: it is shed after the silent ones.
+    void spoke(Connection *connection);
+    /// The handshake is done: the connection leaves the handshake budget.
+    /// False when it was shed meanwhile (then it must end).
+    bool established(Connection *connection);
+    void release(Connection *connection);
     std::size_t openConnections();
     std::vector<std::shared_ptr<Connection>> liveConnections();
 
     std::mutex tlsMutex;
     std::shared_ptr<boost::asio::ssl::context> tlsContext;
 
+    enum class Stage { Silent, Handshaking, Established };
+    struct Tracked
+    {
+        std::weak_ptr<Connection> handle;
+        std::string address;
+        Stage stage = Stage::Silent;
+        bool counted = true; // false once shed: its slot is free already
+        std::list<Connection *>::iterator queued; // in silent or handshaking, oldest first
+    };
+    void leaveHandshake(Tracked &tracked);
+    void shedOldest(std::vector<std::weak_ptr<Connection>> &shed);
+
     std::mutex connectionsMutex;
     std::size_t total = 0;
+    std::size_t handshakes = 0;
     std::unordered_map<std::string, std::size_t> perAddress;
-    std::unordered_map<Connection *, std::weak_ptr<Connection>> live;
+    std::unordered_map<std::string, std::size_t> handshakesPerAddress;
+    std::unordered_map<Connection *, Tracked> live;
+    std::list<Connection *> silent;
+    std::list<Connection *> handshaking;
 
     WorkerPool workers;
     WorkerPool passwordWorkers; // the requests that hash a password

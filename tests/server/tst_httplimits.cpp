@@ -45,6 +45,8 @@ http::HttpLimits suiteLimits()
     limits.handshake = limits.header = limits.body = limits.idle = deadline;
     limits.maxConnectionsPerAddress = 40;
     limits.maxConnections = 60;
+    limits.maxHandshakes = 60;
+    limits.maxHandshakesPerAddress = 40;
     return limits;
 }
 
@@ -482,11 +484,56 @@ private Q_SLOTS:
             QVERIFY(held.back());
         }
         QTest::qWait(200); // the last ones accepted
+        // At the overall cap, a new connection takes the slot of the oldest
+        // one that has not finished its handshake.
         over = slow(u"bare TCP"_s, "127.0.0.8");
         QVERIFY(over);
-        QVERIFY2(over->closedByServer(1s), "a connection over the overall cap was kept");
+        QVERIFY2(held.front()->closedByServer(2s), "the oldest connection in its handshake was kept");
+        QVERIFY2(!over->closedByServer(300ms), "a new connection was refused while older ones could make room");
         held.clear();
         QTRY_VERIFY_WITH_TIMEOUT(open("127.0.0.5") != nullptr, 5000);
+    }
+
+    // Many addresses open plain TCP connections that never start TLS, far
+    // more than the connection cap, and reopen them when closed; meanwhile a
+    // client makes GETs, each on a new connection: none is refused.
+    void preHandshakeFloodDoesNotCrowdOutClients()
+    {
+        http::HttpLimits limits = suiteLimits();
+        limits.maxHandshakes = 16;
+        limits.maxHandshakesPerAddress = 8;
+        HttpsServer server(f.service(), f.dir().filePath(u"server.pem"_s).toStdString(),
+            f.dir().filePath(u"server-key.pem"_s).toStdString(), limits);
+        const int port = server.bind("127.0.0.1", 0);
+        QVERIFY(port > 0);
+        std::thread runner([&] { server.run(); });
+        server.waitUntilReady();
+        constexpr int addresses = 12;
+        constexpr int perAddress = 8; // 96 in all, past the cap of 60
+        std::vector<std::unique_ptr<RawTlsClient>> flood;
+        auto reopen = [&] {
+            flood.resize(addresses * perAddress);
+            for (size_t i = 0; i < flood.size(); ++i) {
+                if (!flood[i] || flood[i]->closedByServer(0ms)) {
+                    flood[i] = std::make_unique<RawTlsClient>();
+                    flood[i]->connect(port, "127.0.3." + std::to_string(1 + i % addresses));
+                }
+            }
+        };
+        constexpr int gets = 8;
+        int answered = 0;
+        for (int i = 0; i < gets; ++i) {
+            reopen();
+            QTest::qWait(50); // the flood accepted before the client comes
+            RawTlsClient client;
+            if (client.connect(port) && client.handshake(verified())) {
+                answered += client.exchange(head("GET", "/velmora/api/entries", "\r\n"), 30s).status == 200;
+            }
+        }
+        flood.clear();
+        server.stop();
+        runner.join();
+        QCOMPARE(answered, gets);
     }
 
     void pipelinedRequestsAreAnsweredInOrder()
