@@ -6,28 +6,33 @@ connections that never send a request and TRICKLE connections that send one
 header byte a second. Each one the service closes (its deadlines) is opened
 again at once, so the counts stay up. The connections come from 127.0.1.x and
 127.0.2.x, at most PER_ADDRESS from one address, so the service's per-address
-cap does not hide the flood. Runs until killed; prints the open counts to
-standard error every few seconds.
+cap does not hide the flood. BARE plain TCP connections (from 127.0.3.x) never
+start TLS at all. Runs until killed; prints the open counts to standard error
+every few seconds.
 
-Usage: flood.py PORT IDLE TRICKLE [PER_ADDRESS]"""
+Usage: flood.py PORT IDLE TRICKLE [PER_ADDRESS [BARE]]"""
 import asyncio
 import ssl
 import sys
 
 port, idle, trickle = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 per_address = int(sys.argv[4]) if len(sys.argv) > 4 else 100
+bare = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 context = ssl.create_default_context()
 context.check_hostname = False
 context.verify_mode = ssl.CERT_NONE
-open_now = {"idle": 0, "trickle": 0}
-reopened = {"idle": 0, "trickle": 0}
+open_now = {"idle": 0, "trickle": 0, "bare": 0}
+reopened = {"idle": 0, "trickle": 0, "bare": 0}
 
 
 async def hold(kind, source):
     while True:
         try:
-            reader, writer = await asyncio.open_connection(
-                "127.0.0.1", port, ssl=context, local_addr=(source, 0), server_hostname="localhost")
+            if kind == "bare":
+                reader, writer = await asyncio.open_connection("127.0.0.1", port, local_addr=(source, 0))
+            else:
+                reader, writer = await asyncio.open_connection(
+                    "127.0.0.1", port, ssl=context, local_addr=(source, 0), server_hostname="localhost")
         except OSError:
             await asyncio.sleep(0.2)
             continue
@@ -56,7 +61,8 @@ async def report():
     while True:
         await asyncio.sleep(5)
         print(f"flood: open idle {open_now['idle']}, trickling {open_now['trickle']}; "
-              f"reopened {reopened['idle']} + {reopened['trickle']}", file=sys.stderr, flush=True)
+              f"bare {open_now['bare']}; "
+              f"reopened {reopened['idle']} + {reopened['trickle']} + {reopened['bare']}", file=sys.stderr, flush=True)
 
 
 async def main():
@@ -67,6 +73,10 @@ async def main():
             await asyncio.sleep(0.05)  # do not overrun the listen backlog at once
     for i in range(trickle):
         tasks.append(asyncio.create_task(hold("trickle", f"127.0.2.{1 + i // per_address}")))
+    for i in range(bare):
+        tasks.append(asyncio.create_task(hold("bare", f"127.0.3.{1 + i // per_address}")))
+        if i % 50 == 49:
+            await asyncio.sleep(0.05)
     await asyncio.gather(*tasks)
 
 
