@@ -239,14 +239,15 @@ private Q_SLOTS:
     // the password panel's three.
     void passwordFieldsAreNamed()
     {
-        QAccessibleInterface *signInField = named(u"পাসওয়ার্ড"_s, QAccessible::EditableText);
-        QVERIFY(signInField);
+        QAccessibleInterface *signInField = nullptr;
+        QTRY_VERIFY((signInField = named(u"পাসওয়ার্ড"_s, QAccessible::EditableText)));
         QVERIFY(signInField->state().passwordEdit);
         signIn("accountant", "true");
         for (const QString &label : { u"বর্তমান পাসওয়ার্ড"_s, u"নতুন পাসওয়ার্ড"_s, u"নতুন পাসওয়ার্ড আবার লিখুন"_s }) {
             QAccessibleInterface *field = nullptr;
             QTRY_VERIFY((field = named(label, QAccessible::EditableText)));
             QVERIFY2(field->state().passwordEdit, qPrintable(label));
+            QCOMPARE(field->text(QAccessible::Description), label);
             QVERIFY(reachableBothWays(field));
         }
     }
