@@ -247,7 +247,6 @@ private Q_SLOTS:
             QAccessibleInterface *field = nullptr;
             QTRY_VERIFY((field = named(label, QAccessible::EditableText)));
             QVERIFY2(field->state().passwordEdit, qPrintable(label));
-            QCOMPARE(field->text(QAccessible::Description), label);
             QVERIFY(reachableBothWays(field));
         }
     }

@@ -15,9 +15,6 @@ AppField {
     readonly property bool shown: fieldState.visible
 
     hasTrailing: true
-    // Qt Quick 6.4 stops giving a password field its name once a screen reader
-    // connects; the label as its description is still read out.
-    Accessible.description: label
     echoMode: fieldState.visible ? TextInput.Normal : TextInput.Password
     inputMethodHints: fieldState.visible ? Qt.ImhNone
                                     : Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
