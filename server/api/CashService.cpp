@@ -7,6 +7,7 @@
 #include "RecordJson.h"
 #include "ServiceErrors.h"
 #include "protocol/Wire.h"
+#include "store/Store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,7 @@ namespace Endpoint = Protocol::Endpoint;
 namespace Key = Protocol::Key;
 
 constexpr std::string_view apiPrefix = Protocol::apiPrefix;
+constexpr std::string_view healthPath = "/velmora/health";
 
 ServiceReply reply(int status, const Json &body)
 {
@@ -68,53 +70,92 @@ CashService::CashService(Store &store, Settings settings)
     , m_accounts(store, m_sessions, m_throttle)
     , m_book(store)
     , m_entryList(store, [](const EntryRow &e) { return record::entry(e); })
+    , m_store(store)
 {
+}
+
+ServiceReply CashService::health(const ServiceRequest &request)
+{
+    if (request.method != "GET" && request.method != "HEAD") {
+        return reply(405, Json { { Key::error, texts::wrongMethod } });
+    }
+    // For load balancers and monitoring: no session, no data, only whether
+    // the book answers a read now.
+    try {
+        m_store.read([](QSqlDatabase &db) { sql(db, u"SELECT version FROM velmora_schema"_s).next(); });
+    } catch (const std::exception &) {
+        return reply(503, Json { { Key::ok, false } });
+    }
+    return ok();
 }
 
 ServiceReply CashService::handle(const ServiceRequest &request)
 {
     try {
-        if (!request.path.starts_with(apiPrefix)) {
-            throw ServiceError(404, texts::unknownEndpoint);
-        }
-        const std::string_view endpoint = std::string_view(request.path).substr(apiPrefix.size());
-        const Route *route = nullptr;
-        bool known = false;
-        for (const Route &r : routes()) {
-            if (r.endpoint == endpoint) {
-                known = true;
-                if (r.method == request.method) {
-                    route = &r;
-                }
-            }
-        }
-        if (!known) {
-            throw ServiceError(404, texts::unknownEndpoint);
-        }
-        if (!route) {
-            throw ServiceError(405, texts::wrongMethod);
-        }
-        // A page of another site can make a browser POST here with the user's
-        // credentials; only our own origin may change anything.
-        if (request.method == "POST" && request.origin != m_settings.origin) {
-            throw ServiceError(403, texts::foreignOrigin);
+        if (request.path == healthPath) {
+            return health(request);
         }
         Caller caller;
-        if (route->access != Access::Anyone) {
-            caller = m_sessions.authenticate(request.authorization);
-            if (caller.mustChange && route->access != Access::SignedEvenIfMustChange) {
-                throw ServiceError(403, texts::mustChangePassword);
-            }
-            if (route->access == Access::Admin && !caller.admin()) {
-                throw ServiceError(403, texts::noPermission);
-            }
-        }
-        return (this->*route->run)(caller, request);
+        const Route &route = admit(request, caller);
+        return (this->*route.run)(caller, request);
     } catch (const ServiceError &e) {
         return reply(e.status(), Json { { Key::error, e.what() } });
     }
     // Anything else (a database failure) is left to the caller, which logs it
     // and answers 500 without the details.
+}
+
+std::optional<ServiceReply> CashService::refusalBeforeBody(const ServiceRequest &head)
+{
+    if (head.path == healthPath) {
+        return std::nullopt;
+    }
+    try {
+        Caller caller;
+        admit(head, caller);
+        return std::nullopt;
+    } catch (const ServiceError &e) {
+        return reply(e.status(), Json { { Key::error, e.what() } });
+    }
+}
+
+const CashService::Route &CashService::admit(const ServiceRequest &request, Caller &caller)
+{
+    if (!request.path.starts_with(apiPrefix)) {
+        throw ServiceError(404, texts::unknownEndpoint);
+    }
+    const std::string_view endpoint = std::string_view(request.path).substr(apiPrefix.size());
+    const Route *route = nullptr;
+    bool known = false;
+    for (const Route &r : routes()) {
+        if (r.endpoint == endpoint) {
+            known = true;
+            if (r.method == request.method) {
+                route = &r;
+            }
+        }
+    }
+    if (!known) {
+        throw ServiceError(404, texts::unknownEndpoint);
+    }
+    if (!route) {
+        throw ServiceError(405, texts::wrongMethod);
+    }
+    // A page of another site can make a browser POST here with the user's
+    // credentials; only our own origin may change anything.
+    if (request.method == "POST" && request.origin != m_settings.origin) {
+        throw ServiceError(403, texts::foreignOrigin);
+    }
+    if (route->access != Access::Anyone) {
+        caller = m_sessions.authenticate(request.authorization);
+        if (caller.mustChange && route->access != Access::SignedEvenIfMustChange) {
+            throw ServiceError(403, texts::mustChangePassword);
+        }
+        if (route->access == Access::Admin && !caller.admin()) {
+            throw ServiceError(403, texts::noPermission);
+        }
+    }
+    return *route;
 }
 
 ServiceReply CashService::login(const Caller &, const ServiceRequest &request)
