@@ -7,6 +7,7 @@
 #include "auth/Accounts.h"
 #include "auth/Sessions.h"
 #include "auth/SignInThrottle.h"
+#include "book/BookTrail.h"
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
 
@@ -80,6 +81,8 @@ private:
     ServiceReply addAccount(const Caller &, const ServiceRequest &request);
     ServiceReply switchAccount(const Caller &, const ServiceRequest &request);
     ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
+    ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
+    ServiceReply activity(const Caller &, const ServiceRequest &request);
 
     Settings m_settings;
     SignInThrottle m_throttle;
@@ -87,6 +90,7 @@ private:
     Accounts m_accounts;
     EntryBook m_book;
     EntryList m_entryList;
+    BookTrail m_trail;
 };
 
 } // namespace velmora

@@ -15,6 +15,7 @@ struct ServiceRequest
 {
     std::string method; // "GET", "POST", ...
     std::string path; // e.g. "/velmora/api/entries"
+    std::string query; // what followed the "?" of the target, as sent (still percent-encoded)
     std::string origin; // the "Origin" header, empty when absent
     std::string authorization; // the "Authorization" header, empty when absent
     std::string body;
