@@ -120,6 +120,7 @@ ColumnLayout {
         AccountPanel {
             objectName: "panel_accounts"
             home: body.home
+            viewport: panelArea
         }
     }
 
