@@ -100,7 +100,7 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     }
     values.emplace_back(query.limit);
     std::vector<TrailRow> out;
-    const auto read = [&out](Rows &&q) {
+    const auto read = [&out](QSqlQuery &&q) {
         while (q.next()) {
             TrailRow r;
             r.seq = q.value(0).toLongLong();
@@ -118,15 +118,18 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
             out.push_back(std::move(r));
         }
     };
+    // Not kept prepared: PostgreSQL would settle on one plan for every
+    // cursor and filter, and a plan that walks the whole trail backwards
+    // looking for one rare action is slow; planned afresh it takes the index.
     switch (values.size()) {
     case 2:
-        read(prepared(db, statement, { values[0], values[1] }));
+        read(sql(db, statement, { values[0], values[1] }));
         break;
     case 3:
-        read(prepared(db, statement, { values[0], values[1], values[2] }));
+        read(sql(db, statement, { values[0], values[1], values[2] }));
         break;
     default:
-        read(prepared(db, statement, { values[0], values[1], values[2], values[3] }));
+        read(sql(db, statement, { values[0], values[1], values[2], values[3] }));
         break;
     }
     return out;
