@@ -86,10 +86,14 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     if (query.action) {
         filter += u" AND t.action = ?"_s;
     }
+    // Ordered by the filtered column first (one value, so the order is the
+    // same): only its index then gives the order, and a planner cannot pick
+    // the walk back through every event hoping to meet the filter's soon.
+    const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
     const QString statement
         = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
-          u"WHERE t.seq < ?%2 ORDER BY t.seq DESC LIMIT ?"_s.arg(exact(db, u"h.title"_s), filter);
+          u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(exact(db, u"h.title"_s), filter, order);
     std::vector<QVariant> values { QVariant::fromValue(
         query.before.value_or(std::numeric_limits<std::int64_t>::max())) };
     if (query.actor) {
