@@ -42,6 +42,12 @@ The Velmora cash-book service: HTTPS and JSON under /velmora/api/.
 Each request is logged on standard error: client address, method, path, status
 and time. Stop the service with SIGTERM or SIGINT (requests in flight are
 answered first); SIGHUP reloads the certificate and key without a restart.
+GET /velmora/health answers 200 while the book answers, 503 when it does not.
+
+       velmora-server backup --db SPEC --to FILE
+       velmora-server restore --from FILE --db SPEC
+copy the book into a new backup file while the service runs, or put a backup
+in place as a new book (velmora-server backup --help says more).
 )";
 }
 

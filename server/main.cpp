@@ -7,6 +7,9 @@
 #include "ServiceErrors.h"
 #include "api/CashService.h"
 #include "auth/Secrets.h"
+#include "ops/Journal.h"
+#include "ops/OpsCommand.h"
+#include "ops/Readiness.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -23,6 +26,9 @@ using namespace velmora;
 
 int main(int argc, char **argv)
 {
+    if (ops::isCommand(argc, argv)) {
+        return ops::runCommand(argc, argv);
+    }
     std::string error;
     const auto options = parseOptions(argc, argv, error);
     if (!options) {
@@ -34,7 +40,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (!secrets::initialise()) {
-        std::cerr << "velmora-server: libsodium cannot start\n";
+        ops::log(ops::Level::Error, "libsodium cannot start");
         return 1;
     }
     // A client that goes away mid-reply must not end the service: TLS writes
@@ -67,20 +73,22 @@ int main(int argc, char **argv)
         if (!options->bootstrapAdmin.empty()) {
             const auto password = readPasswordFile(options->bootstrapPasswordFile);
             if (!password) {
-                std::cerr << "velmora-server: cannot read " << options->bootstrapPasswordFile << "\n";
+                ops::log(ops::Level::Error, "cannot read " + options->bootstrapPasswordFile);
                 return 1;
             }
             try {
                 if (service.bootstrapAdmin(QString::fromStdString(options->bootstrapAdmin), *password)) {
-                    std::cerr << "velmora-server: made administrator " << options->bootstrapAdmin
-                              << " (the password must be changed at the first sign-in)\n";
+                    ops::log(ops::Level::Notice,
+                        "made administrator " + options->bootstrapAdmin
+                            + " (the password must be changed at the first sign-in)");
                 } else {
-                    std::cerr << "velmora-server: the book has accounts already; --bootstrap-admin ignored\n";
+                    ops::log(ops::Level::Notice, "the book has accounts already; --bootstrap-admin ignored");
                 }
             } catch (const ServiceError &e) {
-                std::cerr << "velmora-server: cannot make administrator " << options->bootstrapAdmin
-                          << ": the name must be 1-64 English letters, digits, '.', '_' or '-' and the password "
-                             "at least 12 characters\n";
+                ops::log(ops::Level::Error,
+                    "cannot make administrator " + options->bootstrapAdmin
+                        + ": the name must be 1-64 English letters, digits, '.', '_' or '-' and the password "
+                          "at least 12 characters");
                 return 1;
             }
         }
@@ -88,21 +96,30 @@ int main(int argc, char **argv)
         service.warmUp();
         HttpsServer server(service, options->certFile, options->keyFile);
         if (server.bind(options->listenHost, options->listenPort) < 0) {
-            std::cerr << "velmora-server: cannot listen on " << options->listenHost << ":" << options->listenPort
-                      << ": " << server.bindError() << "\n";
+            ops::log(ops::Level::Error,
+                "cannot listen on " + options->listenHost + ":" + std::to_string(options->listenPort) + ": "
+                    + server.bindError());
             return 1;
         }
+        const std::string serving = options->listenHost + ":" + std::to_string(options->listenPort) + " for "
+            + options->origin + ", book " + (store.kind() == Store::Kind::Sqlite ? "SQLite" : "PostgreSQL");
         std::thread signalTaker([&] {
             for (;;) {
                 int signal = 0;
                 sigwait(&signals, &signal);
                 if (signal == SIGHUP) {
+                    ops::notifyReloading();
                     const std::string failure = server.reloadCertificate();
-                    std::cerr << (failure.empty() ? "velmora-server: certificate and key reloaded\n"
-                                                  : "velmora-server: kept the old certificate: " + failure + "\n");
+                    if (failure.empty()) {
+                        ops::log(ops::Level::Notice, "certificate and key reloaded");
+                    } else {
+                        ops::log(ops::Level::Warning, "kept the old certificate: " + failure);
+                    }
+                    ops::notifyReady("serving https://" + serving);
                     continue;
                 }
-                std::cerr << "velmora-server: stopping; answering the requests in flight" << std::endl;
+                ops::notifyStopping();
+                ops::log(ops::Level::Notice, "stopping; answering the requests in flight");
                 server.waitUntilReady();
                 server.stop();
                 return;
@@ -115,13 +132,14 @@ int main(int argc, char **argv)
             pthread_kill(signalTaker.native_handle(), SIGTERM);
             signalTaker.join();
         });
-        std::cerr << "velmora-server: serving https://" << options->listenHost << ":" << options->listenPort << " for "
-                  << options->origin << ", book " << (store.kind() == Store::Kind::Sqlite ? "SQLite" : "PostgreSQL")
-                  << std::endl;
+        ops::log(ops::Level::Notice, "serving https://" + serving);
+        // The socket listens from bind() on: connections wait in its backlog
+        // until run() takes them, so the service is ready for systemd now.
+        ops::notifyReady("serving https://" + serving);
         server.run();
-        std::cerr << "velmora-server: stopped" << std::endl;
+        ops::log(ops::Level::Notice, "stopped");
     } catch (const std::exception &e) {
-        std::cerr << "velmora-server: " << e.what() << "\n";
+        ops::log(ops::Level::Error, e.what());
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "RecordJson.h"
 #include "ServiceErrors.h"
 #include "protocol/Wire.h"
+#include "store/Store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,7 @@ namespace Endpoint = Protocol::Endpoint;
 namespace Key = Protocol::Key;
 
 constexpr std::string_view apiPrefix = Protocol::apiPrefix;
+constexpr std::string_view healthPath = "/velmora/health";
 
 ServiceReply reply(int status, const Json &body)
 {
@@ -72,12 +74,31 @@ CashService::CashService(Store &store, Settings settings)
     , m_book(store)
     , m_entryList(store, [](const EntryRow &e) { return record::entry(e); })
     , m_trail(store)
+    , m_store(store)
 {
+}
+
+ServiceReply CashService::health(const ServiceRequest &request)
+{
+    if (request.method != "GET" && request.method != "HEAD") {
+        return reply(405, Json { { Key::error, texts::wrongMethod } });
+    }
+    // For load balancers and monitoring: no session, no data, only whether
+    // the book answers a read now.
+    try {
+        m_store.read([](QSqlDatabase &db) { sql(db, u"SELECT version FROM velmora_schema"_s).next(); });
+    } catch (const std::exception &) {
+        return reply(503, Json { { Key::ok, false } });
+    }
+    return ok();
 }
 
 ServiceReply CashService::handle(const ServiceRequest &request)
 {
     try {
+        if (request.path == healthPath) {
+            return health(request);
+        }
         if (!request.path.starts_with(apiPrefix)) {
             throw ServiceError(404, texts::unknownEndpoint);
         }

@@ -83,6 +83,8 @@ private:
     ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
     ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
     ServiceReply activity(const Caller &, const ServiceRequest &request);
+    /// GET /velmora/health: 200 when the book answers, 503 when it does not.
+    ServiceReply health(const ServiceRequest &request);
 
     Settings m_settings;
     SignInThrottle m_throttle;
@@ -91,6 +93,7 @@ private:
     EntryBook m_book;
     EntryList m_entryList;
     BookTrail m_trail;
+    Store &m_store;
 };
 
 } // namespace velmora

@@ -15,11 +15,12 @@ struct ServiceRequest
 {
     std::string method; // "GET", "POST", ...
     std::string path; // e.g. "/velmora/api/entries"
-    std::string query; // what followed the "?" of the target, as sent (still percent-encoded)
     std::string origin; // the "Origin" header, empty when absent
     std::string authorization; // the "Authorization" header, empty when absent
     std::string body;
     std::string peer; // the client's address as text, e.g. "127.0.0.1" or "::1"
+    // Last, so that a request written member by member in order needs none.
+    std::string query; // what followed the "?" of the target, as sent (still percent-encoded)
 };
 
 /// The answer: a status and a JSON body, either one text or a shared list.

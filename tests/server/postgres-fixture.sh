@@ -4,7 +4,8 @@
 # Starts or stops a private PostgreSQL server for the service tests:
 #   postgres-fixture.sh start DIR   fresh cluster in DIR, socket in DIR/socket,
 #                                   no TCP, role "velmora" owning the databases
-#                                   "velmora_test" and "velmora_durability"
+#                                   "velmora_test", "velmora_durability" and
+#                                   "velmora_spare" (restores, old schemas)
 #   postgres-fixture.sh stop DIR    stops it and removes DIR
 # Run as root, the cluster belongs to the "postgres" user; otherwise to the caller.
 set -euo pipefail
@@ -37,7 +38,8 @@ start)
         -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=on" start >/dev/null
     as_owner "$bin/psql" -h "$dir/socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
         -c "CREATE ROLE velmora LOGIN" -c "CREATE DATABASE velmora_test OWNER velmora" \
-        -c "CREATE DATABASE velmora_durability OWNER velmora"
+        -c "CREATE DATABASE velmora_durability OWNER velmora" \
+        -c "CREATE DATABASE velmora_spare OWNER velmora"
     echo "PostgreSQL is up: postgresql://velmora@localhost/velmora_test?host=$dir/socket"
     ;;
 stop)

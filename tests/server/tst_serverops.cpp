@@ -1,0 +1,456 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+// What the operator relies on, on SQLite or PostgreSQL: the health check, a
+// backup taken while entries are being written that restores with every
+// acknowledged entry, its history and the accounts; restores that refuse a
+// damaged file, a newer schema or a book already in place; and the upgrade of
+// a book of every earlier schema version to the current one.
+#include "ServiceFixture.h"
+
+#include "auth/Secrets.h"
+#include "ops/Backup.h"
+#include "store/Migrations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+using Table = std::vector<QStringList>;
+
+// Every row of `statement`, each value as text ("<null>" for NULL).
+Table rowsOf(Store &store, const QString &statement)
+{
+    return store.read([&](QSqlDatabase &db) {
+        Table rows;
+        QSqlQuery q = sql(db, statement);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) {
+                row << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    });
+}
+
+const QString entriesInOrder = u"SELECT * FROM entries ORDER BY id"_s;
+const QString historyInOrder = u"SELECT * FROM entry_history ORDER BY entry_id, version"_s;
+const QString accountsInOrder = u"SELECT * FROM accounts ORDER BY id"_s;
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+Run velmoraServer(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_SERVER), arguments);
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        return { -1, u"did not finish"_s };
+    }
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+} // namespace
+
+class ServerOpsTest : public QObject
+{
+    Q_OBJECT
+
+    ServiceFixture f;
+    int m_books = 0;
+
+    // A place for a book that does not exist yet: a new SQLite path, or the
+    // spare PostgreSQL database emptied of every table.
+    QString emptyBook()
+    {
+        if (f.dbSpec().startsWith(u"sqlite:")) {
+            return u"sqlite:"_s + f.dir().filePath(u"book-%1.sqlite"_s.arg(++m_books));
+        }
+        const QString spare = qEnvironmentVariable("VELMORA_TEST_SPARE_DB");
+        Store store(spare);
+        QSqlDatabase db = store.connection();
+        sql(db, u"DROP SCHEMA public CASCADE"_s);
+        sql(db, u"CREATE SCHEMA public"_s);
+        return spare;
+    }
+
+    QString newFile(const QString &name) { return f.dir().filePath(u"%1-%2"_s.arg(++m_books).arg(name)); }
+
+    // Whether the book at `spec` is absent (SQLite) or holds no table (PostgreSQL).
+    bool noBookAt(const QString &spec)
+    {
+        if (spec.startsWith(u"sqlite:")) {
+            return !QFile::exists(spec.mid(7));
+        }
+        Store store(spec);
+        QSqlDatabase db = store.connection();
+        QSqlQuery q = sql(db, u"SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'"_s);
+        return q.next() && q.value(0).toInt() == 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString failure = f.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    void cleanupTestCase() { f.stop(); }
+    void init() { f.reset(); }
+
+    void healthAnswersWithoutSessionOrData()
+    {
+        const HttpReply up = f.send("GET", "/velmora/health", "", {});
+        QCOMPARE(up.status, 200);
+        QCOMPARE(QString::fromStdString(up.raw), u"{\"ok\":true}"_s);
+        QCOMPARE(f.send("HEAD", "/velmora/health", "", {}).status, 200);
+        QCOMPARE(f.send("POST", "/velmora/health", "{}", { { "Origin", ServiceFixture::origin } }).status, 405);
+        // The health path is not an API endpoint, nor the other way round.
+        QCOMPARE(f.get("health").status, 404);
+    }
+
+    void healthIs503WhileTheBookDoesNotAnswer()
+    {
+        f.store().write(
+            [](QSqlDatabase &db) { sql(db, u"ALTER TABLE velmora_schema RENAME TO velmora_schema_away"_s); });
+        const HttpReply down = f.send("GET", "/velmora/health", "", {});
+        f.store().write(
+            [](QSqlDatabase &db) { sql(db, u"ALTER TABLE velmora_schema_away RENAME TO velmora_schema"_s); });
+        QCOMPARE(down.status, 503);
+        QCOMPARE(QString::fromStdString(down.raw), u"{\"ok\":false}"_s);
+        QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+    }
+
+    void backupUnderWritesRestoresEveryAcknowledgedEntry()
+    {
+        const std::string karim = f.session("karim");
+        const std::string anika = f.session("anika");
+        std::set<std::int64_t> acknowledged;
+        std::vector<Json> made;
+        for (int i = 0; i < 6; ++i) {
+            made.push_back(f.createEntry(karim));
+            QVERIFY(made.back().is_object());
+            acknowledged.insert(made.back()["id"].get<std::int64_t>());
+        }
+        // History beyond the first version: an edit, an approval, a deletion.
+        Json edit = ServiceFixture::newEntry("expense", "99.00");
+        edit["id"] = made[0]["id"];
+        edit["version"] = made[0]["version"];
+        QCOMPARE(f.post("edit", edit, karim).status, 200);
+        QCOMPARE(
+            f.post("approve", Json { { "id", made[1]["id"] }, { "version", made[1]["version"] } }, anika).status, 200);
+        QCOMPARE(
+            f.post("delete", Json { { "id", made[2]["id"] }, { "version", made[2]["version"] } }, karim).status, 200);
+
+        // Entries go on being written, and acknowledged, all through the backup.
+        std::mutex mutex;
+        std::atomic<bool> stop { false };
+        std::atomic<int> written { 0 };
+        std::thread writer([&] {
+            const std::string rahim = f.session("rahim");
+            while (!stop) {
+                const Json entry = f.createEntry(rahim, "income");
+                if (entry.is_object()) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(entry["id"].get<std::int64_t>());
+                    ++written;
+                }
+            }
+        });
+        while (written < 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::set<std::int64_t> beforeBackup;
+        {
+            std::lock_guard lock(mutex);
+            beforeBackup = acknowledged;
+        }
+        const QString file = newFile(u"book.backup"_s);
+        const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        const int writtenByThen = written;
+        while (written < writtenByThen + 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        stop = true;
+        writer.join();
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        const QString target = emptyBook();
+        const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
+
+        Store restored(target);
+        std::map<QString, QStringList> sourceEntries;
+        for (const QStringList &row : rowsOf(f.store(), entriesInOrder)) {
+            sourceEntries[row.value(0)] = row;
+        }
+        std::set<std::int64_t> restoredIds;
+        for (const QStringList &row : rowsOf(restored, entriesInOrder)) {
+            // Each restored entry is exactly the entry in the book (none changed since).
+            QCOMPARE(row, sourceEntries[row.value(0)]);
+            restoredIds.insert(row.value(0).toLongLong());
+        }
+        for (const std::int64_t id : beforeBackup) {
+            QVERIFY2(
+                restoredIds.count(id), qPrintable(u"entry %1 acknowledged before the backup is missing"_s.arg(id)));
+        }
+        Table sourceHistory;
+        for (const QStringList &row : rowsOf(f.store(), historyInOrder)) {
+            if (restoredIds.count(row.value(0).toLongLong())) {
+                sourceHistory.push_back(row);
+            }
+        }
+        QCOMPARE(rowsOf(restored, historyInOrder), sourceHistory);
+        QVERIFY(sourceHistory.size() >= beforeBackup.size() + 3);
+        QCOMPARE(rowsOf(restored, accountsInOrder), rowsOf(f.store(), accountsInOrder));
+        QCOMPARE(rowsOf(restored, u"SELECT count(*) FROM sessions"_s), Table { { u"0"_s } });
+
+        if (!target.startsWith(u"sqlite:")) {
+            // The same backup moves the book from PostgreSQL to SQLite.
+            const QString moved = u"sqlite:"_s + newFile(u"moved.sqlite"_s);
+            ops::restore(file, moved);
+            Store other(moved);
+            QCOMPARE(rowsOf(other, entriesInOrder), rowsOf(restored, entriesInOrder));
+            QCOMPARE(rowsOf(other, historyInOrder), rowsOf(restored, historyInOrder));
+            QCOMPARE(rowsOf(other, accountsInOrder), rowsOf(restored, accountsInOrder));
+        }
+        // The restored book is served: its accounts sign in, new entries follow the restored ones.
+        restored.migrate();
+        CashService service(restored, CashService::Settings { ServiceFixture::origin });
+        ServiceRequest login { "POST", "/velmora/api/login", ServiceFixture::origin, "",
+            Json { { "username", "karim" }, { "password", ServiceFixture::password } }.dump(), "127.0.0.1" };
+        const ServiceReply signedIn = service.handle(login);
+        QCOMPARE(signedIn.status, 200);
+        const std::string token = Json::parse(*signedIn.body)["token"];
+        ServiceRequest create { "POST", "/velmora/api/entries", ServiceFixture::origin, "Bearer " + token,
+            ServiceFixture::newEntry().dump(), "127.0.0.1" };
+        const ServiceReply created = service.handle(create);
+        QCOMPARE(created.status, 201);
+        QVERIFY(Json::parse(*created.body)["id"].get<std::int64_t>() > *restoredIds.rbegin());
+    }
+
+    void restoreRefuses_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage over a page") << u"page"_s << u"damaged"_s;
+        QTest::newRow("cut short") << u"cut"_s << u"damaged"_s;
+        QTest::newRow("not SQLite at all") << u"text"_s << u"damaged or not a Velmora book"_s;
+        QTest::newRow("another program's SQLite") << u"foreign"_s << u"not a Velmora book"_s;
+        QTest::newRow("a newer schema") << u"newer"_s
+                                        << u"made by a newer velmora-server; this one knows versions up to %1"_s.arg(
+                                               migrations::latest());
+        QTest::newRow("a book already in place") << u"taken"_s << u"never replaces a book"_s;
+    }
+    void restoreRefuses()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const std::string karim = f.session("karim");
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(f.createEntry(karim).is_object());
+        }
+        const QString file = newFile(u"book.backup"_s);
+        ops::backup(f.dbSpec(), file);
+        QFile backup(file);
+        QVERIFY(backup.open(QIODevice::ReadWrite));
+        const qint64 size = backup.size();
+        if (damage == u"page") {
+            backup.seek(size / 2 - (size / 2) % 4096);
+            backup.write(QByteArray(4096, '\xa5'));
+        } else if (damage == u"cut") {
+            backup.resize(size / 2);
+        } else if (damage == u"text") {
+            backup.resize(0);
+            backup.write(QByteArray(8192, 'x'));
+        }
+        backup.close();
+        if (damage == u"foreign" || damage == u"newer") {
+            QFile::remove(file);
+            Store other(u"sqlite:"_s + file);
+            QSqlDatabase db = other.connection();
+            if (damage == u"foreign") {
+                sql(db, u"CREATE TABLE notes (body TEXT)"_s);
+            } else {
+                other.migrate();
+                sql(db, u"UPDATE velmora_schema SET version = ?"_s, { migrations::latest() + 1 });
+            }
+        }
+        const QString target = emptyBook();
+        if (damage == u"taken") {
+            ops::restore(file, target);
+        }
+        const Table inPlace = damage == u"taken" ? rowsOf(f.store(), accountsInOrder) : Table();
+        const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(u"restore refused: "_s) && refused.errors.contains(reason),
+            qPrintable(refused.errors));
+        if (damage == u"taken") {
+            Store kept(target);
+            QCOMPARE(rowsOf(kept, accountsInOrder), inPlace);
+        } else {
+            QVERIFY(noBookAt(target));
+        }
+        if (target.startsWith(u"sqlite:")) {
+            // Nothing half-written is left beside the target.
+            const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        }
+    }
+
+    void backupRefusesToReplaceAFile()
+    {
+        const QString file = newFile(u"taken.backup"_s);
+        QFile taken(file);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("an older backup");
+        taken.close();
+        const Run refused = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(u"never replaces a file"_s), qPrintable(refused.errors));
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), QByteArray("an older backup"));
+    }
+
+    // A book of each earlier schema version, made here from its own migration
+    // steps (never edited once released) and filled with rows in the columns
+    // every version has, is brought to the current version and keeps them.
+    void upgradeKeepsTheBook_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version = 0; version < migrations::latest(); ++version) {
+            QTest::addRow("from schema %d", version) << version;
+        }
+    }
+    void upgradeKeepsTheBook()
+    {
+        QFETCH(int, version);
+        const QString spec = emptyBook();
+        const std::string hash = secrets::hashPassword(ServiceFixture::password);
+        const std::vector<QString> rows = {
+            u"INSERT INTO accounts (id, username, username_key, role, active, must_change, password_hash, "
+            u"created_at) VALUES (7, 'Nadia', 'nadia', 'admin', 1, 0, '%1', 1767225600)"_s.arg(
+                QString::fromStdString(hash)),
+            u"INSERT INTO accounts (id, username, username_key, role, active, must_change, password_hash, "
+            u"created_at) VALUES (9, 'tanvir', 'tanvir', 'accountant', 0, 1, 'x', 1767225601)"_s,
+            u"INSERT INTO entries (id, version, day, kind, title, notes, amount, status, author, reviewer, "
+            u"rejection_reason, request_id, created_at, updated_at, updated_by, deleted_at, deleted_by, generation) "
+            u"VALUES (21, 2, '2026-01-05', 'expense', 'চা', 'অফিস', 12550, 'approved', 'tanvir', 'Nadia', '', "
+            u"'r-21', 1767225700, 1767225800, 'Nadia', NULL, NULL, 2)"_s,
+            u"INSERT INTO entries (id, version, day, kind, title, notes, amount, status, author, reviewer, "
+            u"rejection_reason, request_id, created_at, updated_at, updated_by, deleted_at, deleted_by, generation) "
+            u"VALUES (22, 2, '2026-01-06', 'income', 'চাঁদা', '', 500000, 'approved', 'Nadia', NULL, '', NULL, "
+            u"1767225900, 1767226000, 'Nadia', 1767226000, 'Nadia', 3)"_s,
+            u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+            u"rejection_reason, changed_by, changed_at) VALUES (21, 1, 'create', '2026-01-05', 'expense', 'চা', "
+            u"'অফিস', 12550, 'pending', NULL, '', 'tanvir', 1767225700)"_s,
+            u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+            u"rejection_reason, changed_by, changed_at) VALUES (21, 2, 'approve', '2026-01-05', 'expense', 'চা', "
+            u"'অফিস', 12550, 'approved', 'Nadia', '', 'Nadia', 1767225800)"_s,
+            u"UPDATE book_state SET generation = 3 WHERE id = 1"_s,
+        };
+        const QString accounts = u"SELECT id, username, username_key, role, active, must_change, password_hash, "
+                                 u"created_at FROM accounts ORDER BY id"_s;
+        const QString entries = u"SELECT id, version, day, kind, title, notes, amount, status, author, reviewer, "
+                                u"rejection_reason, request_id, created_at, updated_at, updated_by, deleted_at, "
+                                u"deleted_by, generation FROM entries ORDER BY id"_s;
+        const QString history = u"SELECT entry_id, version, action, day, kind, title, notes, amount, status, "
+                                u"reviewer, rejection_reason, changed_by, changed_at FROM entry_history "
+                                u"ORDER BY entry_id, version"_s;
+        Table before[3];
+        {
+            Store old(spec);
+            old.write([&](QSqlDatabase &db) {
+                sql(db, u"CREATE TABLE velmora_schema (version INTEGER NOT NULL)"_s);
+                for (int step = 0; step < version; ++step) {
+                    for (const QString &statement : migrations::step(step, old.kind() == Store::Kind::Sqlite)) {
+                        sql(db, statement);
+                    }
+                }
+                if (version > 0) {
+                    sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { version });
+                    for (QString statement : rows) {
+                        // PostgreSQL makes its ids itself unless told to take these.
+                        if (old.kind() == Store::Kind::Postgres && !statement.contains(u"entry_history"_s)) {
+                            statement.replace(u") VALUES ("_s, u") OVERRIDING SYSTEM VALUE VALUES ("_s);
+                        }
+                        sql(db, statement);
+                    }
+                    if (old.kind() == Store::Kind::Postgres) {
+                        sql(db, u"SELECT setval(pg_get_serial_sequence('accounts', 'id'), 100)"_s);
+                        sql(db, u"SELECT setval(pg_get_serial_sequence('entries', 'id'), 100)"_s);
+                    }
+                }
+            });
+            if (version > 0) {
+                before[0] = rowsOf(old, accounts);
+                before[1] = rowsOf(old, entries);
+                before[2] = rowsOf(old, history);
+                QCOMPARE(before[1].size(), std::size_t(2));
+            }
+        }
+        Store upgraded(spec);
+        upgraded.migrate();
+        QCOMPARE(rowsOf(upgraded, u"SELECT version FROM velmora_schema"_s),
+            Table { { QString::number(migrations::latest()) } });
+        if (version == 0) {
+            return;
+        }
+        QCOMPARE(rowsOf(upgraded, accounts), before[0]);
+        QCOMPARE(rowsOf(upgraded, entries), before[1]);
+        QCOMPARE(rowsOf(upgraded, history), before[2]);
+        // The service works on it: the old administrator signs in and sees the live entry.
+        CashService service(upgraded, CashService::Settings { ServiceFixture::origin });
+        const ServiceReply signedIn = service.handle({ "POST", "/velmora/api/login", ServiceFixture::origin, "",
+            Json { { "username", "nadia" }, { "password", ServiceFixture::password } }.dump(), "127.0.0.1" });
+        QCOMPARE(signedIn.status, 200);
+        const std::string token = Json::parse(*signedIn.body)["token"];
+        const ServiceReply list
+            = service.handle({ "GET", "/velmora/api/entries", "", "Bearer " + token, "", "127.0.0.1" });
+        QCOMPARE(list.status, 200);
+    }
+
+    void newerSchemaIsRefused()
+    {
+        const QString spec = emptyBook();
+        {
+            Store book(spec);
+            book.migrate();
+            book.write([](QSqlDatabase &db) {
+                sql(db, u"UPDATE velmora_schema SET version = ?"_s, { migrations::latest() + 1 });
+            });
+        }
+        Store newer(spec);
+        try {
+            newer.migrate();
+            QFAIL("a book of a newer schema was opened");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(u"newer velmora-server"_s), e.what());
+        }
+        QCOMPARE(rowsOf(newer, u"SELECT version FROM velmora_schema"_s),
+            Table { { QString::number(migrations::latest() + 1) } });
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerOpsTest)
+#include "tst_serverops.moc"
