@@ -13,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMutex>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -82,11 +83,19 @@ struct RowTexts
     qint64 amount = 0;
 };
 
-RowTexts rowTexts(const EntryList &list, const Entry &entry)
+// The day texts already made, by the entry's day: a period has few days and
+// many rows, and each text costs an ICU formatter.
+using DayTexts = QHash<int, QString>;
+
+RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
 {
     const Record record = list.record(entry);
     RowTexts row;
-    row.day = readableDay(Records::text(record, Protocol::Key::day));
+    auto known = days.constFind(entry.dayKey);
+    if (known == days.cend()) {
+        known = days.insert(entry.dayKey, readableDay(Records::text(record, Protocol::Key::day)));
+    }
+    row.day = *known;
     row.title = Records::text(record, Protocol::Key::title);
     row.income = entry.has(Entry::Income);
     row.amount = entry.amount;
@@ -197,6 +206,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     const auto tell = [&](qint64 done) { return !progress || progress(done, total); };
 
     // First pass: every row's height and the first row of every page.
+    DayTexts days;
     std::vector<float> heights;
     heights.reserve(m_rows.size());
     std::vector<qint64> pageStarts { 0 };
@@ -205,7 +215,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         if (i % 64 == 0 && !tell(i)) {
             return Result::Cancelled;
         }
-        const qreal h = g.rowHeight(rowTexts(m_totals.source, *m_rows[std::size_t(i)]));
+        const qreal h = g.rowHeight(rowTexts(m_totals.source, *m_rows[std::size_t(i)], days));
         heights.push_back(float(h));
         if (y + h > g.bodyBottom() && i > pageStarts.back()) {
             pageStarts.push_back(i);
@@ -297,7 +307,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
 
         const qint64 end = page + 1 < m_pageCount ? pageStarts[std::size_t(page) + 1] : rowCount;
         for (qint64 i = pageStarts[std::size_t(page)]; i < end; ++i) {
-            const RowTexts row = rowTexts(m_totals.source, *m_rows[std::size_t(i)]);
+            const RowTexts row = rowTexts(m_totals.source, *m_rows[std::size_t(i)], days);
             const qreal h = heights[std::size_t(i)];
             if (row.income) {
                 add(balance, row.amount);
