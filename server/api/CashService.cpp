@@ -95,47 +95,67 @@ ServiceReply CashService::handle(const ServiceRequest &request)
         if (request.path == healthPath) {
             return health(request);
         }
-        if (!request.path.starts_with(apiPrefix)) {
-            throw ServiceError(404, texts::unknownEndpoint);
-        }
-        const std::string_view endpoint = std::string_view(request.path).substr(apiPrefix.size());
-        const Route *route = nullptr;
-        bool known = false;
-        for (const Route &r : routes()) {
-            if (r.endpoint == endpoint) {
-                known = true;
-                if (r.method == request.method) {
-                    route = &r;
-                }
-            }
-        }
-        if (!known) {
-            throw ServiceError(404, texts::unknownEndpoint);
-        }
-        if (!route) {
-            throw ServiceError(405, texts::wrongMethod);
-        }
-        // A page of another site can make a browser POST here with the user's
-        // credentials; only our own origin may change anything.
-        if (request.method == "POST" && request.origin != m_settings.origin) {
-            throw ServiceError(403, texts::foreignOrigin);
-        }
         Caller caller;
-        if (route->access != Access::Anyone) {
-            caller = m_sessions.authenticate(request.authorization);
-            if (caller.mustChange && route->access != Access::SignedEvenIfMustChange) {
-                throw ServiceError(403, texts::mustChangePassword);
-            }
-            if (route->access == Access::Admin && !caller.admin()) {
-                throw ServiceError(403, texts::noPermission);
-            }
-        }
-        return (this->*route->run)(caller, request);
+        const Route &route = admit(request, caller);
+        return (this->*route.run)(caller, request);
     } catch (const ServiceError &e) {
         return reply(e.status(), Json { { Key::error, e.what() } });
     }
     // Anything else (a database failure) is left to the caller, which logs it
     // and answers 500 without the details.
+}
+
+std::optional<ServiceReply> CashService::refusalBeforeBody(const ServiceRequest &head)
+{
+    if (head.path == healthPath) {
+        return std::nullopt;
+    }
+    try {
+        Caller caller;
+        admit(head, caller);
+        return std::nullopt;
+    } catch (const ServiceError &e) {
+        return reply(e.status(), Json { { Key::error, e.what() } });
+    }
+}
+
+const CashService::Route &CashService::admit(const ServiceRequest &request, Caller &caller)
+{
+    if (!request.path.starts_with(apiPrefix)) {
+        throw ServiceError(404, texts::unknownEndpoint);
+    }
+    const std::string_view endpoint = std::string_view(request.path).substr(apiPrefix.size());
+    const Route *route = nullptr;
+    bool known = false;
+    for (const Route &r : routes()) {
+        if (r.endpoint == endpoint) {
+            known = true;
+            if (r.method == request.method) {
+                route = &r;
+            }
+        }
+    }
+    if (!known) {
+        throw ServiceError(404, texts::unknownEndpoint);
+    }
+    if (!route) {
+        throw ServiceError(405, texts::wrongMethod);
+    }
+    // A page of another site can make a browser POST here with the user's
+    // credentials; only our own origin may change anything.
+    if (request.method == "POST" && request.origin != m_settings.origin) {
+        throw ServiceError(403, texts::foreignOrigin);
+    }
+    if (route->access != Access::Anyone) {
+        caller = m_sessions.authenticate(request.authorization);
+        if (caller.mustChange && route->access != Access::SignedEvenIfMustChange) {
+            throw ServiceError(403, texts::mustChangePassword);
+        }
+        if (route->access == Access::Admin && !caller.admin()) {
+            throw ServiceError(403, texts::noPermission);
+        }
+    }
+    return *route;
 }
 
 ServiceReply CashService::login(const Caller &, const ServiceRequest &request)

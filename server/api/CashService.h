@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     CashService(Store &store, Settings settings);
 
     ServiceReply handle(const ServiceRequest &request);
+    /// The refusal `head` (a request without its body yet) gets whatever its
+    /// body: unknown endpoint, wrong method, foreign origin, no session, no
+    /// permission. The HTTP front asks before it lets a client send a body
+    /// it waits to send ("Expect: 100-continue").
+    std::optional<ServiceReply> refusalBeforeBody(const ServiceRequest &head);
 
     /// Makes the first administrator of an empty book (no accounts yet), with
     /// the forced password change set. Returns false when the book already has
@@ -67,6 +73,8 @@ private:
         Handler run;
     };
     static const std::vector<Route> &routes();
+    /// The route of `request`, once its caller may use it; throws ServiceError.
+    const Route &admit(const ServiceRequest &request, Caller &caller);
 
     ServiceReply login(const Caller &, const ServiceRequest &request);
     ServiceReply logout(const Caller &caller, const ServiceRequest &);

@@ -29,6 +29,14 @@ Json parse(const std::string &text)
     // The member names of each object being read, innermost last.
     std::vector<std::set<std::string>> open;
     bool duplicate = false;
+    // Each member added to an object costs a look through the members it
+    // has (they keep their order): a body with thousands of them would cost
+    // time growing with their square. No request has more than a few, so
+    // the parse stops at the first member past the bound.
+    struct TooManyMembers
+    {
+    };
+    std::size_t members = 0;
     const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json &parsed) {
         switch (event) {
         case Json::parse_event_t::object_start:
@@ -40,6 +48,9 @@ Json parse(const std::string &text)
             }
             break;
         case Json::parse_event_t::key:
+            if (++members > maxMembers) {
+                throw TooManyMembers {};
+            }
             if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
                 duplicate = true;
             }
@@ -54,6 +65,8 @@ Json parse(const std::string &text)
         // Invalid UTF-8 inside a text is a parse error too.
         value = Json::parse(text, watch);
     } catch (const Json::exception &) {
+        unreadable();
+    } catch (const TooManyMembers &) {
         unreadable();
     }
     if (duplicate || !value.is_object()) {

@@ -17,9 +17,13 @@ using Json = nlohmann::ordered_json;
 /// Reading request bodies: every failure is thrown as ServiceError 400.
 namespace body {
 
-/// A JSON object; refused when unreadable, not an object, not UTF-8, or when
+/// More members, in all its objects together, than any request body has.
+inline constexpr std::size_t maxMembers = 64;
+
+/// A JSON object; refused when unreadable, not an object, not UTF-8, when
 /// any object in it names one member twice (which of the two would count is
-/// the reader's guess, so neither is taken).
+/// the reader's guess, so neither is taken), or when it has more than
+/// maxMembers members (refused as soon as the parse meets the one too many).
 Json parse(const std::string &text);
 
 /// The text member `key`, exactly as sent.

@@ -85,7 +85,15 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
     if (!account->active) {
         throw ServiceError(403, texts::accountOff);
     }
-    return SignedIn { m_sessions.open(account->id), account->userName, account->role, account->mustChange };
+    auto token = m_sessions.open(account->id, account->passwordHash);
+    if (!token) {
+        // Changed or switched off while the password was being checked.
+        QSqlDatabase db = m_store.connection();
+        const auto now = AccountTable::byId(db, account->id);
+        throw ServiceError(
+            now && !now->active ? 403 : 401, now && !now->active ? texts::accountOff : texts::wrongCredentials);
+    }
+    return SignedIn { std::move(*token), account->userName, account->role, account->mustChange };
 }
 
 std::int64_t Accounts::create(

@@ -9,6 +9,7 @@
 #include "store/Store.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace velmora {
 
@@ -63,13 +64,30 @@ Caller Sessions::authenticate(const std::string &header)
     return caller;
 }
 
-std::string Sessions::open(std::int64_t accountId)
+std::optional<std::string> Sessions::open(std::int64_t accountId, const std::string &verifiedHash)
 {
     const std::string token = secrets::newToken();
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    m_store.write([&](QSqlDatabase &db) {
-        SessionTable::insert(db, QString::fromStdString(secrets::tokenHash(token)), accountId, now);
+    // The password was checked against `verifiedHash` outside any
+    // transaction; a change of password or a switch-off may have been
+    // written since. The session is written only if the account still has
+    // that hash and is on, in the one statement that writes it: a change
+    // committed before finds nothing to write, and one committed after
+    // removes the session with the others. On PostgreSQL FOR SHARE makes the
+    // statement wait for a change still in flight and then see its result.
+    const bool postgres = m_store.kind() == Store::Kind::Postgres;
+    const QString insert = QStringLiteral(
+        "INSERT INTO sessions (token_hash, account_id, created_at, last_used) SELECT ?, id, ?, ? FROM accounts "
+        "WHERE id = ? AND password_hash = ? AND active = 1");
+    const bool written = m_store.write([&](QSqlDatabase &db) {
+        QSqlQuery q = sql(db, postgres ? insert + QStringLiteral(" FOR SHARE") : insert,
+            { QString::fromStdString(secrets::tokenHash(token)), QVariant::fromValue(now), QVariant::fromValue(now),
+                QVariant::fromValue(accountId), QString::fromStdString(verifiedHash) });
+        return q.numRowsAffected() == 1;
     });
+    if (!written) {
+        return std::nullopt;
+    }
     return token;
 }
 

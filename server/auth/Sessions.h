@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -37,8 +38,10 @@ public:
     /// The caller of an "Authorization: Bearer TOKEN" header; throws
     /// ServiceError 401 for a missing, unknown, idle or switched-off one.
     Caller authenticate(const std::string &authorization);
-    /// A new session for account `accountId`; returns its token.
-    std::string open(std::int64_t accountId);
+    /// A new session for account `accountId` whose password was checked
+    /// against `verifiedHash`; returns its token. Nothing when the account
+    /// has another password by now, or has been switched off.
+    std::optional<std::string> open(std::int64_t accountId, const std::string &verifiedHash);
     void close(const Caller &caller);
 
     /// Removes sessions idle for longer than allowed; returns how many.

@@ -24,8 +24,16 @@ namespace velmora {
 /// for that name is always let through, so the owner signing in from their
 /// own machine is never refused for good.
 ///
-/// Both tables have a fixed number of places; the least recently seen key
-/// gives up its place. The state lives in this process only.
+/// Each address also has a budget of password checks across all names, so
+/// that a flood of new names from one address is turned away before it
+/// costs a hash each: a few dozen at once, then one every few seconds; a
+/// right password gives its check back.
+///
+/// Every table has a fixed number of places; the least recently seen key
+/// gives up its place. A pair that is locked (waiting out a delay) moves to
+/// a table of its own, so that no number of other names can push it out
+/// before its delay is over; when that table is full, the lock that ends
+/// first gives up its place. The state lives in this process only.
 class SignInThrottle
 {
 public:
@@ -37,6 +45,8 @@ public:
         std::chrono::seconds window = std::chrono::minutes(15); // failures older than this are forgotten
         int userCeiling = 20; // failures of one name from all addresses within the window
         std::size_t capacity = 4096; // places in each table
+        int addressBurst = 30; // password checks from one address, across names, at once
+        std::chrono::seconds addressRefill = std::chrono::seconds(2); // one more check per this time
     };
 
     explicit SignInThrottle(Settings settings);
@@ -49,8 +59,10 @@ public:
     /// The password was right: the address starts clean again for that name.
     void succeeded(const QString &userKey, const std::string &peer);
 
-    /// Keys held, in both tables together.
+    /// Keys held in the name and pair tables together (locked pairs included).
     [[nodiscard]] std::size_t size() const;
+    /// Addresses whose budget is held.
+    [[nodiscard]] std::size_t addresses() const;
     [[nodiscard]] const Settings &settings() const { return m_settings; }
 
 private:
@@ -82,11 +94,16 @@ private:
     };
 
     void forgetIfOld(State &s, std::int64_t now) const;
+    /// Takes one check from `peer`'s budget; else the seconds until one is back.
+    std::int64_t spendBudget(const std::string &peer, std::int64_t now);
+    void lock(const std::string &pairKey, const State &state, std::int64_t now);
 
     Settings m_settings;
     mutable std::mutex m_mutex;
     Table m_pairs;
     Table m_users;
+    std::unordered_map<std::string, State> m_locked; // pairs waiting out a delay
+    Table m_addresses; // failures: checks spent; lastAt: when the budget was last refilled
 };
 
 } // namespace velmora

@@ -4,11 +4,13 @@
 #include "Connection.h"
 
 #include "ServerState.h"
-#include "api/CashService.h"
 #include "ServiceErrors.h"
+#include "api/CashService.h"
+#include "protocol/Wire.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -45,6 +47,19 @@ bool quietEnd(const beast::error_code &error)
 {
     return error == bhttp::error::end_of_stream || error == net::error::eof || error == net::error::operation_aborted
         || error == net::error::connection_reset || error == net::ssl::error::stream_truncated;
+}
+
+// The requests that may hash a password (argon2id, tens of milliseconds and
+// 64 MiB each): they wait for the few hashing slots on their own pool.
+bool hashesPassword(const ServiceRequest &request)
+{
+    namespace Endpoint = Protocol::Endpoint;
+    constexpr std::string_view prefix = Protocol::apiPrefix;
+    if (request.method != "POST" || !request.path.starts_with(prefix)) {
+        return false;
+    }
+    const std::string_view endpoint = std::string_view(request.path).substr(prefix.size());
+    return endpoint == Endpoint::login || endpoint == Endpoint::changePassword || endpoint == Endpoint::users;
 }
 
 } // namespace
@@ -131,11 +146,70 @@ void Connection::readHeader()
     m_phase = Phase::Header;
     m_started = Clock::now();
     beast::get_lowest_layer(m_stream).expires_after(m_state.limits.header);
-    bhttp::async_read_header(
-        m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+    m_framing.startHeader();
+    m_scanned = 0;
+    parseBuffered();
 }
 
-void Connection::onHeader(beast::error_code error, std::size_t)
+// Parses what has been read; reads more when the phase (header or body) is
+// not complete. Every byte passes the framing check before the parser.
+void Connection::parseBuffered()
+{
+    beast::error_code error;
+    while (m_buffer.size() > 0) {
+        const auto data = m_buffer.data();
+        const std::string_view bytes(static_cast<const char *>(data.data()), data.size());
+        if (auto refusal = m_framing.scan(bytes.substr(m_scanned))) {
+            refuse(*refusal);
+            return;
+        }
+        m_scanned = bytes.size();
+        const std::size_t used = m_parser->put(data, error);
+        m_buffer.consume(used);
+        m_scanned -= used;
+        if (error == bhttp::error::need_more) {
+            break;
+        }
+        if (error || (m_phase == Phase::Header ? m_parser->is_header_done() : m_parser->is_done())) {
+            phaseEnded(error);
+            return;
+        }
+        if (used == 0) {
+            break;
+        }
+    }
+    const std::size_t room = beast::read_size(m_buffer, 64 * 1024);
+    if (room == 0) {
+        phaseEnded(bhttp::error::buffer_overflow);
+        return;
+    }
+    m_stream.async_read_some(
+        m_buffer.prepare(room), beast::bind_front_handler(&Connection::onBytes, shared_from_this()));
+}
+
+void Connection::onBytes(beast::error_code error, std::size_t bytes)
+{
+    if (error) {
+        if (error == net::error::eof && m_phase == Phase::Header && !m_parser->got_some() && m_buffer.size() == 0) {
+            error = bhttp::error::end_of_stream;
+        }
+        phaseEnded(error);
+        return;
+    }
+    m_buffer.commit(bytes);
+    parseBuffered();
+}
+
+void Connection::phaseEnded(beast::error_code error)
+{
+    if (m_phase == Phase::Header) {
+        onHeader(error);
+    } else {
+        onBody(error);
+    }
+}
+
+void Connection::onHeader(beast::error_code error)
 {
     const bool gotSome = m_parser->got_some() || m_buffer.size() > 0;
     if (!m_parser->get().method_string().empty()) {
@@ -169,17 +243,51 @@ void Connection::onHeader(beast::error_code error, std::size_t)
         return;
     }
     if (beast::iequals(header[bhttp::field::expect], "100-continue") && !m_parser->is_done()) {
-        static const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
-        beast::get_lowest_layer(m_stream).expires_after(m_state.limits.write);
-        net::async_write(
-            m_stream, net::buffer(proceed), [self = shared_from_this()](beast::error_code error, std::size_t) {
-                if (!error) {
-                    self->readBody();
-                }
-            });
+        askBeforeBody();
         return;
     }
     readBody();
+}
+
+// A client that waits for "100 Continue" learns first whether the request
+// would be refused whatever its body (no session, unknown endpoint...), so
+// a body is never invited that is thrown away.
+void Connection::askBeforeBody()
+{
+    m_phase = Phase::Handling;
+    auto head = std::make_shared<ServiceRequest>(requestHead(m_parser->get(), m_peer));
+    auto job = [self = shared_from_this(), head, work = net::make_work_guard(m_state.io)]() {
+        std::optional<ServiceReply> refusal;
+        try {
+            refusal = self->m_state.service.refusalBeforeBody(*head);
+        } catch (const std::exception &e) {
+            logLine("error: " + escapedForLog(head->method) + " " + escapedForLog(head->path) + ": " + e.what());
+            refusal = errorReply(500, texts::internal);
+        }
+        net::post(self->m_stream.get_executor(), [self, refusal] { self->onAsked(refusal); });
+    };
+    if (!m_state.workers.submit(std::move(job))) {
+        note("every worker busy and the queue full; answered 503");
+        m_keepAlive = false;
+        sendReply(errorReply(503, texts::serverBusy));
+    }
+}
+
+void Connection::onAsked(const std::optional<ServiceReply> &refusal)
+{
+    if (refusal) {
+        // The body is never read: the connection ends after the reply.
+        m_keepAlive = false;
+        sendReply(*refusal);
+        return;
+    }
+    static const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+    beast::get_lowest_layer(m_stream).expires_after(m_state.limits.write);
+    net::async_write(m_stream, net::buffer(proceed), [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (!error) {
+            self->readBody();
+        }
+    });
 }
 
 void Connection::readBody()
@@ -190,11 +298,16 @@ void Connection::readBody()
     }
     m_phase = Phase::Body;
     beast::get_lowest_layer(m_stream).expires_after(m_state.limits.body);
-    bhttp::async_read(
-        m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Connection::onBody, shared_from_this()));
+    if (m_parser->chunked()) {
+        m_framing.startChunkedBody();
+    } else {
+        m_framing.stop();
+    }
+    m_scanned = 0;
+    parseBuffered();
 }
 
-void Connection::onBody(beast::error_code error, std::size_t)
+void Connection::onBody(beast::error_code error)
 {
     if (error) {
         if (error == beast::error::timeout) {
@@ -229,6 +342,13 @@ void Connection::dispatch()
         }
         net::post(self->m_stream.get_executor(), [self, reply] { self->sendReply(reply); });
     };
+    if (hashesPassword(*request)) {
+        if (!m_state.passwordWorkers.submit(std::move(job))) {
+            note("password checks all busy and their queue full; answered 503");
+            sendReply(errorReply(503, texts::serverBusy));
+        }
+        return;
+    }
     if (!m_state.workers.submit(std::move(job))) {
         note("every worker busy and the queue full; answered 503");
         sendReply(errorReply(503, texts::serverBusy));

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "api/ServiceRequest.h"
 #include "ReplyBody.h"
 #include "RequestReader.h"
+#include "api/ServiceRequest.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -44,9 +44,14 @@ private:
     void waitForRequest();
     void onFirstBytes(boost::beast::error_code error, std::size_t bytes);
     void readHeader();
-    void onHeader(boost::beast::error_code error, std::size_t bytes);
+    void parseBuffered();
+    void onBytes(boost::beast::error_code error, std::size_t bytes);
+    void phaseEnded(boost::beast::error_code error);
+    void onHeader(boost::beast::error_code error);
+    void askBeforeBody();
+    void onAsked(const std::optional<ServiceReply> &refusal);
     void readBody();
-    void onBody(boost::beast::error_code error, std::size_t bytes);
+    void onBody(boost::beast::error_code error);
     void dispatch();
     void refuse(const Refusal &refusal);
     void sendReply(const ServiceReply &reply);
@@ -61,6 +66,8 @@ private:
     boost::beast::ssl_stream<boost::beast::tcp_stream> m_stream;
     boost::beast::flat_buffer m_buffer;
     std::optional<RequestParser> m_parser;
+    FramingCheck m_framing;
+    std::size_t m_scanned = 0; // bytes at the front of m_buffer the framing check has seen
     std::optional<boost::beast::http::response<ReplyBody>> m_response;
     std::string m_peer;
     Phase m_phase = Phase::Handshake;

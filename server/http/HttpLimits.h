@@ -31,6 +31,11 @@ struct HttpLimits
     int ioThreads = 2; // accept, TLS, reading and writing
     int workerThreads = 8; // request handling
     std::size_t workerQueue = 512; // requests waiting for a worker; beyond, 503
+    // Requests that hash a password (sign-in, password change, new account)
+    // run on a pool of their own, as many as may hash at once, with a short
+    // queue: a flood of them is refused fast and never holds up the others.
+    int passwordThreads = 2;
+    std::size_t passwordQueue = 32; // beyond, 503
 };
 
 } // namespace velmora::http

@@ -32,6 +32,7 @@ ServerState::ServerState(CashService &service_, const HttpLimits &limits_)
     : service(service_)
     , limits(limits_)
     , workers(limits_.workerThreads, limits_.workerQueue)
+    , passwordWorkers(limits_.passwordThreads, limits_.passwordQueue)
 {
 }
 
@@ -264,6 +265,7 @@ HttpsServer::HttpsServer(
 HttpsServer::~HttpsServer()
 {
     stop();
+    m_state->passwordWorkers.stop();
     m_state->workers.stop();
     m_listener.reset();
 }
@@ -335,6 +337,7 @@ bool HttpsServer::run()
     for (auto &thread : threads) {
         thread.join();
     }
+    m_state->passwordWorkers.stop();
     m_state->workers.stop();
     return true;
 }

@@ -57,6 +57,7 @@ struct ServerState
     std::unordered_map<Connection *, std::weak_ptr<Connection>> live;
 
     WorkerPool workers;
+    WorkerPool passwordWorkers; // the requests that hash a password
     boost::asio::io_context io;
 };
 

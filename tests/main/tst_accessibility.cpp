@@ -73,6 +73,18 @@ bool reachableBothWays(QAccessibleInterface *node)
     return false;
 }
 
+// A child of `node` with that name and role, or null.
+QAccessibleInterface *childNamed(QAccessibleInterface *node, const QString &name, QAccessible::Role role)
+{
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (child && child->role() == role && child->text(QAccessible::Name) == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 bool press(QAccessibleInterface *node, const QString &action = QAccessibleActionInterface::pressAction())
 {
     QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
@@ -96,6 +108,18 @@ private:
 
     QQuickWindow *view() const { return qobject_cast<QQuickWindow *>(m_window->content()); }
     CashHomeState *home() const { return view()->contentItem()->findChild<CashHomeState *>(u"homeState"_s); }
+
+    /// Signs in through the controller; the book holds `entries`.
+    void signIn(const QByteArray &role = "accountant", const QByteArray &mustChange = "false",
+        const QByteArray &entries = ServiceScript::twoEntries)
+    {
+        m_script->reply("login", 200, ServiceScript::user(role, mustChange));
+        m_script->reply("entries", 200, entries);
+        home()->setUsernameInput(u"rahim"_s);
+        home()->setProperty("passwordInput", u"secret"_s);
+        home()->login();
+        QTRY_VERIFY(home()->signedIn() && !home()->busy());
+    }
 
 private Q_SLOTS:
     void initTestCase() { HttpsTestServer::trustTestCa(); }
@@ -209,6 +233,98 @@ private Q_SLOTS:
         press(waiting);
         QTRY_VERIFY(!home()->busy());
         QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // Every password field is read with its label: the sign-in form's and
+    // the password panel's three.
+    void passwordFieldsAreNamed()
+    {
+        QAccessibleInterface *signInField = nullptr;
+        QTRY_VERIFY((signInField = named(u"পাসওয়ার্ড"_s, QAccessible::EditableText)));
+        QVERIFY(signInField->state().passwordEdit);
+        signIn("accountant", "true");
+        for (const QString &label : { u"বর্তমান পাসওয়ার্ড"_s, u"নতুন পাসওয়ার্ড"_s, u"নতুন পাসওয়ার্ড আবার লিখুন"_s }) {
+            QAccessibleInterface *field = nullptr;
+            QTRY_VERIFY((field = named(label, QAccessible::EditableText)));
+            QVERIFY2(field->state().passwordEdit, qPrintable(label));
+            QVERIFY(reachableBothWays(field));
+        }
+    }
+
+    // Each summary card is a group named by its label holding its figure and
+    // every line of its caption; an empty group's text is read too.
+    void ledgerReadsEveryCaption()
+    {
+        signIn();
+        home()->pickDay(QDate(2024, 3, 5));
+        auto *ledger = view()->contentItem()->findChild<QObject *>(u"panel_ledger"_s);
+        QVERIFY(ledger);
+        const QString expenseCaption
+            = home()->property("ledger").value<QObject *>()->property("expenseCaption").toString();
+        QVERIFY(expenseCaption.contains(u"অনুমোদন বাকি"_s));
+        const QList<std::pair<QString, QString>> cards { { u"প্রারম্ভিক জের"_s, u"আগের জের"_s }, { u"আয়"_s, u"জমা"_s },
+            { u"খরচ"_s, expenseCaption }, { u"সমাপনী জের"_s, u"নির্বাচিত সময় শেষে জের"_s } };
+        for (const auto &[label, caption] : cards) {
+            QAccessibleInterface *card = nullptr;
+            QTRY_VERIFY((card = named(label, QAccessible::Grouping)));
+            QVERIFY2(childNamed(card, caption, QAccessible::StaticText), qPrintable(label));
+            QCOMPARE(card->childCount(), 2); // the figure and the caption
+            QVERIFY(reachableBothWays(childNamed(card, caption, QAccessible::StaticText)));
+        }
+        home()->pickDay(QDate(2024, 3, 4));
+        QTRY_VERIFY(named(u"দেখানোর মতো কোনো এন্ট্রি নেই"_s, QAccessible::StaticText));
+    }
+
+    // The period chips: one group of choices, the chosen one checked from the start.
+    void periodChipsAreOneGroupOfChoices()
+    {
+        signIn();
+        QAccessibleInterface *group = nullptr;
+        QTRY_VERIFY((group = named(u"সময়কাল"_s, QAccessible::Grouping)));
+        QCOMPARE(group->childCount(), 3);
+        const QStringList labels { u"দৈনিক"_s, u"মাসিক"_s, u"বার্ষিক"_s };
+        for (int i = 0; i < labels.size(); ++i) {
+            QAccessibleInterface *chip = group->child(i);
+            QCOMPARE(chip->role(), QAccessible::RadioButton);
+            QCOMPARE(chip->text(QAccessible::Name), labels[i]);
+            QVERIFY(chip->state().checkable);
+            QCOMPARE(bool(chip->state().checked), i == 0);
+        }
+        QVERIFY(press(group->child(1)));
+        QTRY_VERIFY(!home()->busy());
+        QTRY_VERIFY(group->child(1)->state().checked);
+        QVERIFY(!group->child(0)->state().checked);
+        QCOMPARE(home()->period(), CashHomeState::Period::Month);
+    }
+
+    // The entry dialog: its note, the kind with its value, the validation text
+    // as an alert; the page behind it is out of the tree while it is open.
+    void entryDialogIsReadAndHidesThePage()
+    {
+        signIn();
+        QVERIFY(named(u"সাইন আউট"_s, QAccessible::Button));
+        QVERIFY(press(named(u"নতুন এন্ট্রি"_s, QAccessible::Button)));
+        QTRY_VERIFY(named(u"সংরক্ষণ করুন"_s, QAccessible::Button));
+        QVERIFY(named(u"খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"_s, QAccessible::StaticText));
+        QAccessibleInterface *kind = named(u"ধরন"_s, QAccessible::ComboBox);
+        QVERIFY(kind);
+        QCOMPARE(kind->text(QAccessible::Description), u"খরচ (ডেবিট)"_s);
+        QVERIFY(named(u"বিবরণ"_s, QAccessible::EditableText));
+
+        // Behind the modal dialog nothing of the page can be read or reached.
+        QVERIFY(!named(u"সাইন আউট"_s, QAccessible::Button));
+        QVERIFY(!named(u"নতুন এন্ট্রি"_s, QAccessible::Button));
+        QVERIFY(!named(u"হিসাবের সারসংক্ষেপ"_s, QAccessible::Heading));
+
+        QVERIFY(press(named(u"সংরক্ষণ করুন"_s, QAccessible::Button)));
+        // Alerts: a screen reader reads them out as they appear (heard through
+        // AT-SPI in tests/accessibility; offscreen, Qt sends no such events).
+        QTRY_VERIFY(named(u"বিবরণ লিখুন"_s, QAccessible::AlertMessage));
+        QVERIFY(named(u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s, QAccessible::AlertMessage));
+
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QTRY_VERIFY(named(u"সাইন আউট"_s, QAccessible::Button));
+        QVERIFY(!named(u"সংরক্ষণ করুন"_s, QAccessible::Button));
     }
 };
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
 
     void fieldStopsAtItsLimitAndCounts()
     {
-        LOAD(R"(AppField { objectName: "title"; label: "শিরোনাম"; maximumLength: 5; showCounter: true })");
+        LOAD(R"(AppField { objectName: "title"; label: "শিরোনাম"; limit: 5; showCounter: true })");
         QQuickItem *field = find(u"title"_s);
         field->forceActiveFocus();
         for (const char c : QByteArray("abcdefg")) {
@@ -121,8 +121,13 @@ private Q_SLOTS:
         QObject *snack = object(u"snack"_s);
         QMetaObject::invokeMethod(snack, "show", Q_ARG(QVariant, u"প্রথম"_s));
         QMetaObject::invokeMethod(snack, "show", Q_ARG(QVariant, u"সংযোগ করা যায়নি।"_s));
-        QTRY_VERIFY(find(u"snackBarText"_s));
-        QCOMPARE(find(u"snackBarText"_s)->property("text").toString(), u"সংযোগ করা যায়নি।"_s);
+        // The second waits for its turn: each is shown for its whole time.
+        const auto shown = [this] {
+            QQuickItem *text = find(u"snackBarText"_s);
+            return text ? text->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(shown(), u"প্রথম"_s);
+        QTRY_COMPARE(shown(), u"সংযোগ করা যায়নি।"_s);
         QVERIFY(find(u"snackBarText"_s)->height() > 0);
         QTRY_VERIFY(!snack->property("visible").toBool());
     }
@@ -149,9 +154,8 @@ private Q_SLOTS:
             { "IconButton", R"(IconButton { iconText: "\ue8f4"; toolTipText: "পাসওয়ার্ড দেখুন" )" },
             { "ChoiceChip", R"(ChoiceChip { text: "মাস" )" },
         };
-        const std::pair<const char *, int> keys[] = {
-            { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter }, { "Space", Qt::Key_Space }
-        };
+        const std::pair<const char *, int> keys[]
+            = { { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter }, { "Space", Qt::Key_Space } };
         for (const auto &[name, button] : buttons) {
             for (const auto &[keyName, key] : keys) {
                 QTest::addRow("%s, %s", name, keyName) << button << key;

@@ -12,6 +12,9 @@
 #include "EntryTile.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
+#include "format/Format.h"
+#include "protocol/DayText.h"
+#include "protocol/Today.h"
 
 #include "cash_api/HttpClient.h"
 
@@ -306,6 +309,48 @@ private Q_SLOTS:
         QVERIFY(!signIn(u"karim"_s, karimPassword));
         QVERIFY(m_screen.shown(u"signInScreen"_s));
         QTRY_COMPARE(m_screen.text(u"snackBarText"_s), u"এই অ্যাকাউন্টটি বন্ধ করা আছে। অ্যাডমিনের সঙ্গে যোগাযোগ করুন।"_s);
+    }
+
+    // Notes of 500 code points with emoji (750 UTF-16 units) are the service's
+    // limit exactly: editing only the amount saves them byte for byte.
+    void notesAtTheLimitSurviveAnEdit()
+    {
+        QString notes;
+        for (int i = 0; i < 250; ++i) {
+            notes += u"🧾খ"_s;
+        }
+        const QString title = u"রসিদের নোট"_s;
+        CashApi api(m_origin, new HttpClient);
+        awaitTask(api.login(u"boss"_s, password));
+        Json body = Json::object();
+        body["day"] = Protocol::dayString(Protocol::bangladeshToday()).toStdString();
+        body["kind"] = "income";
+        body["title"] = title.toStdString();
+        body["notes"] = notes.toStdString();
+        body["amount"] = "10.00";
+        body["request_id"] = requestId().toStdString();
+        awaitTask(api.request(u"entries"_s, body));
+
+        QVERIFY(signIn(u"boss"_s, password));
+        QTRY_VERIFY(card(u"incomeGroup"_s, title));
+        QVERIFY(m_screen.clickIn(card(u"incomeGroup"_s, title), u"editButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"notesField"_s), notes);
+        QQuickItem *amount = m_screen.find(u"amountField"_s);
+        amount->forceActiveFocus();
+        QMetaObject::invokeMethod(amount, "selectAll");
+        QVERIFY(m_screen.type(u"amountField"_s, u"12.50"_s));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"entryDialog"_s), 20000);
+        QVERIFY(m_screen.text(u"snackBarText"_s) == u"<missing>"_s);
+        QVERIFY(idle());
+
+        const RecordList entries = awaitTask(api.entries());
+        const auto saved = std::find_if(entries.cbegin(), entries.cend(),
+            [&](const Record &entry) { return entry.value("title", std::string()) == title.toStdString(); });
+        QVERIFY(saved != entries.cend());
+        QCOMPARE(saved->value("amount", 0), 1250);
+        QCOMPARE(QByteArray::fromStdString(saved->value("notes", std::string())), notes.toUtf8());
     }
 };
 

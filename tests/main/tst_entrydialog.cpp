@@ -7,9 +7,13 @@
 // Today is fixed at 5 March 2024 in Bangladesh.
 
 #include "EntryDialogState.h"
+#include "EntryTile.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 #include "protocol/Today.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -313,6 +317,130 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
         QCOMPARE(m_screen.text(u"dayButton"_s), u"৪ মার্চ, ২০২৪"_s);
         QVERIFY(m_screen.shown(u"entryDialog"_s));
+    }
+
+    // Enter in the amount field does nothing, as in the other fields: the
+    // entry is sent only by the save button.
+    void enterInTheAmountSendsNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterInTheAmountSendsNothing()
+    {
+        QFETCH(int, key);
+        QVERIFY(open(u"newEntryButton"_s));
+        QVERIFY(m_screen.type(u"titleField"_s, u"ভাড়া"_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u"500"_s));
+        m_screen.server->enqueue(TestReply::json(201, "{}"));
+        m_screen.key(Qt::Key(key));
+        QTest::qWait(300);
+        QVERIFY(posts().isEmpty());
+        QVERIFY(m_screen.shown(u"saveButton"_s));
+        QVERIFY(!dialog()->busy());
+        QCOMPARE(m_screen.focused(), u"amountField"_s);
+    }
+
+    // The day button spans the form as its other controls do; the notes field
+    // stays two lines high and scrolls what goes beyond.
+    void formLayout()
+    {
+        QVERIFY(open(u"newEntryButton"_s));
+        m_screen.settle();
+        QQuickItem *day = m_screen.find(u"dayButton"_s);
+        QQuickItem *title = m_screen.find(u"titleField"_s);
+        QQuickItem *notes = m_screen.find(u"notesField"_s);
+        QCOMPARE(day->width(), title->width());
+        QCOMPARE(day->mapToScene(QPointF()).x(), title->mapToScene(QPointF()).x());
+        QCOMPARE(notes->width(), title->width());
+
+        const qreal height = notes->height();
+        const QStringList lines { u"এক"_s, u"দুই"_s, u"তিন"_s, u"চার"_s, u"পাঁচ"_s, u"ছয়"_s };
+        for (const QString &line : lines) {
+            if (line != lines.constFirst()) {
+                m_screen.key(Qt::Key_Return);
+            }
+            QVERIFY(m_screen.type(u"notesField"_s, line));
+        }
+        QCOMPARE(m_screen.text(u"notesField"_s), u"এক\nদুই\nতিন\nচার\nপাঁচ\nছয়"_s);
+        m_screen.settle();
+        QCOMPARE(notes->height(), height);
+        QQuickItem *scroller = m_screen.find(u"notesFieldScroller"_s);
+        QVERIFY(scroller);
+        // Two lines of text and the padding: a box well under three lines of text.
+        QVERIFY2(scroller->height() < 3 * 24 + 32, qPrintable(QString::number(scroller->height())));
+        QVERIFY(scroller->property("contentHeight").toReal() > scroller->height());
+        // The cursor at the end is kept in sight.
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 0);
+    }
+
+    // The limits count code points, as the service does: an emoji is one. A
+    // text loaded from the record is never cut, and saving sends it whole.
+    void limitsCountCodePointsAndNeverCutARecord()
+    {
+        QString notes;
+        for (int i = 0; i < 250; ++i) {
+            notes += u"😀ক"_s;
+        }
+        QString title = QString(119, u'চ') + u"🙂"_s;
+        QCOMPARE(notes.size(), 750);
+        const QJsonObject record { { u"id"_s, 9 }, { u"version"_s, 4 }, { u"day"_s, u"2024-03-05"_s },
+            { u"kind"_s, u"expense"_s }, { u"title"_s, title }, { u"notes"_s, notes }, { u"amount"_s, 5000 },
+            { u"status"_s, u"pending"_s }, { u"author"_s, u"rahim"_s } };
+        home()->editEntry(QVariant::fromValue(
+            EntryRecord { Json::parse(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString()) }));
+        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"notesField"_s), notes);
+        QCOMPARE(m_screen.text(u"titleField"_s), title);
+        QCOMPARE(dialog()->notesInput(), notes);
+        QCOMPARE(m_screen.text(u"notesFieldCounter"_s), u"৫০০/৫০০"_s);
+        QCOMPARE(m_screen.text(u"titleFieldCounter"_s), u"১২০/১২০"_s);
+
+        // At the limit typing stops, in either field.
+        QVERIFY(m_screen.type(u"titleField"_s, u"x"_s));
+        QCOMPARE(m_screen.text(u"titleField"_s), title);
+        m_screen.find(u"notesField"_s)->setProperty("cursorPosition", notes.size());
+        QVERIFY(m_screen.type(u"notesField"_s, u"x"_s));
+        QCOMPARE(m_screen.text(u"notesField"_s), notes);
+        QCOMPARE(dialog()->notesInput(), notes);
+
+        // Only the amount changes; the texts go back exactly as they came.
+        QQuickItem *amount = m_screen.find(u"amountField"_s);
+        amount->forceActiveFocus();
+        QMetaObject::invokeMethod(amount, "selectAll");
+        QVERIFY(m_screen.type(u"amountField"_s, u"75"_s));
+        m_screen.server->enqueue(TestReply::json(200, "{}"));
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        const Json body = json(posts().value(0));
+        QCOMPARE(text(body, "amount"), u"75"_s);
+        QCOMPARE(QByteArray::fromStdString(body["notes"].get<std::string>()), notes.toUtf8());
+        QCOMPARE(QByteArray::fromStdString(body["title"].get<std::string>()), title.toUtf8());
+    }
+
+    // A record's text longer than the limit (written before it, or by another
+    // client) is shown whole and can be shortened, but not lengthened.
+    void aLongerRecordTextIsShownWhole()
+    {
+        const QString notes = QString(510, u'ক');
+        const QJsonObject record { { u"id"_s, 9 }, { u"version"_s, 4 }, { u"day"_s, u"2024-03-05"_s },
+            { u"kind"_s, u"expense"_s }, { u"title"_s, QString(125, u'চ') }, { u"notes"_s, notes },
+            { u"amount"_s, 5000 } };
+        home()->editEntry(QVariant::fromValue(
+            EntryRecord { Json::parse(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString()) }));
+        QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
+        QCOMPARE(m_screen.text(u"notesField"_s), notes);
+        QCOMPARE(m_screen.text(u"notesFieldCounter"_s), u"৫১০/৫০০"_s);
+        QCOMPARE(m_screen.text(u"titleField"_s), QString(125, u'চ'));
+        QCOMPARE(m_screen.text(u"titleFieldCounter"_s), u"১২৫/১২০"_s);
+        QCOMPARE(dialog()->titleInput(), QString(125, u'চ'));
+        m_screen.find(u"notesField"_s)->setProperty("cursorPosition", notes.size());
+        QVERIFY(m_screen.type(u"notesField"_s, u"x"_s));
+        QCOMPARE(m_screen.text(u"notesField"_s), notes);
+        m_screen.key(Qt::Key_Backspace);
+        QCOMPARE(m_screen.text(u"notesField"_s), QString(509, u'ক'));
+        QCOMPARE(dialog()->notesInput(), QString(509, u'ক'));
     }
 };
 

@@ -174,8 +174,18 @@ private Q_SLOTS:
         TestReply slow = TestReply::json(200, "[]");
         slow.delay = 1500ms;
         m_screen.script->reply("entries", slow);
+        // No room is kept for the bar while idle: the panel area follows the view row.
+        m_screen.settle();
+        const auto gap = [this] {
+            QQuickItem *row = m_screen.find(u"viewRow"_s);
+            return m_screen.find(u"panelArea"_s)->mapToScene(QPointF()).y() - row->mapToScene(QPointF()).y()
+                - row->height();
+        };
+        QCOMPARE(gap(), 0.0);
         QVERIFY(m_screen.click(u"nav_ledger"_s));
         QTRY_VERIFY(m_screen.shown(u"progressBar"_s));
+        m_screen.settle();
+        QCOMPARE(gap(), 4.0);
         QVERIFY(!m_screen.enabled(u"signOutButton"_s));
         QVERIFY(!m_screen.enabled(u"newEntryButton"_s));
         QVERIFY(!m_screen.enabled(u"nav_security"_s));

@@ -79,6 +79,12 @@ private Q_SLOTS:
             QVERIFY(field->isEnabled());
         }
         QCOMPARE(m_screen.text(u"changePasswordButton"_s), u"পাসওয়ার্ড পরিবর্তন করুন"_s);
+        // The button spans the panel's inner width, as the fields do.
+        m_screen.settle();
+        QQuickItem *button = m_screen.find(u"changePasswordButton"_s);
+        QQuickItem *first = m_screen.find(fields[0]);
+        QCOMPARE(button->width(), first->width());
+        QCOMPARE(button->mapToScene(QPointF()).x(), first->mapToScene(QPointF()).x());
         QVERIFY(!m_screen.shown(u"passwordPanelError"_s));
         // The forced view offers nothing but the panel and sign-out.
         QCOMPARE(m_screen.shown(u"viewRow"_s), !forced);

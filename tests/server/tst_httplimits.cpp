@@ -18,8 +18,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -207,6 +211,118 @@ private Q_SLOTS:
         QCOMPARE(client->read(1s).status, status);
     }
 
+    // A request whose chunked body carries a second request: a front that
+    // frames the body by its length instead would run the inner one.
+    void ambiguousFramingIsRefused_data()
+    {
+        QTest::addColumn<QString>("codings"); // Transfer-Encoding fields, '|' between two fields
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<bool>("http10");
+        const QStringList codings = { u"chunked"_s, u"chunked, chunked"_s, u"chunked,chunked"_s, u"Chunked, CHUNKED"_s,
+            u"chunked, chunked, chunked"_s, u"chunked|chunked"_s };
+        for (const QString &coding : codings) {
+            for (const bool withLength : { false, true }) {
+                for (const bool http10 : { false, true }) {
+                    QTest::addRow("%s, %s, %s", qPrintable(coding), withLength ? "Content-Length" : "no length",
+                        http10 ? "HTTP/1.0" : "HTTP/1.1")
+                        << coding << withLength << http10;
+                }
+            }
+        }
+    }
+    void ambiguousFramingIsRefused()
+    {
+        QFETCH(QString, codings);
+        QFETCH(bool, withLength);
+        QFETCH(bool, http10);
+        const std::string entry = ServiceFixture::newEntry().dump();
+        const std::string inner = head(
+            "POST", "/velmora/api/entries", "Content-Length: " + std::to_string(entry.size()) + "\r\n\r\n" + entry);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", inner.size());
+        std::string request = head("POST", "/velmora/api/entries", "Connection: keep-alive\r\n");
+        if (http10) {
+            request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+        }
+        for (const QString &field : codings.split(u'|')) {
+            request += "Transfer-Encoding: " + field.toStdString() + "\r\n";
+        }
+        if (withLength) {
+            request += "Content-Length: " + std::to_string(std::strlen(size)) + "\r\n"; // the size line only
+        }
+        request += "\r\n" + std::string(size) + inner + "\r\n0\r\n\r\n";
+        auto client = open();
+        QVERIFY(client);
+        const auto reply = client->exchange(request);
+        const bool sound = codings == u"chunked" && !withLength && !http10;
+        if (sound) {
+            // The inner request is the body: not an entry, and nothing runs it.
+            QCOMPARE(reply.status, 400);
+            QVERIFY(!client->closedByServer(300ms));
+        } else {
+            checkError(reply, 400, texts::unreadableRequest);
+            QCOMPARE(q(reply.header("connection")), u"close"_s);
+            QVERIFY2(client->read(1s).status == 0, "a second reply: the inner request ran");
+            QVERIFY(client->closedByServer(3s));
+        }
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(0));
+    }
+
+    // Requests a proxy in front could read otherwise than the service does.
+    void nonconformingRequestsAreRefused_data()
+    {
+        QTest::addColumn<QString>("request"); // TOKEN: the session's token
+        QTest::addColumn<int>("status"); // of the first reply, within a second
+        const QString auth = u"Authorization: Bearer TOKEN\r\n"_s;
+        const QString get = u"GET /velmora/api/entries HTTP/1.1\r\n"_s;
+        const QString post = u"POST /velmora/api/entries HTTP/1.1\r\nHost: h\r\nOrigin: https://velmora.test\r\n"_s;
+        QTest::newRow("HTTP/1.1 without Host") << get + auth + u"\r\n"_s << 400;
+        QTest::newRow("HTTP/1.0 without Host") << u"GET /velmora/api/entries HTTP/1.0\r\n"_s + auth + u"\r\n"_s << 200;
+        QTest::newRow("two Host fields") << get + u"Host: a\r\nHost: b\r\n"_s + auth + u"\r\n"_s << 400;
+        QTest::newRow("two Authorization fields")
+            << get + u"Host: h\r\n"_s + auth + u"Authorization: Bearer 00\r\n\r\n"_s << 400;
+        QTest::newRow("two Origin fields")
+            << post + auth + u"Origin: https://velmora.test\r\nContent-Length: 2\r\n\r\n{}"_s << 400;
+        QTest::newRow("two Content-Length fields")
+            << post + auth + u"Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}"_s << 400;
+        QTest::newRow("folded header line") << get + u"Host: h\r\n"_s + auth + u"X-A: one\r\n two\r\n\r\n"_s << 400;
+        QTest::newRow("chunk-size line ended by LF")
+            << post + auth + u"Transfer-Encoding: chunked\r\n\r\n2\n{}"_s << 400;
+        QTest::newRow("last chunk ended by LF") << post + auth + u"Transfer-Encoding: chunked\r\n\r\n0\n\n"_s << 400;
+        QTest::newRow("chunk data not ended by CRLF")
+            << post + auth + u"Transfer-Encoding: chunked\r\n\r\n2\r\n{}\n0\r\n\r\n"_s << 400;
+        QTest::newRow("absolute-form target")
+            << u"GET https://velmora.test/velmora/api/entries HTTP/1.1\r\nHost: h\r\n"_s + auth + u"\r\n"_s << 200;
+        QTest::newRow("authority-form target")
+            << u"GET velmora.test:443 HTTP/1.1\r\nHost: h\r\n"_s + auth + u"\r\n"_s << 400;
+        QTest::newRow("expect 100-continue, signed in")
+            << post + auth + u"Expect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s << 100;
+        QTest::newRow("expect 100-continue, no session")
+            << post + u"Authorization: Bearer 00\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s << 401;
+        QTest::newRow("expect 100-continue, unknown endpoint") << u"POST /velmora/api/nothing HTTP/1.1\r\nHost: h\r\n"_s
+                + auth + u"Expect: 100-continue\r\nContent-Length: 2\r\n\r\n"_s
+                                                               << 404;
+    }
+    void nonconformingRequestsAreRefused()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, status);
+        auto client = open();
+        QVERIFY(client);
+        QVERIFY(client->send(request.replace(u"TOKEN"_s, q(m_token)).toStdString()));
+        // Well within every deadline: nothing waits for more bytes.
+        const auto reply = client->read(1s);
+        QCOMPARE(reply.status, status);
+        if (status == 400) {
+            checkError(reply, 400, texts::unreadableRequest);
+            QVERIFY(client->closedByServer(3s));
+        }
+        if (status == 401) {
+            QVERIFY(client->closedByServer(3s)); // the body is never read
+        }
+        QCOMPARE(f.get("entries", m_token).json.size(), size_t(0));
+    }
+
     // --- headers ---
 
     void headerLimits_data()
@@ -296,6 +412,56 @@ private Q_SLOTS:
         }
         QVERIFY2(closed, qPrintable(u"still open after %1 ms"_s.arg(clock.elapsed())));
         QVERIFY(clock.elapsed() >= deadline / 1ms - 1000);
+    }
+
+    // Sign-ins with new names and wrong passwords from many addresses, each
+    // a password hash, while a signed-in client reads the list: its requests
+    // never wait in line behind the hashes.
+    void signInFloodDoesNotHoldUpSignedInRequests()
+    {
+        constexpr int flooders = 16; // twice the workers
+        constexpr int gets = 10;
+        std::atomic<bool> flooding { true };
+        std::atomic<int> hashed { 0 }; // sign-ins answered 401: a hash each
+        std::vector<std::thread> threads;
+        for (int i = 0; i < flooders; ++i) {
+            threads.emplace_back([&, i] {
+                const std::string from = "127.0.1." + std::to_string(i + 1);
+                for (int n = 0; flooding; ++n) {
+                    RawTlsClient client;
+                    if (!client.connect(f.port(), from) || !client.handshake(verified())) {
+                        continue;
+                    }
+                    const std::string body = Json {
+                        { "username", "flood" + std::to_string(i) + "x" + std::to_string(n) },
+                        { "password", "not the password" }
+                    }.dump();
+                    const auto reply
+                        = client.exchange(head("POST", "/velmora/api/login",
+                                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+                            60s);
+                    hashed += reply.status == 401;
+                }
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(hashed >= flooders / 2, 120000); // the flood is under way
+        std::vector<int> hashesPerGet;
+        int answered = 0;
+        for (int i = 0; i < gets; ++i) {
+            const int before = hashed;
+            answered += f.get("entries", m_token).status == 200;
+            hashesPerGet.push_back(hashed - before);
+        }
+        flooding = false;
+        for (std::thread &t : threads) {
+            t.join();
+        }
+        QCOMPARE(answered, gets);
+        // Queued behind the sign-ins, a GET would wait for about as many
+        // hashes as there are workers; beside them, for none.
+        std::sort(hashesPerGet.begin(), hashesPerGet.end());
+        const int median = hashesPerGet[gets / 2];
+        QVERIFY2(median <= 2, qPrintable(u"%1 hashes done while a GET waited (median)"_s.arg(median)));
     }
 
     void connectionsAreCappedPerAddressAndOverall()

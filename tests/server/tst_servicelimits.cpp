@@ -8,6 +8,7 @@
 
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
+#include "api/JsonBody.h"
 #include "auth/SignInThrottle.h"
 
 #include <QTest>
@@ -215,6 +216,113 @@ private Q_SLOTS:
         QCOMPARE(throttle.size(), 2 * settings.capacity);
     }
 
+    // A locked (name, address) pair keeps its lock however many other keys
+    // arrive meanwhile, and the memory stays bounded.
+    void lockedPairOutlastsOtherNames_data()
+    {
+        QTest::addColumn<bool>("sameAddress"); // the other names come from the locked pair's address
+        QTest::newRow("other names, same address") << true;
+        QTest::newRow("other names, other addresses") << false;
+    }
+    void lockedPairOutlastsOtherNames()
+    {
+        QFETCH(bool, sameAddress);
+        SignInThrottle::Settings settings;
+        settings.addressBurst = 1000000; // the tables alone keep the lock here
+        SignInThrottle throttle(settings);
+        const std::int64_t start = 1000;
+        for (int i = 0; i < settings.freeFailures; ++i) {
+            QCOMPARE(throttle.begin(u"owner"_s, "203.0.113.9", start), 0);
+        }
+        QVERIFY(throttle.begin(u"owner"_s, "203.0.113.9", start) > 0);
+        for (std::size_t i = 0; i <= settings.capacity; ++i) {
+            const std::string from = sameAddress ? "203.0.113.9" : "198.51.100." + std::to_string(i % 250);
+            throttle.begin(u"other%1"_s.arg(i), from, start + 1);
+        }
+        const std::int64_t wait = throttle.begin(u"owner"_s, "203.0.113.9", start + 2);
+        QVERIFY2(wait > 0, "the locked pair got a fresh try");
+        QCOMPARE(wait, settings.firstDelay.count() - 2);
+        // After the delay one more try, then a doubled delay: the count was kept too.
+        const std::int64_t later = start + settings.firstDelay.count();
+        QCOMPARE(throttle.begin(u"owner"_s, "203.0.113.9", later), 0);
+        QCOMPARE(throttle.begin(u"owner"_s, "203.0.113.9", later), 2 * settings.firstDelay.count());
+        QVERIFY(throttle.size() <= 3 * settings.capacity);
+    }
+
+    void addressBudgetSpansNames()
+    {
+        SignInThrottle::Settings settings;
+        SignInThrottle throttle(settings);
+        const std::int64_t now = 5000;
+        int checked = 0;
+        for (int i = 0; i < 3 * settings.addressBurst; ++i) {
+            checked += throttle.begin(u"name%1"_s.arg(i), "203.0.113.7", now) == 0;
+        }
+        QCOMPARE(checked, settings.addressBurst);
+        // Other addresses are not held up by it...
+        QCOMPARE(throttle.begin(u"name0"_s, "203.0.113.8", now), 0);
+        // ... a right password gives its check back, and time gives one back each interval.
+        throttle.succeeded(u"name0"_s, "203.0.113.7");
+        QCOMPARE(throttle.begin(u"someone"_s, "203.0.113.7", now), 0);
+        QVERIFY(throttle.begin(u"someone else"_s, "203.0.113.7", now) > 0);
+        QCOMPARE(throttle.begin(u"someone else"_s, "203.0.113.7", now + settings.addressRefill.count()), 0);
+        QVERIFY(throttle.addresses() <= settings.capacity);
+    }
+
+    // --- sessions ---
+
+    // Sign-ins with the old password race a password change or a switch-off:
+    // no token issued before or during the change works once it is answered.
+    void signInsRacingAChangeLeaveNoSession_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("password changed") << u"password"_s;
+        QTest::newRow("switched off") << u"off"_s;
+    }
+    void signInsRacingAChangeLeaveNoSession()
+    {
+        QFETCH(QString, change);
+        const std::string name = freshAccount();
+        constexpr int signIns = 8;
+        std::vector<ServiceReply> replies(signIns);
+        std::atomic<int> done { 0 };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < signIns; ++i) {
+            threads.emplace_back([&, i] {
+                // Each from an address of its own: the throttle counts a try
+                // until it succeeds, and these all run at once.
+                replies[i] = signInFrom(f.service(), "10.1.0." + std::to_string(i), name, ServiceFixture::password);
+                ++done;
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done > 0, 60000);
+        HttpReply changed;
+        if (change == u"password") {
+            changed = f.post("change-password",
+                Json { { "currentPassword", ServiceFixture::password }, { "newPassword", "a new password of hers" } },
+                f.session(name));
+        } else {
+            changed
+                = f.post("user-active", Json { { "id", f.accountId(name) }, { "active", false } }, f.session("anika"));
+        }
+        QCOMPARE(changed.status, 200);
+        const int before = done;
+        for (std::thread &t : threads) {
+            t.join();
+        }
+        QVERIFY2(before < signIns, "every sign-in ended before the change: no race shown");
+        int issued = 0;
+        for (const ServiceReply &reply : replies) {
+            QVERIFY(reply.status == 200 || reply.status == 401 || reply.status == 403);
+            if (reply.status == 200) {
+                ++issued;
+                const std::string token = Json::parse(*reply.body)["token"].get<std::string>();
+                QCOMPARE(f.get("entries", token).status, 401);
+            }
+        }
+        QVERIFY(issued > 0);
+    }
+
     // --- exact texts and bodies ---
 
     void duplicateMembersAreRefused_data()
@@ -243,6 +351,41 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 400);
         QCOMPARE(q(reply.error()), QString::fromUtf8(texts::unreadableRequest));
         QCOMPARE(f.get("entries", karim).json.size(), size_t(0));
+    }
+
+    // A 64 KiB body of thousands of members would cost time growing with
+    // their square to read; it is refused once past the bound.
+    void memberCountBombIsRefused_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the bound") << int(body::maxMembers) << false << 401;
+        QTest::newRow("one past the bound") << int(body::maxMembers) + 1 << false << 400;
+        QTest::newRow("7,000 members") << 7000 << false << 400;
+        QTest::newRow("7,000 members in a nested object") << 7000 << true << 400;
+    }
+    void memberCountBombIsRefused()
+    {
+        QFETCH(int, members);
+        QFETCH(bool, nested);
+        QFETCH(int, status);
+        std::string extra;
+        for (int i = 2; i < members; ++i) { // besides username and password
+            extra += ",\"" + QByteArray::number(i, 36).toStdString() + "\":0"; // short names: a full 64 KiB
+        }
+        const std::string text = nested ? R"({"username":"karim","password":"wrong guess","x":{"m":0)" + extra + "}}"
+                                        : R"({"username":"karim","password":"wrong guess")" + extra + "}";
+        QVERIFY(text.size() <= 64 * 1024);
+        bool refused = false;
+        try {
+            body::parse(text);
+        } catch (const ServiceError &e) {
+            refused = e.status() == 400 && q(e.what()) == QString::fromUtf8(texts::unreadableRequest);
+        }
+        QCOMPARE(refused, status == 400);
+        const HttpReply reply = f.postRaw("/velmora/api/login", text);
+        QCOMPARE(reply.status, status);
     }
 
     void textsComeBackByteForByte_data()

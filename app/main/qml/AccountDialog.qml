@@ -52,15 +52,11 @@ AppDialog {
             text: dialog.dialogState.passwordInput
             onTextEdited: dialog.dialogState.passwordInput = text
         }
-        AppText {
+        ErrorText {
             objectName: "accountDialogError"
             Layout.fillWidth: true
             visible: dialog.dialogState.errorShown
             text: dialog.dialogState.error
-            font.pixelSize: Theme.bodyMedium
-            color: Theme.errorText
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.AlertMessage
         }
     }
 

@@ -18,17 +18,15 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        AppText {
+        HeadingText {
             objectName: "accountsHeading"
             // The heading takes the row's start; the button goes to its end,
             // or to the next line when the row is too narrow for both.
             width: Math.max(implicitWidth, panel.width - createButton.width - 12)
             height: createButton.height
             verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.NoWrap
             text: "অ্যাকাউন্ট"
-            font.pixelSize: Theme.headlineSmall
-            font.bold: true
-            Accessible.role: Accessible.Heading
         }
         AppButton {
             id: createButton
@@ -41,14 +39,12 @@ ColumnLayout {
         }
     }
 
-    AppText {
+    NoteText {
         objectName: "noAccountsText"
         Layout.fillWidth: true
         visible: panel.home.accountCount === 0
         text: "কোনো অ্যাকাউন্ট নেই"
         font.pixelSize: Theme.bodyLarge
-        color: Theme.onSurfaceVariant
-        wrapMode: Text.Wrap
     }
 
     Repeater {
@@ -72,22 +68,20 @@ ColumnLayout {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
-                AppText {
+                DataText {
                     objectName: "accountName_" + card.index
                     width: parent.width
+                    oneLine: true
                     text: card.modelData.username
-                    textFormat: Text.PlainText
                     font.pixelSize: Theme.titleMedium
                     font.weight: Font.Medium
-                    elide: Text.ElideRight
                 }
-                AppText {
+                DataText {
                     objectName: "accountDetails_" + card.index
                     width: parent.width
+                    oneLine: true
                     text: card.modelData.details
-                    font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
-                    elide: Text.ElideRight
                 }
             }
             AppButton {

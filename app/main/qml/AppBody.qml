@@ -53,14 +53,12 @@ ColumnLayout {
         }
     }
 
-    Item {
+    // Only while busy: no gap is kept for it otherwise.
+    LinearProgress {
+        objectName: "progressBar"
         Layout.fillWidth: true
         Layout.preferredHeight: 4
-        LinearProgress {
-            objectName: "progressBar"
-            anchors.fill: parent
-            visible: body.home.busy
-        }
+        visible: body.home.busy
     }
 
     Flickable {

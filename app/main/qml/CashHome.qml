@@ -17,62 +17,94 @@ Item {
     }
     Component.onDestruction: home.dispose()
 
-    Rectangle {
-        id: topBar
-        objectName: "topBar"
-        width: parent.width
-        height: 64
-        color: Theme.surface
-        Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
+    // The page: everything but the dialogs and the snack bar. Screen readers
+    // pass over it while a modal dialog is open above it.
+    InertItem {
+        id: page
+        objectName: "page"
+        anchors.fill: parent
+        inert: OpenDialogs.count > 0
+        Accessible.role: Accessible.Pane
 
-        Row {
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+        Rectangle {
+            id: topBar
+            objectName: "topBar"
+            width: parent.width
+            height: 64
+            color: Theme.surface
+            Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
 
-            Image {
-                objectName: "logo"
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                width: 36
-                height: 36
-                source: "assets/logo.jpg"
-                sourceSize.width: 72
-                sourceSize.height: 72
-                fillMode: Image.PreserveAspectCrop
-                smooth: true
-                Accessible.role: Accessible.Graphic
-                Accessible.name: "ভেলমোরা"
+                spacing: 12
+
+                Image {
+                    objectName: "logo"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    source: "assets/logo.jpg"
+                    sourceSize.width: 72
+                    sourceSize.height: 72
+                    fillMode: Image.PreserveAspectCrop
+                    smooth: true
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "ভেলমোরা"
+                }
+                AppText {
+                    objectName: "titleText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "ভেলমোরা"
+                    font.pixelSize: Theme.titleLarge
+                }
             }
-            AppText {
-                objectName: "titleText"
+
+            AppButton {
+                objectName: "signOutButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: "ভেলমোরা"
-                font.pixelSize: Theme.titleLarge
+                visible: home.signedIn
+                kind: "text"
+                text: "সাইন আউট"
+                enabled: !home.busy
+                onClicked: home.signOut()
             }
         }
 
-        AppButton {
-            objectName: "signOutButton"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            visible: home.signedIn
-            kind: "text"
-            text: "সাইন আউট"
-            enabled: !home.busy
-            onClicked: home.signOut()
+        // Made anew whenever the screen switches, so the sign-in form's password
+        // fields start hidden each time they are shown.
+        Loader {
+            id: body
+            anchors.top: topBar.bottom
+            anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+            width: parent.width
+            sourceComponent: home.signedIn ? appBody : signInBody
         }
-    }
 
-    // Made anew whenever the screen switches, so the sign-in form's password
-    // fields start hidden each time they are shown.
-    Loader {
-        id: body
-        anchors.top: topBar.bottom
-        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
-        width: parent.width
-        sourceComponent: home.signedIn ? appBody : signInBody
+        Rectangle {
+            id: bottomBar
+            objectName: "bottomBar"
+            visible: home.bottomBarShown
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 80
+            color: Theme.surfaceContainer
+            Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
+
+            AppButton {
+                objectName: "newEntryButton"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                kind: "filled"
+                iconText: Icons.add
+                text: "নতুন এন্ট্রি"
+                enabled: !home.busy
+                onClicked: home.editEntry()
+            }
+        }
     }
 
     Component {
@@ -87,28 +119,6 @@ Item {
         AppBody {
             objectName: "appBody"
             home: screen.home
-        }
-    }
-
-    Rectangle {
-        id: bottomBar
-        objectName: "bottomBar"
-        visible: home.bottomBarShown
-        anchors.bottom: parent.bottom
-        width: parent.width
-        height: 80
-        color: Theme.surfaceContainer
-        Behavior on color { ColorAnimation { duration: Theme.animationDuration } }
-
-        AppButton {
-            objectName: "newEntryButton"
-            anchors.centerIn: parent
-            width: parent.width - 32
-            kind: "filled"
-            iconText: Icons.add
-            text: "নতুন এন্ট্রি"
-            enabled: !home.busy
-            onClicked: home.editEntry()
         }
     }
 
@@ -132,6 +142,8 @@ Item {
     SnackBar {
         id: snackBar
         objectName: "snackBar"
+        // Above the bottom bar, so that its button stays in reach.
+        reservedBottom: bottomBar.visible ? bottomBar.height : 0
     }
     Connections {
         target: home

@@ -24,15 +24,13 @@ AppDialog {
         width: dialog.availableWidth
         spacing: 16
 
-        AppText {
+        DataText {
             objectName: "confirmDialogText"
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: !dialog.dialogState.reasonShown
             text: dialog.dialogState.message
-            font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
-            wrapMode: Text.Wrap
         }
         AppField {
             id: reasonField
@@ -42,7 +40,7 @@ AppDialog {
             visible: dialog.dialogState.reasonShown
             label: "কারণ (ঐচ্ছিক)"
             labelBackground: Theme.surfaceContainerHigh
-            maximumLength: dialog.dialogState.reasonLimit
+            limit: dialog.dialogState.reasonLimit
             showCounter: true
             text: dialog.dialogState.reasonInput
             onTextEdited: dialog.dialogState.reasonInput = text

@@ -58,27 +58,25 @@ Rectangle {
                 Layout.preferredWidth: 0
                 spacing: 8
 
-                Text {
+                DataText {
                     id: title
                     objectName: "entryTitle"
                     // Its one-line width, measured apart: a wrapped text's own
                     // implicit width changes with its width and would loop.
                     width: Math.min(titleLine.implicitWidth, parent.width)
                     text: card.tile.title
-                    wrapMode: Text.Wrap
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
                     font.weight: Font.DemiBold
-                    color: Theme.onSurface
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
 
                     // The same text unwrapped and unseen, laid out as the title is.
-                    Text {
+                    DataText {
                         id: titleLine
                         visible: false
+                        oneLine: true
+                        elide: Text.ElideNone
                         font: title.font
                         text: title.text
+                        Accessible.ignored: true
                     }
                 }
                 StatusChip {
@@ -88,30 +86,24 @@ Rectangle {
                     color: card.tile.chipColor
                 }
             }
-            Text {
+            DataText {
                 objectName: "entryAmount"
                 Layout.alignment: Qt.AlignTop
+                oneLine: true
+                elide: Text.ElideNone
                 text: card.tile.amountText
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
                 font.bold: true
                 color: card.tile.rejected ? card.tile.rejectedAmountColor : Theme.onSurface
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
 
-        Text {
+        DataText {
             objectName: "entryDetail"
             Layout.fillWidth: true
             text: card.tile.detail
-            wrapMode: Text.Wrap
             lineHeight: 1.3
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodyMedium
             color: card.tile.malformed ? Theme.error : Theme.onSurfaceVariant
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
         Row {

@@ -53,6 +53,7 @@ AppDialog {
             }
             AppButton {
                 objectName: "dayButton"
+                Layout.fillWidth: true
                 kind: "text"
                 iconText: Icons.calendarToday
                 text: dialog.state.dayText
@@ -65,23 +66,19 @@ AppDialog {
                 Layout.fillWidth: true
                 label: "বিবরণ"
                 labelBackground: Theme.surfaceContainerHigh
-                maximumLength: dialog.state.titleLimit
+                limit: dialog.state.titleLimit
                 showCounter: true
                 enabled: !dialog.state.busy
                 text: dialog.state.titleInput
                 onTextEdited: dialog.state.titleInput = text
             }
-            Text {
+            ErrorText {
                 objectName: "titleError"
-                visible: text !== ""
+                underField: true
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.topMargin: -8
                 text: dialog.state.titleError
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodySmall
-                color: Theme.error
             }
             AppField {
                 objectName: "amountField"
@@ -91,19 +88,14 @@ AppDialog {
                 enabled: !dialog.state.busy
                 text: dialog.state.amountInput
                 onTextEdited: dialog.state.amountInput = text
-                onAccepted: dialog.state.save()
             }
-            Text {
+            ErrorText {
                 objectName: "amountError"
-                visible: text !== ""
+                underField: true
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.topMargin: -8
                 text: dialog.state.amountError
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodySmall
-                color: Theme.error
             }
             AppTextArea {
                 objectName: "notesField"
@@ -115,26 +107,15 @@ AppDialog {
                 text: dialog.state.notesInput
                 onTextChanged: dialog.state.notesInput = text
             }
-            Text {
+            NoteText {
                 objectName: "expenseNote"
                 Layout.fillWidth: true
                 text: "খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodyMedium
-                color: Theme.onSurfaceVariant
             }
-            Text {
+            ErrorText {
                 objectName: "saveError"
-                visible: text !== ""
                 Layout.fillWidth: true
                 text: dialog.state.error
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodyMedium
-                color: Theme.errorText
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

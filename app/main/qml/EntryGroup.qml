@@ -60,7 +60,7 @@ Card {
             height: parent.radius
             color: parent.color
         }
-        Text {
+        HeadingText {
             objectName: "groupTitle"
             anchors.left: parent.left
             anchors.leftMargin: 16
@@ -68,31 +68,27 @@ Card {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: group.title
+            wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleMedium
-            font.bold: true
             color: Theme.onSecondaryContainer
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
-        Text {
+        DataText {
             id: groupTotal
             objectName: "groupTotal"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            oneLine: true
+            elide: Text.ElideNone
             text: group.totalText
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleMedium
             font.bold: true
             color: Theme.onSecondaryContainer
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 
-    Text {
+    NoteText {
         id: emptyText
         objectName: "groupEmpty"
         visible: group.entries.count === 0
@@ -100,10 +96,6 @@ Card {
         y: header.height + 16
         width: parent.width - 32
         text: "দেখানোর মতো কোনো এন্ট্রি নেই"
-        wrapMode: Text.Wrap
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.bodyMedium
-        color: Theme.onSurfaceVariant
     }
 
     Item {

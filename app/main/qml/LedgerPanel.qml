@@ -27,18 +27,11 @@ ColumnLayout {
         columnSpacing: 16
         rowSpacing: 12
 
-        Text {
+        HeadingText {
             id: titleText
             objectName: "ledgerTitle"
             Layout.fillWidth: true
             text: "হিসাবের সারসংক্ষেপ"
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.headlineSmall
-            font.bold: true
-            color: Theme.onSurface
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         AppButton {
             id: newEntry
@@ -52,8 +45,12 @@ ColumnLayout {
     }
 
     Flow {
+        objectName: "periodChips"
         Layout.fillWidth: true
         spacing: 8
+        // One group of choices: the period shown.
+        Accessible.role: Accessible.Grouping
+        Accessible.name: "সময়কাল"
 
         Repeater {
             model: [{ period: CashHomeState.Day, name: "day", label: "দৈনিক" },
@@ -87,18 +84,13 @@ ColumnLayout {
                 toolTipText: "আগের সময়কাল"
                 onClicked: panel.home.shift(-1)
             }
-            Text {
+            DataText {
                 objectName: "periodLabel"
                 Layout.fillWidth: true
                 text: panel.ledger.periodLabel
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleMedium
                 font.bold: true
-                color: Theme.onSurface
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             IconButton {
                 objectName: "datePickerButton"
@@ -133,35 +125,26 @@ ColumnLayout {
             id: errorRow
             width: parent.width
             spacing: 16
-            Text {
+            IconGlyph {
                 Layout.alignment: Qt.AlignTop
                 text: Icons.error
-                font.family: Theme.iconFontFamily
                 font.pixelSize: 28
                 color: Theme.onErrorContainer
             }
             Column {
                 Layout.fillWidth: true
                 spacing: 4
-                Text {
+                HeadingText {
                     width: parent.width
                     text: "হিসাব দেখানো যাচ্ছে না"
-                    wrapMode: Text.Wrap
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleMedium
-                    font.bold: true
                     color: Theme.onErrorContainer
                 }
-                Text {
+                ErrorText {
                     objectName: "ledgerErrorText"
                     width: parent.width
                     text: panel.ledger.error
-                    wrapMode: Text.Wrap
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyMedium
                     color: Theme.onErrorContainer
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: text
                 }
             }
         }
@@ -207,17 +190,13 @@ ColumnLayout {
         }
     }
 
-    Text {
+    HeadingText {
         objectName: "transactionsHeading"
         visible: panel.ledger.error === ""
         Layout.topMargin: 8
+        wrapMode: Text.NoWrap
         text: "লেনদেন"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
-        font.bold: true
-        color: Theme.onSurface
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
     }
 
     AppField {
@@ -229,12 +208,9 @@ ColumnLayout {
         text: panel.home.searchInput
         onTextEdited: panel.home.searchInput = text
         hasTrailing: true
-        trailing: Text {
+        trailing: IconGlyph {
             anchors.centerIn: parent
             text: Icons.search
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 24
-            color: Theme.onSurfaceVariant
         }
     }
 

@@ -21,40 +21,37 @@ Card {
     color: dark ? "#174E36" : Theme.surfaceContainerLow
     implicitHeight: column.implicitHeight + 2 * padding
 
-    Accessible.role: Accessible.StaticText
-    Accessible.name: label + ": " + value
+    // A group named by its label; its figure and its caption are read as
+    // texts of their own, so every line of the caption is heard.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: label
 
     Column {
         id: column
         width: metric.width - 2 * metric.padding
         spacing: 4
 
-        Text {
+        CaptionText {
             objectName: "metricLabel"
             width: parent.width
             text: metric.label
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.labelLarge
             color: metric.mutedColor
+            // The group carries the label as its name.
+            Accessible.ignored: true
         }
-        Text {
+        DataText {
             objectName: "metricValue"
             width: parent.width
             text: metric.value
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.headlineSmall
             font.bold: true
             color: metric.dark ? "white" : Theme.onSurface
         }
-        Text {
+        CaptionText {
             objectName: "metricCaption"
             width: parent.width
             text: metric.caption
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodySmall
             color: metric.mutedColor
         }
     }

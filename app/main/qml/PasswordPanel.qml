@@ -28,24 +28,17 @@ Card {
         width: panel.width - 2 * panel.padding
         spacing: 16
 
-        AppText {
+        HeadingText {
             id: titleText
             objectName: "passwordPanelTitle"
             Layout.fillWidth: true
             text: panelState.title
-            font.pixelSize: Theme.headlineSmall
-            font.bold: true
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.Heading
         }
-        AppText {
+        NoteText {
             objectName: "passwordPanelNote"
             Layout.fillWidth: true
             Layout.topMargin: -8
             text: "পরিবর্তনের পর সব ডিভাইসে আবার সাইন ইন করতে হবে।"
-            font.pixelSize: Theme.bodyMedium
-            color: Theme.onSurfaceVariant
-            wrapMode: Text.Wrap
         }
         PasswordField {
             objectName: "currentPasswordField"
@@ -76,19 +69,15 @@ Card {
             text: panelState.repeatInput
             onTextEdited: panelState.repeatInput = text
         }
-        AppText {
+        ErrorText {
             objectName: "passwordPanelError"
             Layout.fillWidth: true
             visible: panelState.errorShown
             text: panelState.error
-            font.pixelSize: Theme.bodyMedium
-            color: Theme.errorText
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.AlertMessage
         }
         AppButton {
             objectName: "changePasswordButton"
-            Layout.alignment: Qt.AlignLeft
+            Layout.fillWidth: true
             Layout.topMargin: 8
             kind: "filled"
             text: "পাসওয়ার্ড পরিবর্তন করুন"

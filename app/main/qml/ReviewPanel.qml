@@ -19,22 +19,16 @@ ColumnLayout {
 
     spacing: 16
 
-    AppText {
+    HeadingText {
         objectName: "reviewHeading"
         Layout.fillWidth: true
         text: "খরচের অনুমোদন"
-        font.pixelSize: Theme.headlineSmall
-        font.bold: true
-        wrapMode: Text.Wrap
-        Accessible.role: Accessible.Heading
     }
-    AppText {
+    NoteText {
         objectName: "reviewNote"
         Layout.fillWidth: true
         text: "এই খরচগুলো ইতোমধ্যে জেরের হিসাবে অন্তর্ভুক্ত আছে।"
         font.pixelSize: Theme.bodyLarge
-        color: Theme.onSurfaceVariant
-        wrapMode: Text.Wrap
     }
 
     Card {
@@ -68,7 +62,7 @@ ColumnLayout {
         onYChanged: sync()
         onWidthChanged: sync()
 
-        AppText {
+        NoteText {
             id: emptyText
             objectName: "reviewEmpty"
             visible: panel.entries.count === 0
@@ -77,8 +71,6 @@ ColumnLayout {
             width: parent.width - 48
             text: "অনুমোদনের অপেক্ষায় বা বাতিল কোনো খরচ নেই।"
             font.pixelSize: Theme.bodyLarge
-            color: Theme.onSurfaceVariant
-            wrapMode: Text.Wrap
         }
 
         Item {

@@ -32,23 +32,18 @@ Flickable {
             width: card.width - 2 * card.padding
             spacing: 16
 
-            AppText {
+            HeadingText {
                 objectName: "welcomeText"
-                Accessible.role: Accessible.Heading
                 Layout.fillWidth: true
                 text: "স্বাগতম"
                 font.pixelSize: Theme.headlineSmall + 4
-                font.bold: true
-                wrapMode: Text.Wrap
             }
-            AppText {
+            NoteText {
                 objectName: "taglineText"
                 Layout.fillWidth: true
                 Layout.topMargin: -8
                 text: "ভেলমোরার অনলাইন ক্যাশবই"
                 font.pixelSize: Theme.bodyLarge
-                color: Theme.onSurfaceVariant
-                wrapMode: Text.Wrap
             }
             AppField {
                 objectName: "usernameField"

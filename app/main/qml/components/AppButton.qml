@@ -56,19 +56,20 @@ T.Button {
             anchors.centerIn: parent
             spacing: control.spacing
 
-            Text {
+            IconGlyph {
                 visible: control.iconText !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.iconText
-                font.family: Theme.iconFontFamily
                 font.pixelSize: 18
                 color: control.contentColor
             }
-            Text {
+            // The button carries its label as its accessible name.
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 font: control.font
                 color: control.contentColor
+                Accessible.ignored: true
             }
         }
     }

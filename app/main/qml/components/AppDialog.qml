@@ -33,8 +33,29 @@ T.Dialog {
                     + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                     + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0)
 
-    onAboutToShow: outcome = false
-    onClosed: finished(outcome)
+    // Whether this dialog is counted among the open ones, which make the page
+    // behind them inert for screen readers.
+    property bool counted: false
+
+    onAboutToShow: {
+        outcome = false
+        if (!counted) {
+            counted = true
+            OpenDialogs.opened()
+        }
+    }
+    onClosed: {
+        if (counted) {
+            counted = false
+            OpenDialogs.closed()
+        }
+        finished(outcome)
+    }
+    Component.onDestruction: {
+        if (counted) {
+            OpenDialogs.closed()
+        }
+    }
 
 
     header: AppText {

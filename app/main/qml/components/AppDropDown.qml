@@ -33,10 +33,14 @@ T.ComboBox {
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: label !== "" ? label : displayText
+    // The shown choice, read after the name (Qt Quick gives a drop-down no value of its own).
+    Accessible.description: displayText
 
     onActivated: (index) => chosen(valueAt(index))
 
-    contentItem: Text {
+    // The drop-down carries its label and its value itself.
+    contentItem: AppText {
+        Accessible.ignored: true
         text: control.displayText
         verticalAlignment: Text.AlignVCenter
         font: control.font
@@ -44,12 +48,10 @@ T.ComboBox {
         elide: Text.ElideRight
     }
 
-    indicator: Text {
+    indicator: IconGlyph {
         x: control.width - width - 12
         y: (control.height - height) / 2
         text: Icons.arrowDropDown
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 24
         color: control.enabled ? Theme.onSurfaceVariant : control.faded
     }
 
@@ -69,11 +71,11 @@ T.ComboBox {
             width: floatingLabel.implicitWidth + 8
             height: floatingLabel.implicitHeight
             color: control.labelBackground
-            Text {
+            AppText {
                 id: floatingLabel
                 x: 4
                 text: control.label
-                font.family: Theme.fontFamily
+                Accessible.ignored: true
                 font.pixelSize: Theme.bodySmall
                 color: control.enabled ? Theme.onSurfaceVariant : control.faded
             }
@@ -91,7 +93,8 @@ T.ComboBox {
         highlighted: control.highlightedIndex === index
         Accessible.role: Accessible.ListItem
         Accessible.name: modelData.text
-        contentItem: Text {
+        contentItem: AppText {
+            Accessible.ignored: true
             text: item.modelData.text
             verticalAlignment: Text.AlignVCenter
             font: control.font

@@ -3,7 +3,9 @@
 
 // A single-line text field with a floating label: outlined (a thin rounded
 // rectangle) or plain (an underline). Optional counter under the field when a
-// length limit is set, and an optional trailing item inside the field.
+// length limit is set (`limit`, in code points as the service counts; typing
+// stops there, a text set from code is never cut), and an optional trailing
+// item inside the field.
 import QtQuick
 import Velmora
 import QtQuick.Templates as T
@@ -14,13 +16,15 @@ T.TextField {
     property string label: ""
     property bool outlined: true
     property bool showCounter: false
+    /// The most code points the user can type; 0 for no limit.
+    property int limit: 0
     /// What lies behind the field: the floated label of an outlined field cuts the border with it.
     property color labelBackground: Theme.surface
     property bool hasTrailing: false
     property alias trailing: trailingSlot.data
 
     readonly property int boxHeight: 56
-    readonly property bool counterShown: showCounter && maximumLength < 32767
+    readonly property bool counterShown: showCounter && limit > 0
     readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
     readonly property color faded: Theme.disabledContent
 
@@ -33,6 +37,12 @@ T.TextField {
     bottomPadding: counterShown ? 22 : 0
     verticalAlignment: TextInput.AlignVCenter
     passwordCharacter: "•"
+    validator: limit > 0 ? textLimit : null
+
+    TextLimit {
+        id: textLimit
+        maximum: control.limit
+    }
 
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyLarge
@@ -98,8 +108,8 @@ T.TextField {
             anchors.right: parent.right
             anchors.rightMargin: 16
             y: control.boxHeight + 4
-            text: control.length.toLocaleString(Qt.locale(), "f", 0) + "/"
-                  + control.maximumLength.toLocaleString(Qt.locale(), "f", 0)
+            text: textLimit.count(control.text).toLocaleString(Qt.locale(), "f", 0) + "/"
+                  + control.limit.toLocaleString(Qt.locale(), "f", 0)
             font.pixelSize: Theme.bodySmall
             color: control.enabled ? Theme.onSurfaceVariant : control.faded
         }

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // A Material 3 filter chip: outlined when not selected, tinted with a check
-// mark when selected.
+// mark when selected. Screen readers hear one choice of a group (a radio
+// button) and whether it is the chosen one.
 import QtQuick
 import Velmora
 import QtQuick.Templates as T
 
-T.AbstractButton {
+T.RadioButton {
     id: chip
 
     property bool selected: false
@@ -17,7 +18,17 @@ T.AbstractButton {
     leftPadding: selected ? 8 : 16
     rightPadding: 16
     focusPolicy: Qt.StrongFocus
-    checkable: false
+    // The button's own checked state is what screen readers read; it follows
+    // `selected`, which the controller decides, so a press that toggles it
+    // hands it straight back to `selected`.
+    checkable: true
+    autoExclusive: false
+    checked: selected
+    onCheckedChanged: {
+        if (checked !== selected) {
+            checked = Qt.binding(() => chip.selected)
+        }
+    }
 
     // Enter and Return press a focused button as Space does: what a keyboard
     // user expects of a desktop button.
@@ -26,7 +37,17 @@ T.AbstractButton {
 
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
-    Accessible.checked: selected
+    // A screen reader's press or toggle chooses it, as a click does.
+    Accessible.onPressAction: {
+        if (chip.enabled) {
+            chip.clicked()
+        }
+    }
+    Accessible.onToggleAction: {
+        if (chip.enabled) {
+            chip.clicked()
+        }
+    }
 
     font.family: Theme.fontFamily
     font.pixelSize: Theme.labelLarge
@@ -34,19 +55,20 @@ T.AbstractButton {
 
     contentItem: Row {
         spacing: 8
-        Text {
+        IconGlyph {
             visible: chip.selected
             anchors.verticalCenter: parent.verticalCenter
             text: Icons.check
-            font.family: Theme.iconFontFamily
             font.pixelSize: 18
             color: Theme.onSecondaryContainer
         }
-        Text {
+        // The chip carries its label as its accessible name.
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             font: chip.font
             color: chip.selected ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+            Accessible.ignored: true
         }
     }
 

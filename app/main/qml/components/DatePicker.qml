@@ -31,20 +31,17 @@ AppDialog {
         width: parent.width
         spacing: 8
 
-        Text {
+        CaptionText {
             text: "তারিখ বেছে নিন"
-            font.family: Theme.fontFamily
+            wrapMode: Text.NoWrap
             font.pixelSize: Theme.labelLarge
             color: Theme.onSurfaceVariant
         }
-        Text {
+        DataText {
             objectName: "datePickerSelected"
             Layout.fillWidth: true
             text: pickerState.selectedText
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleLarge
-            color: Theme.onSurface
         }
 
         RowLayout {
@@ -56,15 +53,13 @@ AppDialog {
                 enabled: pickerState.previousMonthEnabled
                 onClicked: pickerState.moveMonths(-1)
             }
-            Text {
+            HeadingText {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
+                wrapMode: Text.NoWrap
                 horizontalAlignment: Text.AlignHCenter
                 text: pickerState.monthTitle
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleMedium
-                font.bold: true
-                color: Theme.onSurface
             }
             IconButton {
                 objectName: "datePickerNext"
@@ -104,16 +99,14 @@ AppDialog {
 
             Repeater {
                 model: pickerState.weekdayNames
-                Text {
+                CaptionText {
                     required property string modelData
                     width: 44
                     height: 32
+                    wrapMode: Text.NoWrap
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: modelData
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodySmall
-                    color: Theme.onSurfaceVariant
                 }
             }
             Repeater {
@@ -126,11 +119,9 @@ AppDialog {
                     color: modelData.selected ? Theme.primary : "transparent"
                     border.width: modelData.today && !modelData.selected ? 1 : 0
                     border.color: Theme.primary
-                    Text {
+                    AppText {
                         anchors.centerIn: parent
                         text: parent.modelData.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodyMedium
                         color: parent.modelData.selected ? Theme.onPrimary
                              : parent.modelData.enabled ? Theme.onSurface
                              : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)

@@ -33,10 +33,8 @@ T.Button {
         }
     }
 
-    contentItem: Text {
+    contentItem: IconGlyph {
         text: control.iconText
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 24
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: control.enabled ? control.iconColor
@@ -71,6 +69,7 @@ T.Button {
 
         contentItem: AppText {
             text: tip.text
+            Accessible.ignored: true
             font.pixelSize: Theme.bodySmall
             color: Theme.inverseOnSurface
         }

@@ -17,10 +17,11 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
-    Text {
+    // The chip carries its text as its accessible name.
+    AppText {
         id: label
         anchors.centerIn: parent
-        font.family: Theme.fontFamily
+        Accessible.ignored: true
         font.pixelSize: Theme.bodySmall
         font.weight: Font.Medium
         color: Theme.onSurface
