@@ -55,8 +55,16 @@ CashTotals CashTotals::calculate(const EntryList &entries, QDate anchor, const Q
         start = anchor;
         end = anchor.addDays(1);
     }
-    const int startKey = dayKey(start);
-    const int endKey = dayKey(end);
+    return calculateDays(entries, start, end.addDays(-1));
+}
+
+CashTotals CashTotals::calculateDays(const EntryList &entries, QDate first, QDate last)
+{
+    if (!first.isValid() || !last.isValid() || last < first) {
+        throw RecordError(Failure::Reason::MalformedRecord);
+    }
+    const int startKey = dayKey(first);
+    const int endKey = dayKey(last.addDays(1));
 
     CashTotals totals;
     totals.source = entries;

@@ -30,4 +30,7 @@ struct CashTotals
     /// ("year", "month", anything else a day). Throws RecordError for a
     /// malformed entry or a sum that leaves the 64-bit range.
     [[nodiscard]] static CashTotals calculate(const EntryList &entries, QDate anchor, const QString &period);
+    /// The same for the days from `first` to `last`, both included (the cash
+    /// sheet's fiscal years and ranges).
+    [[nodiscard]] static CashTotals calculateDays(const EntryList &entries, QDate first, QDate last);
 };

@@ -3,7 +3,7 @@
 
 #include "DatePickerState.h"
 
-#include "BengaliFormat.h"
+#include "format/BengaliFormat.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
 

@@ -3,8 +3,8 @@
 
 #include "LedgerPanelState.h"
 
-#include "BengaliFormat.h"
 #include "cash_api/Records.h"
+#include "format/BengaliFormat.h"
 #include "format/Format.h"
 #include "ledger/LedgerSearch.h"
 #include "platform/Portable.h"

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+/// The days a cash sheet covers, both ends included, and how it names them.
+struct SheetPeriod
+{
+    enum class Kind { Day, Month, Year, FiscalYear, Range };
+
+    Kind kind = Kind::Day;
+    QDate first;
+    QDate last;
+
+    [[nodiscard]] static SheetPeriod day(QDate day);
+    [[nodiscard]] static SheetPeriod month(QDate anyDay);
+    [[nodiscard]] static SheetPeriod year(QDate anyDay);
+    /// The fiscal year (1 July to 30 June) that holds `anyDay`.
+    [[nodiscard]] static SheetPeriod fiscalYear(QDate anyDay);
+    /// The days from the earlier of the two to the later.
+    [[nodiscard]] static SheetPeriod range(QDate one, QDate other);
+    /// The ledger's period of `anchor`: "year", "month", anything else a day.
+    [[nodiscard]] static SheetPeriod ofLedger(QDate anchor, const QString &period);
+
+    [[nodiscard]] bool isValid() const { return first.isValid() && last.isValid() && first <= last; }
+    /// The fiscal year's short name, "২০২৪-২৫" (for any kind: the fiscal year of `first`).
+    [[nodiscard]] QString fiscalYearName() const;
+    /// The period in words, in Bengali with Bengali digits.
+    [[nodiscard]] QString words() const;
+};

@@ -1,0 +1,412 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#include "SheetWriter.h"
+
+#include "cash_api/Records.h"
+#include "format/BengaliFormat.h"
+#include "format/Format.h"
+#include "platform/Portable.h"
+#include "protocol/Values.h"
+#include "protocol/Wire.h"
+#include "sheet/SheetText.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sheet's font, shipped in the resources so that the sheet looks the same
+// on every system and the PDF embeds it.
+QString sheetFamily()
+{
+    static QMutex mutex;
+    static QString family;
+    const QMutexLocker lock(&mutex);
+    if (family.isEmpty()) {
+        const int regular = QFontDatabase::addApplicationFont(u":/velmora/sheet/NotoSansBengali-Regular.ttf"_s);
+        QFontDatabase::addApplicationFont(u":/velmora/sheet/NotoSansBengali-Bold.ttf"_s);
+        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+        family = families.isEmpty() ? u"Noto Sans Bengali"_s : families.first();
+    }
+    return family;
+}
+
+QFont sheetFont(qreal points, bool bold = false)
+{
+    QFont font(sheetFamily());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    // Hinting would move glyphs by device pixels; the PDF wants outlines as drawn.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void add(qint64 &sum, qint64 amount)
+{
+    if (!Portable::addChecked(sum, amount)) {
+        throw RecordError(Failure::Reason::SumOverflow);
+    }
+}
+
+void subtract(qint64 &sum, qint64 amount)
+{
+    if (!Portable::subtractChecked(sum, amount)) {
+        throw RecordError(Failure::Reason::SumOverflow);
+    }
+}
+
+constexpr int maxTitleLines = 4;
+constexpr int maxNoteLines = 3;
+
+// The texts of one entry row, read from the list when the row is measured or painted.
+struct RowTexts
+{
+    QString day;
+    QString title;
+    QString note; ///< the status mark and the notes, the smaller line
+    bool pending = false;
+    bool rejected = false;
+    bool income = false;
+    qint64 amount = 0;
+};
+
+// The day texts already made, by the entry's day: a period has few days and
+// many rows, and each text costs an ICU formatter.
+using DayTexts = QHash<int, QString>;
+
+RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
+{
+    const Record record = list.record(entry);
+    RowTexts row;
+    auto known = days.constFind(entry.dayKey);
+    if (known == days.cend()) {
+        known = days.insert(entry.dayKey, readableDay(Records::text(record, Protocol::Key::day)));
+    }
+    row.day = *known;
+    row.title = Records::text(record, Protocol::Key::title);
+    row.income = entry.has(Entry::Income);
+    row.amount = entry.amount;
+    QString note;
+    if (entry.has(Entry::Expense)) {
+        row.rejected = entry.has(Entry::Rejected);
+        row.pending = !row.rejected && entry.has(Entry::Pending);
+        if (row.rejected) {
+            note = u"বাতিল হয়েছে"_s;
+        } else if (row.pending) {
+            note = u"অনুমোদন বাকি"_s;
+        }
+    }
+    const QString notes = Records::text(record, Protocol::Key::notes).trimmed();
+    if (!notes.isEmpty()) {
+        note += (note.isEmpty() ? QString() : u" · "_s) + notes;
+    }
+    row.note = note;
+    return row;
+}
+
+// Where everything goes on a page, in device units.
+struct Geometry
+{
+    explicit Geometry(QPagedPaintDevice &device)
+        : width(device.width())
+        , height(device.height())
+        , mm(device.logicalDpiY() / 25.4)
+        , heading(sheetFont(16, true))
+        , subheading(sheetFont(10))
+        , normal(sheetFont(9))
+        , bold(sheetFont(9, true))
+        , small(sheetFont(7.5))
+        , normalMetrics(normal, &device)
+        , smallMetrics(small, &device)
+        , boldMetrics(bold, &device)
+        , headingMetrics(heading, &device)
+        , subheadingMetrics(subheading, &device)
+    {
+        pad = 1.2 * mm;
+        const qreal amountWidth = 30 * mm;
+        dayWidth = 27 * mm;
+        balanceX = width - amountWidth;
+        paymentX = balanceX - amountWidth;
+        receiptX = paymentX - amountWidth;
+        titleX = dayWidth;
+        titleWidth = receiptX - titleX;
+        amountColumn = amountWidth;
+        lineHeight = normalMetrics.lineSpacing() + 2 * pad;
+        footerHeight = smallMetrics.lineSpacing() + 3 * mm;
+        firstTop = headingMetrics.lineSpacing() + 2 * subheadingMetrics.lineSpacing() + 4 * mm;
+        laterTop = subheadingMetrics.lineSpacing() + 2 * mm;
+        columnHeadingHeight = boldMetrics.lineSpacing() + 2 * pad;
+        endBlockHeight = 6 * lineHeight + 4 * mm + 22 * mm + boldMetrics.lineSpacing();
+    }
+
+    qreal textHeight(const QFontMetricsF &metrics, qreal textWidth, const QString &text, int maxLines) const
+    {
+        const qreal h = metrics.boundingRect(QRectF(0, 0, textWidth - 2 * pad, 1e6), Qt::TextWordWrap, text).height();
+        return std::min(h, metrics.lineSpacing() * maxLines);
+    }
+
+    qreal rowHeight(const RowTexts &row) const
+    {
+        qreal h = std::max(textHeight(normalMetrics, titleWidth, row.title, maxTitleLines),
+            textHeight(normalMetrics, dayWidth, row.day, 2));
+        if (!row.note.isEmpty()) {
+            h += textHeight(smallMetrics, titleWidth, row.note, maxNoteLines);
+        }
+        return h + 2 * pad;
+    }
+
+    // The body's top on a page, below the heading, the column headings and
+    // the opening or brought-forward row.
+    qreal bodyTop(int page) const { return (page == 0 ? firstTop : laterTop) + columnHeadingHeight + lineHeight; }
+    // The body's bottom on any page, above the carried-forward row and the page number.
+    qreal bodyBottom() const { return height - footerHeight - lineHeight; }
+
+    qreal width;
+    qreal height;
+    qreal mm;
+    QFont heading, subheading, normal, bold, small;
+    QFontMetricsF normalMetrics, smallMetrics, boldMetrics, headingMetrics, subheadingMetrics;
+    qreal pad = 0;
+    qreal dayWidth = 0, titleX = 0, titleWidth = 0, receiptX = 0, paymentX = 0, balanceX = 0, amountColumn = 0;
+    qreal lineHeight = 0, footerHeight = 0, firstTop = 0, laterTop = 0, columnHeadingHeight = 0, endBlockHeight = 0;
+};
+
+} // namespace
+
+SheetWriter::SheetWriter(const EntryList &entries, SheetOptions options)
+    : m_options(std::move(options))
+    , m_totals(CashTotals::calculateDays(entries, m_options.period.first, m_options.period.last))
+{
+    m_rows.assign(m_totals.periodEntries.cbegin(), m_totals.periodEntries.cend());
+    // Day order; entries of one day stay in the order the list holds them.
+    std::stable_sort(
+        m_rows.begin(), m_rows.end(), [](const Entry *a, const Entry *b) { return a->dayKey < b->dayKey; });
+}
+
+SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress &progress)
+{
+    device.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), m_options.orientation, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    const Geometry g(device);
+    const qint64 rowCount = qint64(m_rows.size());
+    const qint64 total = 2 * rowCount + 1;
+    const auto tell = [&](qint64 done) { return !progress || progress(done, total); };
+
+    // First pass: every row's height and the first row of every page.
+    DayTexts days;
+    std::vector<float> heights;
+    heights.reserve(m_rows.size());
+    std::vector<qint64> pageStarts { 0 };
+    qreal y = g.bodyTop(0);
+    for (qint64 i = 0; i < rowCount; ++i) {
+        if (i % 64 == 0 && !tell(i)) {
+            return Result::Cancelled;
+        }
+        const qreal h = g.rowHeight(rowTexts(m_totals.source, *m_rows[std::size_t(i)], days));
+        heights.push_back(float(h));
+        if (y + h > g.bodyBottom() && i > pageStarts.back()) {
+            pageStarts.push_back(i);
+            y = g.bodyTop(int(pageStarts.size()) - 1);
+        }
+        y += h;
+    }
+    // The totals and the signatures follow the last row, on a page of their own
+    // when they do not fit below it.
+    if (y + g.endBlockHeight > g.height - g.footerHeight) {
+        pageStarts.push_back(rowCount);
+    }
+    m_pageCount = int(pageStarts.size());
+    m_pageStarts = pageStarts;
+
+    // Second pass: paint page by page.
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return Result::Cancelled;
+    }
+    const QString pageOf = u" / "_s + BengaliFormat::count(m_pageCount);
+    const QPen ruleThin(QColor(0x9e, 0x9e, 0x9e), 0.2 * g.mm);
+    const QPen ruleStrong(Qt::black, 0.3 * g.mm);
+    const QPen textPen(Qt::black);
+    const QPen pendingPen(QColor(0x8a, 0x5a, 0x00));
+    const QPen rejectedPen(QColor(0xb3, 0x26, 0x1e));
+
+    const auto cell = [&](qreal x, qreal top, qreal w, qreal h, const QString &text, int align) {
+        painter.drawText(QRectF(x + g.pad, top + g.pad, w - 2 * g.pad, h - 2 * g.pad), align | Qt::TextWordWrap, text);
+    };
+    // A row of the label in the title column and a balance, with a rule below.
+    const auto balanceRow = [&](qreal top, const QString &label, qint64 balance) {
+        painter.setFont(g.bold);
+        cell(g.titleX, top, g.titleWidth, g.lineHeight, label, Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(balance), Qt::AlignRight | Qt::AlignVCenter);
+        painter.setPen(ruleThin);
+        painter.drawLine(QPointF(0, top + g.lineHeight), QPointF(g.width, top + g.lineHeight));
+        painter.setPen(textPen);
+    };
+
+    qint64 balance = m_totals.opening;
+    qint64 done = rowCount;
+    for (int page = 0; page < m_pageCount; ++page) {
+        if (!tell(done)) {
+            painter.end();
+            return Result::Cancelled;
+        }
+        if (page > 0) {
+            device.newPage();
+        }
+        painter.setPen(textPen);
+        qreal top = 0;
+        if (page == 0) {
+            painter.setFont(g.heading);
+            painter.drawText(QRectF(0, 0, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, u"ক্যাশবই"_s);
+            top = g.headingMetrics.lineSpacing();
+            painter.setFont(g.subheading);
+            painter.drawText(
+                QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter, m_options.period.words());
+            top += g.subheadingMetrics.lineSpacing();
+            painter.drawText(QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter,
+                u"মুদ্রণ: "_s + SheetText::bangladeshTime(m_options.printedAt) + u" · মুদ্রণকারী: "_s + m_options.userName);
+            top = g.firstTop;
+        } else {
+            painter.setFont(g.subheading);
+            painter.drawText(QRectF(0, 0, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignLeft,
+                u"ক্যাশবই · "_s + m_options.period.words());
+            top = g.laterTop;
+        }
+
+        // The column headings.
+        painter.setFont(g.bold);
+        painter.setPen(ruleStrong);
+        painter.drawLine(QPointF(0, top), QPointF(g.width, top));
+        painter.setPen(textPen);
+        const qreal hh = g.columnHeadingHeight;
+        cell(0, top, g.dayWidth, hh, u"তারিখ"_s, Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.titleX, top, g.titleWidth, hh, u"বিবরণ"_s, Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.receiptX, top, g.amountColumn, hh, u"জমা"_s, Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.paymentX, top, g.amountColumn, hh, u"খরচ"_s, Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.balanceX, top, g.amountColumn, hh, u"স্থিতি"_s, Qt::AlignRight | Qt::AlignVCenter);
+        top += hh;
+        painter.setPen(ruleStrong);
+        painter.drawLine(QPointF(0, top), QPointF(g.width, top));
+        painter.setPen(textPen);
+
+        balanceRow(top, page == 0 ? u"প্রারম্ভিক জের"_s : u"পূর্ব পৃষ্ঠার জের"_s, balance);
+        top += g.lineHeight;
+
+        const qint64 end = page + 1 < m_pageCount ? pageStarts[std::size_t(page) + 1] : rowCount;
+        for (qint64 i = pageStarts[std::size_t(page)]; i < end; ++i) {
+            const RowTexts row = rowTexts(m_totals.source, *m_rows[std::size_t(i)], days);
+            const qreal h = heights[std::size_t(i)];
+            if (row.income) {
+                add(balance, row.amount);
+            } else {
+                subtract(balance, row.amount);
+            }
+            painter.save();
+            painter.setClipRect(QRectF(0, top, g.width, h));
+            painter.setFont(g.normal);
+            cell(0, top, g.dayWidth, h, row.day, Qt::AlignLeft | Qt::AlignTop);
+            const qreal titleHeight = g.textHeight(g.normalMetrics, g.titleWidth, row.title, maxTitleLines);
+            cell(g.titleX, top, g.titleWidth, titleHeight + 2 * g.pad, row.title, Qt::AlignLeft | Qt::AlignTop);
+            cell(row.income ? g.receiptX : g.paymentX, top, g.amountColumn, h, money(row.amount),
+                Qt::AlignRight | Qt::AlignTop);
+            cell(g.balanceX, top, g.amountColumn, h, money(balance), Qt::AlignRight | Qt::AlignTop);
+            if (!row.note.isEmpty()) {
+                painter.setFont(g.small);
+                painter.setPen(row.rejected ? rejectedPen : row.pending ? pendingPen : textPen);
+                cell(
+                    g.titleX, top + titleHeight, g.titleWidth, h - titleHeight, row.note, Qt::AlignLeft | Qt::AlignTop);
+            }
+            painter.restore();
+            painter.setPen(ruleThin);
+            painter.drawLine(QPointF(0, top + h), QPointF(g.width, top + h));
+            painter.setPen(textPen);
+            top += h;
+            if (++done % 64 == 0 && !tell(done)) {
+                painter.end();
+                return Result::Cancelled;
+            }
+        }
+
+        if (page + 1 < m_pageCount) {
+            balanceRow(top, u"পরবর্তী পৃষ্ঠায় জের"_s, balance);
+        } else {
+            // The totals, equal to the ledger's cards, and the signature lines.
+            top += 4 * g.mm;
+            const auto totalRow = [&](const QString &label, qint64 amount) {
+                painter.setFont(g.normal);
+                cell(g.titleX, top, g.balanceX - g.titleX, g.lineHeight, label, Qt::AlignRight | Qt::AlignVCenter);
+                cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(amount), Qt::AlignRight | Qt::AlignVCenter);
+                top += g.lineHeight;
+            };
+            totalRow(u"প্রারম্ভিক জের"_s, m_totals.opening);
+            totalRow(u"মোট জমা"_s, m_totals.income);
+            totalRow(u"মোট খরচ"_s, m_totals.expense);
+            totalRow(u"এর মধ্যে অনুমোদন বাকি ("_s + BengaliFormat::count(m_totals.pendingCount) + u" টি)"_s,
+                m_totals.pendingAmount);
+            totalRow(u"এর মধ্যে বাতিল ("_s + BengaliFormat::count(m_totals.rejectedCount) + u" টি)"_s,
+                m_totals.rejectedAmount);
+            painter.setPen(ruleStrong);
+            painter.drawLine(QPointF(g.balanceX, top), QPointF(g.width, top));
+            painter.setPen(textPen);
+            painter.setFont(g.bold);
+            cell(
+                g.titleX, top, g.balanceX - g.titleX, g.lineHeight, u"সমাপনী জের"_s, Qt::AlignRight | Qt::AlignVCenter);
+            cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(m_totals.closing),
+                Qt::AlignRight | Qt::AlignVCenter);
+            top += g.lineHeight + 22 * g.mm;
+            const QStringList signers { u"প্রস্তুতকারী"_s, u"যাচাইকারী"_s, u"অনুমোদনকারী"_s };
+            const qreal slot = g.width / 3;
+            for (int s = 0; s < 3; ++s) {
+                const qreal x = s * slot + 6 * g.mm;
+                const qreal w = slot - 12 * g.mm;
+                painter.drawLine(QPointF(x, top), QPointF(x + w, top));
+                painter.drawText(QRectF(x, top + g.pad, w, g.boldMetrics.lineSpacing()), Qt::AlignHCenter, signers[s]);
+            }
+        }
+
+        painter.setFont(g.small);
+        painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),
+            Qt::AlignHCenter, u"পৃষ্ঠা "_s + BengaliFormat::count(page + 1) + pageOf);
+    }
+    painter.end();
+    tell(total);
+    return Result::Written;
+}
+
+bool SheetWriter::writePdf(const QString &path, Result &result, QString &error, const Progress &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setTitle(u"ক্যাশবই"_s);
+        writer.setCreator(u"Velmora"_s);
+        result = paint(writer, progress);
+    }
+    if (result == Result::Cancelled) {
+        file.cancelWriting();
+        return true;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

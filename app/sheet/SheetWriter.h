@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "cash_api/EntryList.h"
+#include "ledger/CashTotals.h"
+#include "sheet/SheetPeriod.h"
+
+#include <QDateTime>
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPagedPaintDevice;
+
+/// What a sheet shows besides the entries.
+struct SheetOptions
+{
+    SheetPeriod period;
+    QString userName;
+    QDateTime printedAt;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+/// Lays out the cash sheet of a period on A4 pages and paints it page by page
+/// onto a PDF writer or a printer: the heading, the opening balance, one row
+/// per entry in day order with the running balance, the balance brought and
+/// carried forward between pages, the totals of the ledger's cards and the
+/// signature lines. A first pass measures every row to count the pages; the
+/// second paints them, so no page is kept in memory once painted.
+class SheetWriter
+{
+public:
+    enum class Result { Written, Cancelled };
+    /// Told the work done out of the total; returning false cancels.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+    /// Reads the period's figures with the rules of the ledger's cards. Throws
+    /// RecordError for a malformed entry or a sum that leaves 64 bits.
+    SheetWriter(const EntryList &entries, SheetOptions options);
+
+    [[nodiscard]] const CashTotals &totals() const { return m_totals; }
+
+    /// Paints every page onto `device` (its page layout is set here).
+    Result paint(QPagedPaintDevice &device, const Progress &progress = {});
+    /// Writes the sheet to the PDF file `path`, replacing it only when the
+    /// whole sheet was written; a cancelled or failed sheet leaves it as it was.
+    /// Returns false with `error` set when the file cannot be written.
+    bool writePdf(const QString &path, Result &result, QString &error, const Progress &progress = {});
+
+    /// The pages of the last paint.
+    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    /// The index (in day order) of the first entry row of each page of the
+    /// last paint; a page of the totals alone starts at the row count.
+    [[nodiscard]] const std::vector<qint64> &pageStarts() const { return m_pageStarts; }
+
+private:
+    SheetOptions m_options;
+    CashTotals m_totals;
+    std::vector<const Entry *> m_rows; ///< the period's entries in day order
+    int m_pageCount = 0;
+    std::vector<qint64> m_pageStarts;
+};

@@ -1,0 +1,356 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+// The cash sheet written to PDF by the real writer and read back with
+// poppler's tools: pages, the embedded font, the figures and how the balance
+// is carried from page to page.
+#include "cash_api/Records.h"
+#include "format/Format.h"
+#include "sheet/SheetText.h"
+#include "sheet/SheetWriter.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Record entry(const QString &day, const char *kind, qint64 amount, const char *status = "approved",
+    const QString &title = u"অফিস খরচ"_s, const QString &notes = {})
+{
+    Record record = Json::object();
+    record["id"] = 1;
+    record["day"] = day.toStdString();
+    record["kind"] = kind;
+    record["status"] = status;
+    record["amount"] = amount;
+    record["title"] = title.toStdString();
+    if (!notes.isEmpty()) {
+        record["notes"] = notes.toStdString();
+    }
+    record["author"] = "রহিম";
+    return record;
+}
+
+QString isoDay(QDate day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+// `count` entries, one a day from `first` on (wrapping inside its month), alternately receipts and payments.
+EntryList spread(QDate first, int count, bool sameMonth = true)
+{
+    EntryList list;
+    for (int i = 0; i < count; ++i) {
+        const QDate day = sameMonth
+            ? QDate(first.year(), first.month(), 1 + (first.day() - 1 + i) % first.daysInMonth())
+            : first.addDays(i);
+        list.append(entry(isoDay(day), i % 2 == 0 ? "income" : "expense", 10000 + 137 * i));
+    }
+    return list;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        qFatal("%s is missing (poppler-utils, installed by scripts/setup)", qPrintable(program));
+    }
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+const QRegularExpression &moneyPattern()
+{
+    static const QRegularExpression pattern(u"-?[০-৯][০-৯,]*\\.[০-৯]{2}৳"_s);
+    return pattern;
+}
+
+// The money texts of each line of `page` that holds any, in order.
+QList<QStringList> moneyLines(const QString &page)
+{
+    QList<QStringList> lines;
+    for (const QString &line : page.split(u'\n')) {
+        QStringList found;
+        for (auto it = moneyPattern().globalMatch(line); it.hasNext();) {
+            found.append(it.next().captured());
+        }
+        if (!found.isEmpty()) {
+            lines.append(found);
+        }
+    }
+    return lines;
+}
+
+SheetOptions options(SheetPeriod period)
+{
+    return { period, u"করিম"_s, QDateTime(QDate(2024, 7, 1), QTime(3, 5), Qt::UTC), QPageLayout::Portrait };
+}
+
+// How many entry rows the first page holds for the rows of `spread`.
+int firstPageRows()
+{
+    const EntryList list = spread(QDate(2024, 3, 1), 200);
+    SheetWriter writer(list, options(SheetPeriod::month(QDate(2024, 3, 1))));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    writer.paint(pdf);
+    return int(writer.pageStarts().at(1));
+}
+
+struct Expected
+{
+    qint64 opening = 0, income = 0, expense = 0, pending = 0, rejected = 0;
+    [[nodiscard]] qint64 closing() const { return opening + income - expense; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SheetPeriod)
+Q_DECLARE_METATYPE(EntryList)
+Q_DECLARE_METATYPE(Expected)
+
+class SheetWriterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // To look at the pages: VELMORA_KEEP_SHEETS=1 keeps the PDF files and says where.
+        if (qEnvironmentVariableIsSet("VELMORA_KEEP_SHEETS")) {
+            m_dir.setAutoRemove(false);
+            qInfo("sheets kept in %s", qPrintable(m_dir.path()));
+        }
+    }
+
+    void sheet_data()
+    {
+        QTest::addColumn<EntryList>("entries");
+        QTest::addColumn<SheetPeriod>("period");
+        QTest::addColumn<int>("pages"); // 0: more than one, not counted here
+        QTest::addColumn<Expected>("expected");
+        QTest::addColumn<QStringList>("texts");
+
+        const QDate march15(2024, 3, 15);
+        QTest::newRow("empty day") << EntryList() << SheetPeriod::day(march15) << 1 << Expected {}
+                                   << QStringList { u"০.০০৳"_s, u"১ / ১"_s };
+        QTest::newRow("one entry") << EntryList { entry(u"2024-03-15"_s, "income", 500000) }
+                                   << SheetPeriod::day(march15) << 1 << Expected { 0, 500000, 0, 0, 0 }
+                                   << QStringList { u"৫,০০০.০০৳"_s };
+
+        // Rows that fill the first page exactly: the totals go to a page of
+        // their own, which starts with the balance brought forward.
+        const int fit = firstPageRows();
+        const EntryList exact = spread(QDate(2024, 3, 1), fit);
+        Expected exactFigures;
+        for (int i = 0; i < fit; ++i) {
+            (i % 2 == 0 ? exactFigures.income : exactFigures.expense) += 10000 + 137 * i;
+        }
+        QTest::newRow("break at the last row")
+            << exact << SheetPeriod::month(march15) << 2 << exactFigures << QStringList { u"১ / ২"_s, u"২ / ২"_s };
+
+        // A month of 100 entries after a February balance.
+        EntryList month = spread(QDate(2024, 3, 1), 100);
+        month.append(entry(u"2024-02-28"_s, "income", 1000000));
+        month.append(entry(u"2024-04-01"_s, "income", 777700));
+        Expected monthFigures { 1000000 };
+        for (int i = 0; i < 100; ++i) {
+            (i % 2 == 0 ? monthFigures.income : monthFigures.expense) += 10000 + 137 * i;
+        }
+        QTest::newRow("month") << month << SheetPeriod::month(march15) << 0 << monthFigures
+                               << QStringList { u"১০,০০০.০০৳"_s };
+
+        // The fiscal year 2024-25: 30 June 2024 is before it, 30 June 2025 its last day.
+        const EntryList fiscal = {
+            entry(u"2024-06-30"_s, "income", 300000),
+            entry(u"2024-07-01"_s, "expense", 50000),
+            entry(u"2025-06-30"_s, "income", 20000),
+            entry(u"2025-07-01"_s, "income", 999900),
+        };
+        QTest::newRow("fiscal year") << fiscal << SheetPeriod::fiscalYear(QDate(2024, 12, 1)) << 1
+                                     << Expected { 300000, 20000, 50000, 0, 0 }
+                                     << QStringList { u"২০২৪-২৫"_s, u"৩,০০০.০০৳"_s };
+
+        EntryList conjuncts;
+        for (const QString &title : conjunctTitles()) {
+            conjuncts.append(entry(u"2024-03-15"_s, "income", 100, "approved", title, u"স্বাক্ষর ও রক্ষণাবেক্ষণ"_s));
+        }
+        QTest::newRow("conjunct titles") << conjuncts << SheetPeriod::day(march15) << 1
+                                         << Expected { 0, 100 * qint64(conjunctTitles().size()), 0, 0, 0 }
+                                         << QStringList {};
+
+        QTest::newRow("large and zero amounts")
+            << EntryList { entry(u"2024-03-15"_s, "income", 1234567850), entry(u"2024-03-15"_s, "expense", 0) }
+            << SheetPeriod::range(march15, QDate(2024, 3, 1)) << 1 << Expected { 0, 1234567850, 0, 0, 0 }
+            << QStringList { u"১,২৩,৪৫,৬৭৮.৫০৳"_s, u"০.০০৳"_s };
+
+        QTest::newRow("pending and rejected")
+            << EntryList { entry(u"2024-03-15"_s, "income", 900000),
+                   entry(u"2024-03-15"_s, "expense", 120000, "pending"),
+                   entry(u"2024-03-15"_s, "expense", 45050, "rejected", u"ভুল বিল"_s, u"দ্বিতীয়বার"_s) }
+            << SheetPeriod::day(march15) << 1 << Expected { 0, 900000, 165050, 120000, 45050 }
+            << QStringList { u"১,২০০.০০৳"_s, u"৪৫০.৫০৳"_s };
+    }
+
+    void sheet()
+    {
+        QFETCH(EntryList, entries);
+        QFETCH(SheetPeriod, period);
+        QFETCH(int, pages);
+        QFETCH(Expected, expected);
+        QFETCH(QStringList, texts);
+
+        SheetWriter writer(entries, options(period));
+        QCOMPARE(writer.totals().closing, expected.closing());
+        const QString path
+            = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        qint64 lastDone = -1;
+        qint64 lastTotal = 0;
+        QVERIFY2(writer.writePdf(path, result, error,
+                     [&](qint64 done, qint64 total) {
+                         if (done < lastDone) {
+                             return false;
+                         }
+                         lastDone = done;
+                         lastTotal = total;
+                         return true;
+                     }),
+            qPrintable(error));
+        QCOMPARE(result, SheetWriter::Result::Written);
+        QCOMPARE(lastDone, lastTotal);
+
+        const int pageCount = writer.pageCount();
+        if (pages > 0) {
+            QCOMPARE(pageCount, pages);
+        } else {
+            QVERIFY(pageCount > 1);
+        }
+        const QString info = run(u"pdfinfo"_s, { path });
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pageCount))), qPrintable(info));
+        const QString fonts = run(u"pdffonts"_s, { path });
+        QVERIFY2(
+            QRegularExpression(u"NotoSansBengali-Regular\\s+CID TrueType\\s+\\S+\\s+yes"_s).match(fonts).hasMatch(),
+            qPrintable(fonts));
+
+        const QString whole = run(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s });
+        for (const QString &text : texts) {
+            QVERIFY2(whole.contains(text), qPrintable(text));
+        }
+
+        // Each page: its number, the balance brought forward equal to the one
+        // carried forward at the foot of the page before, the last row's balance
+        // carried on; the last page's totals equal to the ledger's figures.
+        const QString pageTotal = SheetText::digits(QString::number(pageCount));
+        QString carried;
+        for (int page = 1; page <= pageCount; ++page) {
+            const QString text = run(u"pdftotext"_s,
+                { u"-layout"_s, u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), path, u"-"_s });
+            QVERIFY2(text.contains(SheetText::digits(QString::number(page)) + u" / "_s + pageTotal), qPrintable(text));
+            const QList<QStringList> lines = moneyLines(text);
+            QVERIFY(!lines.isEmpty());
+            const QString brought = lines.first().last();
+            QCOMPARE(brought, page == 1 ? money(expected.opening) : carried);
+            if (page < pageCount) {
+                QVERIFY(lines.size() >= 3);
+                carried = lines.last().last();
+                QCOMPARE(lines.at(lines.size() - 2).last(), carried); // the last row's balance
+            } else {
+                QVERIFY(lines.size() >= 7);
+                const qsizetype t = lines.size() - 6;
+                QCOMPARE(lines.at(t - 1).last(), money(expected.closing())); // the last row's balance
+                const QStringList totals { money(expected.opening), money(expected.income), money(expected.expense),
+                    money(expected.pending), money(expected.rejected), money(expected.closing()) };
+                for (int i = 0; i < 6; ++i) {
+                    QCOMPARE(lines.at(t + i).last(), totals.at(i));
+                }
+            }
+        }
+
+        if (QByteArray(QTest::currentDataTag()) == "conjunct titles") {
+            const QString plain = run(u"pdftotext"_s, { path, u"-"_s });
+            int exact = 0;
+            for (const QString &title : conjunctTitles()) {
+                exact += plain.contains(title) ? 1 : 0;
+            }
+            qInfo("conjunct titles copied out exactly: %d of %d", exact, int(conjunctTitles().size()));
+        }
+    }
+
+    void cancelLeavesNoFile()
+    {
+        const EntryList list = spread(QDate(2024, 3, 1), 300);
+        SheetWriter writer(list, options(SheetPeriod::month(QDate(2024, 3, 1))));
+        const QString path = m_dir.filePath(u"cancelled.pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY(writer.writePdf(path, result, error, [](qint64 done, qint64 total) { return done < total / 2; }));
+        QCOMPARE(result, SheetWriter::Result::Cancelled);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<SheetPeriod>("period");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("fiscalName");
+        QTest::newRow("fiscal from June") << SheetPeriod::fiscalYear(QDate(2025, 6, 30)) << QDate(2024, 7, 1)
+                                          << QDate(2025, 6, 30) << u"অর্থবছর ২০২৪-২৫"_s << u"২০২৪-২৫"_s;
+        QTest::newRow("fiscal from July") << SheetPeriod::fiscalYear(QDate(2025, 7, 1)) << QDate(2025, 7, 1)
+                                          << QDate(2026, 6, 30) << u"অর্থবছর ২০২৫-২৬"_s << u"২০২৫-২৬"_s;
+        QTest::newRow("fiscal across a century") << SheetPeriod::fiscalYear(QDate(2099, 8, 1)) << QDate(2099, 7, 1)
+                                                 << QDate(2100, 6, 30) << u"অর্থবছর ২০৯৯-০০"_s << u"২০৯৯-০০"_s;
+        QTest::newRow("leap February") << SheetPeriod::month(QDate(2024, 2, 10)) << QDate(2024, 2, 1)
+                                       << QDate(2024, 2, 29) << u"২০২৪"_s << u"২০২৩-২৪"_s;
+        QTest::newRow("range either way") << SheetPeriod::range(QDate(2024, 3, 9), QDate(2024, 3, 2))
+                                          << QDate(2024, 3, 2) << QDate(2024, 3, 9) << u"–"_s << u"২০২৩-২৪"_s;
+    }
+
+    void periods()
+    {
+        QFETCH(SheetPeriod, period);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, words);
+        QFETCH(QString, fiscalName);
+        QCOMPARE(period.first, first);
+        QCOMPARE(period.last, last);
+        QVERIFY2(period.words().contains(words), qPrintable(period.words()));
+        QCOMPARE(period.fiscalYearName(), fiscalName);
+    }
+
+    void bangladeshTime()
+    {
+        const QDateTime utc(QDate(2024, 6, 30), QTime(19, 5), Qt::UTC);
+        QCOMPARE(SheetText::bangladeshTime(utc), u"১ জুলাই, ২০২৪, ০১:০৫"_s);
+    }
+
+private:
+    static QStringList conjunctTitles()
+    {
+        return { u"ক্ষতিপূরণ"_s, u"স্বাস্থ্য খাত"_s, u"ক্যাশ জমা"_s, u"অর্থ সম্পাদক"_s, u"কর্মী প্রশিক্ষণ"_s, u"রক্ষণাবেক্ষণ"_s,
+            u"শিক্ষা উপকরণ"_s, u"চা-নাস্তা"_s };
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(SheetWriterTest)
+#include "tst_sheetwriter.moc"
