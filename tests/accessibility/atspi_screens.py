@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Reads the running velmora's screens as a screen reader would, over AT-SPI,
 after atspi_signin.py left the sign-in screen with the user name typed: signs
-in with the temporary password, fills the forced password panel's three
-fields (read afresh from the tree, as each screen replaces the last), changes the password, signs in again and reads the ledger (every
+in with the temporary password, reads the forced password panel's three
+fields by their names (read afresh from the tree, as each screen replaces the last), changes the password, signs in again and reads the ledger (every
 caption of the four summary cards, the period chips as one group of choices
 with the chosen one checked), then opens the entry dialog (its note, the
 kind's value, the validation alert) and checks that the page behind it is out
@@ -43,7 +43,11 @@ def replace_text(node, text):
     wait_for(f"focus in {node.name!r}", lambda: node if focused(node) else None)
     # A password field need not tell its length: go to the end and erase enough.
     pyatspi.Registry.generateKeyboardEvent(0xFF57, None, pyatspi.KEY_SYM)  # End
-    for _ in range(max(node.queryText().characterCount, 40)):
+    try:
+        count = node.queryText().characterCount
+    except NotImplementedError:
+        count = 0
+    for _ in range(max(count, 40)):
         pyatspi.Registry.generateKeyboardEvent(0xFF08, None, pyatspi.KEY_SYM)  # BackSpace
         time.sleep(0.02)
     type_text(text)
@@ -89,20 +93,30 @@ def main():
 
     # The sign-in form's password field is read with its label.
     password = wait_for("the password field", lambda: password_field(app, 0))
+    if password.name != "পাসওয়ার্ড":
+        fail(f"the sign-in password field is named {password.name!r}")
     replace_text(password, temporary)
     do_action(named(app, SIGN_IN, pyatspi.ROLE_PUSH_BUTTON), "press")
     log("signed in with the temporary password")
 
     # The forced change: three password fields. The tree is read anew for each
-    # field, as the screen has just been replaced. Qt Quick 6.4 gives a password
-    # field no accessible name over AT-SPI; what they are called is logged.
+    # field, as the screen has just been replaced.
     wait_for("the password panel", lambda: named(app, "পাসওয়ার্ড পরিবর্তন করুন", pyatspi.ROLE_PUSH_BUTTON))
     heard = []
     for index, text in enumerate([temporary, new, new]):
         field = wait_for(f"password field {index}", lambda index=index: password_field(app, index))
         heard.append(field.name)
         replace_text(field, text)
-    log(f"the three password fields are named {heard!r}")
+        # The password never reaches a reader, neither as the name nor as the field's text.
+        try:
+            shown = field.queryText().getText(0, -1)
+        except NotImplementedError:
+            shown = ""
+        if text in shown or text in field.name:
+            fail(f"the password field {field.name!r} gives out its password: {shown!r}")
+    if heard != PANEL_FIELDS:
+        fail(f"the password fields are named {heard!r}")
+    log(f"read the three password fields by their names: {heard!r}")
     do_action(named(app, "পাসওয়ার্ড পরিবর্তন করুন", pyatspi.ROLE_PUSH_BUTTON), "press")
     wait_for("the notice of the change", lambda: next(
         (node for node in walk(app) if node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_NOTIFICATION)
