@@ -23,7 +23,40 @@ inline constexpr char approve[] = "approve";
 inline constexpr char reject[] = "reject";
 inline constexpr char users[] = "users"; ///< GET: the accounts; POST: a new account
 inline constexpr char userActive[] = "user-active";
+inline constexpr char history[] = "history"; ///< GET ?id=N: every state of one entry, oldest first
+inline constexpr char activity[] = "activity"; ///< GET: the book's trail, newest first, a page at a time
 } // namespace Endpoint
+
+/// The query parameters of the GET endpoints that take them.
+namespace Query {
+inline constexpr char id[] = "id"; ///< history: the entry
+inline constexpr char before[] = "before"; ///< activity: the "next" of the page before, as sent
+inline constexpr char limit[] = "limit"; ///< activity: items per page, at most maxActivityPage
+inline constexpr char user[] = "user"; ///< activity: only what this user did
+inline constexpr char action[] = "action"; ///< activity: only events of this action
+} // namespace Query
+
+/// The most items one page of activity holds, and how many it holds when not asked.
+inline constexpr int maxActivityPage = 200;
+inline constexpr int defaultActivityPage = 50;
+
+/// What happened, as the trail names it: to an entry, then to an account.
+namespace Action {
+inline constexpr char create[] = "create";
+inline constexpr char edit[] = "edit";
+inline constexpr char approve[] = "approve";
+inline constexpr char reject[] = "reject";
+inline constexpr char remove[] = "delete";
+inline constexpr char signIn[] = "sign-in";
+inline constexpr char signInFailed[] = "sign-in-failed"; ///< a wrong password for an existing account
+inline constexpr char accountCreate[] = "account-create";
+inline constexpr char accountOn[] = "account-on";
+inline constexpr char accountOff[] = "account-off";
+inline constexpr char passwordChange[] = "password-change";
+/// Every action, entries' first, in this order.
+inline constexpr const char *all[] = { create, edit, approve, reject, remove, signIn, signInFailed, accountCreate,
+    accountOn, accountOff, passwordChange };
+} // namespace Action
 
 /// Member keys of request bodies, replies and records, spelt as on the wire.
 namespace Key {
@@ -51,6 +84,13 @@ inline constexpr char token[] = "token";
 inline constexpr char mustChangePassword[] = "mustChangePassword";
 inline constexpr char currentPassword[] = "currentPassword";
 inline constexpr char newPassword[] = "newPassword";
+// The trail: a state in an entry's history, an item of the activity
+inline constexpr char action[] = "action";
+inline constexpr char by[] = "by"; ///< who did it; empty for the service's own set-up
+inline constexpr char at[] = "at"; ///< when, a UTC instant "YYYY-MM-DDThh:mm:ssZ"
+inline constexpr char items[] = "items";
+inline constexpr char next[] = "next"; ///< the cursor of the page after this one, or null at the end
+inline constexpr char peer[] = "peer"; ///< the address a sign-in came from
 // Replies
 inline constexpr char error[] = "error";
 inline constexpr char ok[] = "ok";

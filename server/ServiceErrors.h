@@ -68,6 +68,7 @@ inline constexpr const char *kindFixed = "এন্ট্রির ধরন ব
 inline constexpr const char *badRequestId = "অনুরোধের পরিচয় সঠিক নয়।";
 inline constexpr const char *entryNotFound = "এন্ট্রিটি পাওয়া যায়নি।";
 inline constexpr const char *entryChanged = "এন্ট্রিটি এর মধ্যে অন্য কেউ পরিবর্তন করেছেন। তালিকা আবার দেখে নিয়ে চেষ্টা করুন।";
+inline constexpr const char *unknownAction = "এমন কোনো কাজের ধরন নেই।";
 inline constexpr const char *notAwaitingReview = "শুধু অনুমোদন বাকি বা বাতিল হওয়া খরচ অনুমোদন বা বাতিল করা যায়।";
 } // namespace texts
 

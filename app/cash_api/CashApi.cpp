@@ -9,6 +9,8 @@
 
 #include "HttpClient.h"
 
+#include <QUrlQuery>
+
 #include <coroutine>
 #include <vector>
 
@@ -202,6 +204,42 @@ QCoro::Task<EntryList> CashApi::entryList()
 QCoro::Task<RecordList> CashApi::accounts()
 {
     co_return ReplyDecoding::recordList(co_await request(QString::fromLatin1(Endpoint::users)));
+}
+
+QCoro::Task<RecordList> CashApi::history(qint64 id)
+{
+    QUrlQuery query;
+    query.addQueryItem(QString::fromLatin1(Protocol::Query::id), QString::number(id));
+    co_return ReplyDecoding::recordList(
+        co_await request(QString::fromLatin1(Endpoint::history) + u'?' + query.toString(QUrl::FullyEncoded)));
+}
+
+QCoro::Task<CashApi::ActivityPage> CashApi::activity(ActivityQuery wanted)
+{
+    namespace Query = Protocol::Query;
+    QUrlQuery query;
+    query.addQueryItem(QString::fromLatin1(Query::limit), QString::number(wanted.limit));
+    // Percent-encoded in full, so that no text of a filter reads as a separator.
+    const auto add = [&query](const char *name, const QString &value) {
+        if (!value.isEmpty()) {
+            query.addQueryItem(QString::fromLatin1(name), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        }
+    };
+    add(Query::before, wanted.before);
+    add(Query::user, wanted.user);
+    add(Query::action, wanted.action);
+    Json reply = co_await request(QString::fromLatin1(Endpoint::activity) + u'?' + query.toString(QUrl::FullyEncoded));
+    if (!reply.is_object() || !reply.contains(Protocol::Key::items)) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    const Json &next = reply[Protocol::Key::next];
+    if (!next.is_null() && !next.is_string()) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    ActivityPage page;
+    page.next = next.is_string() ? QString::fromStdString(next.get<std::string>()) : QString();
+    page.items = ReplyDecoding::recordList(std::move(reply[Protocol::Key::items]));
+    co_return page;
 }
 
 void CashApi::close()

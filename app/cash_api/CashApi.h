@@ -47,6 +47,25 @@ public:
     QCoro::Task<EntryList> entryList();
     /// Every account record, in the order of the reply.
     QCoro::Task<RecordList> accounts();
+    /// Every state entry `id` had, oldest first.
+    QCoro::Task<RecordList> history(qint64 id);
+
+    /// Which page of the book's activity to fetch, and with which filters.
+    struct ActivityQuery
+    {
+        QString before; ///< the "next" of the page before, as the service sent it; empty: the newest
+        int limit = 50;
+        QString user; ///< only what this user did; empty: everyone
+        QString action; ///< only events of this action; empty: all
+    };
+    /// One page of the activity: its items, newest first, and the cursor of the
+    /// page after it (empty at the end).
+    struct ActivityPage
+    {
+        RecordList items;
+        QString next;
+    };
+    QCoro::Task<ActivityPage> activity(ActivityQuery query);
 
     /// Shuts the HTTP client at once: requests in flight are aborted and their
     /// outcome never reaches a caller; later requests fail with the connection text.

@@ -108,6 +108,10 @@ HttpExchange *HttpClient::send(const QByteArray &method, const QUrl &url, const 
     if (target.isEmpty()) {
         target = "/";
     }
+    // The query belongs to the request target too (history?id=N, activity?before=...).
+    if (url.hasQuery()) {
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    }
     QByteArray message = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto &[name, value] : headers) {
         message += name + ": " + value + "\r\n";

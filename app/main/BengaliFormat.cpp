@@ -92,6 +92,33 @@ QString date(QDate date, const QString &skeleton)
     return fromUtf16(text.data(), length);
 }
 
+QString bangladeshTime(const QDateTime &instant)
+{
+    if (!instant.isValid()) {
+        return {};
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UDateTimePatternGenerator, GeneratorCloser> generator(udatpg_open(locale, &status));
+    std::array<UChar, 96> pattern {};
+    const QString skeleton = u"yMMMdhmm"_s;
+    const int32_t patternLength = udatpg_getBestPattern(
+        generator.get(), utf16(skeleton), int32_t(skeleton.size()), pattern.data(), int32_t(pattern.size()), &status);
+    const auto format = U_SUCCESS(status) ? dateFormat(pattern.data(), patternLength) : nullptr;
+    if (!format) {
+        return instant.toUTC().toString(Qt::ISODate);
+    }
+    // Bangladesh keeps UTC+6 all year: its wall clock is the instant moved by
+    // six hours, formatted in the UTC formatter.
+    constexpr qint64 bangladeshOffset = 6 * 3600 * 1000;
+    const UDate shifted = double(instant.toMSecsSinceEpoch() + bangladeshOffset);
+    std::array<UChar, 160> text {};
+    const int32_t length = udat_format(format.get(), shifted, text.data(), int32_t(text.size()), nullptr, &status);
+    if (U_FAILURE(status)) {
+        return instant.toUTC().toString(Qt::ISODate);
+    }
+    return fromUtf16(text.data(), length);
+}
+
 QString count(qint64 value)
 {
     UErrorCode status = U_ZERO_ERROR;

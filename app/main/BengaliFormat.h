@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,10 @@ namespace BengaliFormat {
 
 /// `date` with a CLDR date skeleton ("y", "yMMMM", "yMMMMEEEEd", ...).
 [[nodiscard]] QString date(QDate date, const QString &skeleton);
+/// A UTC instant as the clock in Bangladesh (UTC+6) showed it, with the
+/// skeleton "yMMMdhmm": "১৫ ডিসে, ২০২৬, ৫:৩৭ AM" in Bengali digits and names.
+/// Empty for an invalid instant.
+[[nodiscard]] QString bangladeshTime(const QDateTime &instant);
 /// An integer with the bn_BD decimal pattern: 1234 → "১,২৩৪".
 [[nodiscard]] QString count(qint64 value);
 /// The short weekday names, from the locale's first day of the week on.

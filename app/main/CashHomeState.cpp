@@ -565,6 +565,34 @@ void CashHomeState::decide(const QVariant &entry, bool approve)
     }
 }
 
+void CashHomeState::showHistory(const QVariant &entry)
+{
+    if (auto record = entryOf(entry)) {
+        showHistoryTask(std::move(*record));
+    }
+}
+
+QCoro::Task<> CashHomeState::showHistoryTask(Record entry)
+{
+    if (!alive()) {
+        co_return;
+    }
+    const auto id = entry.find(Protocol::Key::id);
+    if (id == entry.end() || !id->is_number_integer()) {
+        co_return;
+    }
+    auto *dialog = new HistoryDialogState(api(), id->get<qint64>(), Records::text(entry, Protocol::Key::title), this);
+    QPointer<HistoryDialogState> held = dialog;
+    Q_EMIT historyDialogOpened(dialog);
+    dialog->load();
+    if (dialog->isOpen()) {
+        co_await DialogAnswer(dialog);
+    }
+    if (held) {
+        held->deleteLater();
+    }
+}
+
 QCoro::Task<std::optional<QString>> CashHomeState::confirm(ConfirmDialogState *dialog)
 {
     QPointer<CashHomeState> self = this;

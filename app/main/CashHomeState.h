@@ -7,6 +7,7 @@
 #include "ConfirmDialogState.h"
 #include "EntryDialogState.h"
 #include "EntryListModel.h"
+#include "HistoryDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
@@ -152,6 +153,11 @@ public:
     /// with an optional reason; once confirmed sends "approve" or "reject" and
     /// fetches the list again, through run.
     Q_INVOKABLE void decide(const QVariant &entry, bool approve);
+    /// Opens the history dialog of the entry (an EntryRecord from an entry card)
+    /// and fetches its history. Not run: it changes nothing, so it works while busy.
+    Q_INVOKABLE void showHistory(const QVariant &entry);
+    /// The same as a task that ends when the dialog has closed.
+    QCoro::Task<> showHistoryTask(Record entry);
     /// Opens the account dialog; after a creation fetches the account list again.
     Q_INVOKABLE void createAccount();
     /// Switches the accountant of the card at `index` on or off, without asking,
@@ -199,6 +205,9 @@ Q_SIGNALS:
     /// A confirmation is to be shown for `dialog`, which the controller owns
     /// until the dialog reports that it closed.
     void confirmDialogOpened(ConfirmDialogState *dialog);
+    /// The history dialog is to be shown for `dialog`, which the controller
+    /// owns until the dialog reports that it closed.
+    void historyDialogOpened(HistoryDialogState *dialog);
 
 private:
     void rebuild();

@@ -34,6 +34,7 @@ class Icons : public QObject
     VELMORA_ICON(deleteOutline, 0xe872)
     VELMORA_ICON(edit, 0xe3c9)
     VELMORA_ICON(error, 0xe000)
+    VELMORA_ICON(history, 0xe889)
     VELMORA_ICON(lockOutline, 0xe899)
     VELMORA_ICON(peopleOutline, 0xe7fc)
     VELMORA_ICON(personAdd, 0xe7fe)

@@ -4,6 +4,7 @@
 #include "CashService.h"
 
 #include "JsonBody.h"
+#include "QueryText.h"
 #include "RecordJson.h"
 #include "ServiceErrors.h"
 #include "protocol/Wire.h"
@@ -59,6 +60,8 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::users, "GET", Access::Admin, &CashService::listAccounts },
         { Endpoint::users, "POST", Access::Admin, &CashService::addAccount },
         { Endpoint::userActive, "POST", Access::Admin, &CashService::switchAccount },
+        { Endpoint::history, "GET", Access::Signed, &CashService::entryHistory },
+        { Endpoint::activity, "GET", Access::Admin, &CashService::activity },
     };
     return table;
 }
@@ -70,6 +73,7 @@ CashService::CashService(Store &store, Settings settings)
     , m_accounts(store, m_sessions, m_throttle)
     , m_book(store)
     , m_entryList(store, [](const EntryRow &e) { return record::entry(e); })
+    , m_trail(store)
     , m_store(store)
 {
 }
@@ -250,25 +254,25 @@ bool CashService::bootstrapAdmin(const QString &userName, const std::string &pas
     return m_accounts.bootstrapAdmin(userName, password);
 }
 
-ServiceReply CashService::addAccount(const Caller &, const ServiceRequest &request)
+ServiceReply CashService::addAccount(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
     const QString userName = body::text(b, Key::username).trimmed();
     const std::string password = body::rawText(b, Key::password);
     const QString role = body::text(b, Key::role);
     // Every new account starts with a temporary password its owner must replace.
-    const std::int64_t id = m_accounts.create(userName, password, role, true);
+    const std::int64_t id = m_accounts.create(userName, password, role, true, caller.userName);
     return reply(201,
         Json { { Key::id, id }, { Key::username, userName.toStdString() }, { Key::role, role.toStdString() },
             { Key::active, 1 } });
 }
 
-ServiceReply CashService::switchAccount(const Caller &, const ServiceRequest &request)
+ServiceReply CashService::switchAccount(const Caller &caller, const ServiceRequest &request)
 {
     const Json b = body::parse(request.body);
     const std::int64_t id = body::positiveInteger(b, Key::id);
     const bool active = body::boolean(b, Key::active);
-    return reply(200, record::account(m_accounts.setActive(id, active)));
+    return reply(200, record::account(m_accounts.setActive(id, active, caller.userName)));
 }
 
 ServiceReply CashService::changePassword(const Caller &caller, const ServiceRequest &request)
@@ -278,6 +282,39 @@ ServiceReply CashService::changePassword(const Caller &caller, const ServiceRequ
     const std::string next = body::rawText(b, Key::newPassword);
     m_accounts.changePassword(caller, current, next, request.peer);
     return ok();
+}
+
+ServiceReply CashService::entryHistory(const Caller &caller, const ServiceRequest &request)
+{
+    const std::optional<std::int64_t> id = query::positiveInteger(request.query, Protocol::Query::id);
+    if (!id) {
+        throw ServiceError(400, texts::missingMember);
+    }
+    Json states = Json::array();
+    for (const HistoryRow &h : m_trail.history(*id, caller.admin())) {
+        states.push_back(record::historyState(h));
+    }
+    return reply(200, states);
+}
+
+ServiceReply CashService::activity(const Caller &, const ServiceRequest &request)
+{
+    namespace Query = Protocol::Query;
+    TrailTable::PageQuery q;
+    q.before = query::positiveInteger(request.query, Query::before);
+    const std::optional<std::int64_t> limit = query::positiveInteger(request.query, Query::limit);
+    q.limit = int(std::min<std::int64_t>(limit.value_or(Protocol::defaultActivityPage), Protocol::maxActivityPage));
+    q.actor = query::text(request.query, Query::user);
+    q.action = query::text(request.query, Query::action);
+    const BookTrail::Page page = m_trail.activity(q);
+    Json items = Json::array();
+    for (const TrailRow &t : page.items) {
+        items.push_back(record::activityItem(t));
+    }
+    // The cursor is opaque to the client: it only ever sends back what it was given.
+    return reply(200,
+        Json { { Key::items, std::move(items) },
+            { Key::next, page.next ? Json(std::to_string(*page.next)) : Json(nullptr) } });
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "auth/Accounts.h"
 #include "auth/Sessions.h"
 #include "auth/SignInThrottle.h"
+#include "book/BookTrail.h"
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
 
@@ -88,6 +89,8 @@ private:
     ServiceReply addAccount(const Caller &, const ServiceRequest &request);
     ServiceReply switchAccount(const Caller &, const ServiceRequest &request);
     ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
+    ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
+    ServiceReply activity(const Caller &, const ServiceRequest &request);
     /// GET /velmora/health: 200 when the book answers, 503 when it does not.
     ServiceReply health(const ServiceRequest &request);
 
@@ -97,6 +100,7 @@ private:
     Accounts m_accounts;
     EntryBook m_book;
     EntryList m_entryList;
+    BookTrail m_trail;
     Store &m_store;
 };
 

@@ -5,6 +5,9 @@
 
 #include "protocol/Wire.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 namespace velmora::record {
 
 namespace {
@@ -82,6 +85,48 @@ Json account(const AccountRow &a)
 {
     return Json { { Protocol::Key::id, a.id }, { Protocol::Key::username, a.userName.toStdString() },
         { Protocol::Key::role, a.role.toStdString() }, { Protocol::Key::active, a.active ? 1 : 0 } };
+}
+
+namespace {
+
+// A UTC instant as "YYYY-MM-DDThh:mm:ssZ".
+std::string instant(std::int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"))
+        .toStdString();
+}
+
+template<typename T, typename F> Json orNull(const std::optional<T> &value, F &&convert)
+{
+    return value ? Json(convert(*value)) : Json(nullptr);
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+Json historyState(const HistoryRow &h)
+{
+    namespace Key = Protocol::Key;
+    return Json { { Key::version, h.version }, { Key::action, utf8(h.action) }, { Key::by, utf8(h.by) },
+        { Key::at, instant(h.at) }, { Key::day, utf8(h.day) }, { Key::kind, utf8(h.kind) },
+        { Key::title, utf8(h.title) }, { Key::notes, utf8(h.notes) }, { Key::amount, h.amount },
+        { Key::status, utf8(h.status) }, { Key::reviewer, orNull(h.reviewer, utf8) },
+        { Key::rejectionReason, utf8(h.rejectionReason) } };
+}
+
+Json activityItem(const TrailRow &t)
+{
+    namespace Key = Protocol::Key;
+    const auto same = [](std::int64_t n) { return n; };
+    return Json { { Key::action, utf8(t.action) }, { Key::by, utf8(t.actor) }, { Key::at, instant(t.at) },
+        { Key::id, orNull(t.entryId, same) }, { Key::version, orNull(t.entryVersion, same) },
+        { Key::day, orNull(t.day, utf8) }, { Key::title, orNull(t.title, utf8) },
+        { Key::username, orNull(t.subject, utf8) }, { Key::peer, orNull(t.peer, utf8) } };
 }
 
 } // namespace velmora::record

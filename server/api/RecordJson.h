@@ -6,6 +6,7 @@
 #include "JsonBody.h"
 #include "store/AccountTable.h"
 #include "store/EntryTable.h"
+#include "store/TrailTable.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ namespace record {
 std::shared_ptr<const std::string> entry(const EntryRow &e);
 /// An account's record (never its hash).
 Json account(const AccountRow &a);
+/// One state of an entry's history: what happened, who, when, and the entry's members then.
+Json historyState(const HistoryRow &h);
+/// One event of the activity; members that do not apply to it are null.
+Json activityItem(const TrailRow &t);
 
 } // namespace record
 } // namespace velmora

@@ -19,6 +19,8 @@ struct ServiceRequest
     std::string authorization; // the "Authorization" header, empty when absent
     std::string body;
     std::string peer; // the client's address as text, e.g. "127.0.0.1" or "::1"
+    // Last, so that a request written member by member in order needs none.
+    std::string query; // what followed the "?" of the target, as sent (still percent-encoded)
 };
 
 /// The answer: a status and a JSON body, either one text or a shared list.

@@ -9,8 +9,10 @@
 #include "Sessions.h"
 #include "SignInThrottle.h"
 #include "protocol/Values.h"
+#include "protocol/Wire.h"
 #include "store/SessionTable.h"
 #include "store/Store.h"
+#include "store/TrailTable.h"
 
 #include <QDateTime>
 
@@ -39,6 +41,12 @@ void checkPasswordRule(const std::string &password)
     if (length > maxPasswordLength) {
         throw ServiceError(400, texts::passwordTooLong);
     }
+}
+
+// The address a sign-in came from, as the trail keeps it.
+QString ip(const std::string &peer)
+{
+    return QString::fromStdString(peer);
 }
 
 // Starts a password check for `key` from `peer`, or refuses it for now.
@@ -78,6 +86,7 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
         throw ServiceError(401, texts::wrongCredentials);
     }
     if (!secrets::verifyPassword(account->passwordHash, password)) {
+        TrailTable::record(m_store, { Protocol::Action::signInFailed, account->userName, account->userName, ip(peer) });
         throw ServiceError(401, texts::wrongCredentials);
     }
     m_throttle.succeeded(key, peer);
@@ -93,11 +102,12 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
         throw ServiceError(
             now && !now->active ? 403 : 401, now && !now->active ? texts::accountOff : texts::wrongCredentials);
     }
+    TrailTable::record(m_store, { Protocol::Action::signIn, account->userName, account->userName, ip(peer) });
     return SignedIn { std::move(*token), account->userName, account->role, account->mustChange };
 }
 
 std::int64_t Accounts::create(
-    const QString &userName, const std::string &password, const QString &role, bool mustChange)
+    const QString &userName, const std::string &password, const QString &role, bool mustChange, const QString &by)
 {
     if (!isValidUserName(userName)) {
         throw ServiceError(400, texts::badUserName);
@@ -113,6 +123,7 @@ std::int64_t Accounts::create(
         if (!id) {
             throw ServiceError(409, texts::userNameTaken);
         }
+        TrailTable::record(db, { Protocol::Action::accountCreate, by, userName, {} }, now);
         return *id;
     });
 }
@@ -135,7 +146,7 @@ std::vector<AccountRow> Accounts::list()
     return AccountTable::all(db);
 }
 
-AccountRow Accounts::setActive(std::int64_t id, bool active)
+AccountRow Accounts::setActive(std::int64_t id, bool active, const QString &by)
 {
     return m_store.write([&](QSqlDatabase &db) {
         const auto account = AccountTable::byId(db, id);
@@ -147,6 +158,9 @@ AccountRow Accounts::setActive(std::int64_t id, bool active)
             throw ServiceError(403, texts::onlyAccountantsSwitch);
         }
         AccountTable::setActive(db, id, active);
+        TrailTable::record(db,
+            { active ? Protocol::Action::accountOn : Protocol::Action::accountOff, by, account->userName, {} },
+            nowSeconds());
         if (!active) {
             SessionTable::removeOfAccount(db, id);
         }
@@ -184,6 +198,8 @@ void Accounts::changePassword(
     const std::string hash = secrets::hashPassword(next);
     m_store.write([&](QSqlDatabase &db) {
         AccountTable::setPassword(db, caller.id, hash);
+        TrailTable::record(
+            db, { Protocol::Action::passwordChange, caller.userName, caller.userName, {} }, nowSeconds());
         // Every session of the user ends, this one included.
         SessionTable::removeOfAccount(db, caller.id);
     });

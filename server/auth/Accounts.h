@@ -36,13 +36,15 @@ public:
     SignedIn signIn(const QString &userName, const std::string &password, const std::string &peer);
 
     /// Makes an account; throws ServiceError for an invalid or taken name,
-    /// an unknown role or a password outside the rule.
-    std::int64_t create(const QString &userName, const std::string &password, const QString &role, bool mustChange);
+    /// an unknown role or a password outside the rule. `by` is the
+    /// administrator who made it, empty when the service sets itself up.
+    std::int64_t create(const QString &userName, const std::string &password, const QString &role, bool mustChange,
+        const QString &by = {});
     /// Makes the first administrator of a book without accounts; false when it has some.
     bool bootstrapAdmin(const QString &userName, const std::string &password);
 
     std::vector<AccountRow> list();
-    AccountRow setActive(std::int64_t id, bool active);
+    AccountRow setActive(std::int64_t id, bool active, const QString &by);
     /// Replaces the caller's password and ends every session of theirs.
     void changePassword(
         const Caller &caller, const std::string &current, const std::string &next, const std::string &peer);

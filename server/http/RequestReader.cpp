@@ -263,8 +263,13 @@ ServiceRequest requestHead(const bhttp::request<bhttp::string_body> &request, st
 {
     ServiceRequest out;
     out.method = std::string(request.method_string());
-    const std::string_view target = targetPath(request.target());
-    out.path = std::string(target.substr(0, target.find_first_of("?#")));
+    std::string_view target = targetPath(request.target());
+    target = target.substr(0, target.find('#'));
+    const std::size_t question = target.find('?');
+    out.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos) {
+        out.query = std::string(target.substr(question + 1));
+    }
     if (auto it = request.find(bhttp::field::origin); it != request.end()) {
         out.origin = std::string(it->value());
     }

@@ -289,6 +289,22 @@ int copyPostgresBook(Store &store, const QString &toPath)
                     run(statement);
                 }
             }
+            // The copy takes the book's rows as they are: the trail's triggers
+            // (which refuse changes and add an event for every entry state)
+            // are set aside while it is filled, and put back as they were.
+            QStringList triggers;
+            {
+                QStringList triggerNames;
+                QSqlQuery found = run(u"SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"_s);
+                while (found.next()) {
+                    triggerNames << found.value(0).toString();
+                    triggers << found.value(1).toString();
+                }
+                found.finish();
+                for (const QString &trigger : triggerNames) {
+                    run(u"DROP TRIGGER "_s + quoted(trigger));
+                }
+            }
             QStringList names;
             QSqlQuery list = run(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s);
             while (list.next()) {
@@ -317,6 +333,9 @@ int copyPostgresBook(Store &store, const QString &toPath)
                         refuse(u"cannot write the backup: "_s + insert.lastError().text());
                     }
                 }
+            }
+            for (const QString &trigger : triggers) {
+                run(trigger);
             }
             run(u"COMMIT"_s);
             out.close();
@@ -359,6 +378,14 @@ void fillPostgresBook(Store &store, const QString &fromPath)
     const QString what = u"cannot read the restored copy"_s;
     const auto names = tables(from, what);
     store.write([&](QSqlDatabase &db) {
+        // The trail's rows are copied as they are: its triggers (append-only,
+        // and an event for every entry state) rest until the copy is in.
+        const QStringList trailTables = { u"entry_history"_s, u"trail"_s };
+        for (const QString &table : trailTables) {
+            if (std::find(names.begin(), names.end(), table) != names.end()) {
+                sql(db, u"ALTER TABLE "_s + quoted(table) + u" DISABLE TRIGGER USER"_s);
+            }
+        }
         for (const QString &table : names) {
             const QStringList cols = columns(from, table, what);
             QStringList quotedCols;
@@ -406,6 +433,11 @@ void fillPostgresBook(Store &store, const QString &fromPath)
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE) {
                 refuse(what + u": "_s + from.error());
+            }
+        }
+        for (const QString &table : trailTables) {
+            if (std::find(names.begin(), names.end(), table) != names.end()) {
+                sql(db, u"ALTER TABLE "_s + quoted(table) + u" ENABLE TRIGGER USER"_s);
             }
         }
         QSqlQuery identities = sql(db,

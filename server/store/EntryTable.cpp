@@ -86,6 +86,11 @@ QVariant reviewerValue(const std::optional<QString> &reviewer)
 
 } // namespace
 
+QString EntryTable::exactText(const QVariant &value)
+{
+    return exactOut(value);
+}
+
 std::optional<EntryRow> EntryTable::live(QSqlDatabase &db, std::int64_t id)
 {
     Rows q = prepared(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),

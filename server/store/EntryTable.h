@@ -74,6 +74,10 @@ public:
     static void recordChange(
         QSqlDatabase &db, std::int64_t id, const char *action, const QString &by, std::int64_t now);
 
+    /// A title, notes or reason read as its UTF-8 bytes (CAST AS BLOB on
+    /// SQLite, convert_to on PostgreSQL), exactly as it was written.
+    static QString exactText(const QVariant &value);
+
     /// Writes many entries at once, each with its "create" history, under one marker (for seeding books).
     static void insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &rows, std::int64_t now);
 };

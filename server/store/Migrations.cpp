@@ -44,6 +44,44 @@ const std::vector<Migration> &migrations()
                 u"generation BIGINT NOT NULL DEFAULT 0)"_s,
             },
         },
+        {
+            // The book's trail: one row per event, entry changes and account
+            // events alike, numbered in the order they were committed.
+            {
+                u"CREATE TABLE trail (seq INTEGER PRIMARY KEY AUTOINCREMENT, at BIGINT NOT NULL, actor TEXT NOT NULL, "
+                u"action TEXT NOT NULL, entry_id BIGINT, entry_version BIGINT, subject TEXT, peer TEXT)"_s,
+                // Every state an entry reaches is an event of the trail, whoever writes it.
+                u"CREATE TRIGGER entry_history_in_trail AFTER INSERT ON entry_history BEGIN "
+                u"INSERT INTO trail (at, actor, action, entry_id, entry_version) "
+                u"VALUES (NEW.changed_at, NEW.changed_by, NEW.action, NEW.entry_id, NEW.version); END"_s,
+                // Append-only below the service: a statement run by hand is refused too.
+                u"CREATE TRIGGER entry_history_no_update BEFORE UPDATE ON entry_history BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+                u"CREATE TRIGGER entry_history_no_delete BEFORE DELETE ON entry_history BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+                u"CREATE TRIGGER trail_no_update BEFORE UPDATE ON trail BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+                u"CREATE TRIGGER trail_no_delete BEFORE DELETE ON trail BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+            },
+            {
+                u"CREATE TABLE trail (seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, at BIGINT NOT NULL, "
+                u"actor TEXT NOT NULL, action TEXT NOT NULL, entry_id BIGINT, entry_version BIGINT, subject TEXT, "
+                u"peer TEXT)"_s,
+                u"CREATE FUNCTION velmora_entry_history_in_trail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                u"INSERT INTO trail (at, actor, action, entry_id, entry_version) "
+                u"VALUES (NEW.changed_at, NEW.changed_by, NEW.action, NEW.entry_id, NEW.version); RETURN NULL; END $$"_s,
+                u"CREATE TRIGGER entry_history_in_trail AFTER INSERT ON entry_history FOR EACH ROW "
+                u"EXECUTE FUNCTION velmora_entry_history_in_trail()"_s,
+                // Statement triggers: they refuse even a change that matches no row, and TRUNCATE.
+                u"CREATE FUNCTION velmora_append_only() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                u"RAISE EXCEPTION 'the trail is append-only: % on % refused', TG_OP, TG_TABLE_NAME; END $$"_s,
+                u"CREATE TRIGGER entry_history_append_only BEFORE UPDATE OR DELETE OR TRUNCATE ON entry_history "
+                u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
+                u"CREATE TRIGGER trail_append_only BEFORE UPDATE OR DELETE OR TRUNCATE ON trail "
+                u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
+            },
+        },
     };
     return list;
 }
@@ -72,6 +110,15 @@ const std::vector<std::vector<QString>> &commonSteps()
             // and reads only what changed since.
             u"CREATE TABLE book_state (id INTEGER PRIMARY KEY, generation BIGINT NOT NULL)"_s,
             u"INSERT INTO book_state (id, generation) VALUES (1, 0)"_s,
+        },
+        {
+            // A book kept before the trail: its entry history becomes the
+            // trail's first events, in the order the changes were made.
+            u"INSERT INTO trail (at, actor, action, entry_id, entry_version) SELECT changed_at, changed_by, action, "
+            u"entry_id, version FROM entry_history ORDER BY changed_at, entry_id, version"_s,
+            // The activity of one user, or of one kind of event, newest first.
+            u"CREATE INDEX trail_by_actor ON trail (actor, seq)"_s,
+            u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,
         },
     };
     return list;

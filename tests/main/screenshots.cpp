@@ -8,6 +8,7 @@
 
 #include "AppSetup.h"
 #include "CashHomeState.h"
+#include "EntryTile.h"
 #include "PasswordPanelState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"
@@ -236,6 +237,42 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     if (!shot(u"accounts.png"_s)) {
         return false;
     }
+    // The activity under the accounts, opened, with entry and account events.
+    script.reply("activity?limit=50", 200,
+        R"({"items":[)"
+        R"({"action":"edit","by":"karim","at":"2026-12-14T10:42:00Z","id":4,"version":4,"day":"2026-12-14","title":"ক্ষুদ্র মেরামত","username":null,"peer":null},)"
+        R"({"action":"approve","by":"admin","at":"2026-12-14T09:15:00Z","id":4,"version":3,"day":"2026-12-14","title":"ক্ষুদ্র মেরামত","username":null,"peer":null},)"
+        R"({"action":"sign-in-failed","by":"sultana","at":"2026-12-14T08:01:00Z","id":null,"version":null,"day":null,"title":null,"username":"sultana","peer":"192.168.1.24"},)"
+        R"({"action":"account-off","by":"admin","at":"2026-12-13T12:30:00Z","id":null,"version":null,"day":null,"title":null,"username":"sultana","peer":null},)"
+        R"({"action":"create","by":"karim","at":"2026-12-13T04:05:00Z","id":4,"version":1,"day":"2026-12-13","title":"ক্ষুদ্র মেরামত <b>জরুরি</b>","username":null,"peer":null}],)"
+        R"("next":"17"})");
+    QQuickItem *openButton = visibleItem(view.contentItem(), u"activityOpenButton"_s);
+    if (!openButton) {
+        return false;
+    }
+    QMetaObject::invokeMethod(openButton, "clicked");
+    QTest::qWait(800);
+    scrollToItem(view, u"activitySection"_s);
+    QTest::qWait(300);
+    if (!shot(u"activity.png"_s)) {
+        return false;
+    }
+    // The history of one entry: created, approved, then edited.
+    script.reply("history?id=4", 200,
+        R"([{"version":1,"action":"create","by":"karim","at":"2026-12-13T04:05:00Z","day":"2026-12-13","kind":"expense","title":"ক্ষুদ্র মেরামত <b>জরুরি</b>","notes":"","amount":120000,"status":"pending","reviewer":null,"rejection_reason":""},)"
+        R"({"version":2,"action":"reject","by":"admin","at":"2026-12-13T06:00:00Z","day":"2026-12-13","kind":"expense","title":"ক্ষুদ্র মেরামত <b>জরুরি</b>","notes":"","amount":120000,"status":"rejected","reviewer":"admin","rejection_reason":"রসিদ সংযুক্ত নেই"},)"
+        R"({"version":3,"action":"edit","by":"karim","at":"2026-12-14T09:15:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"pending","reviewer":null,"rejection_reason":""},)"
+        R"({"version":4,"action":"approve","by":"admin","at":"2026-12-14T10:42:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"approved","reviewer":"admin","rejection_reason":""}])");
+    home->showHistory(
+        QVariant::fromValue(EntryRecord { Json { { "id", 4 }, { "version", 4 }, { "title", "ক্ষুদ্র মেরামত" } } }));
+    QTest::qWait(800);
+    if (!shot(u"history-dialog.png"_s)) {
+        return false;
+    }
+    if (QQuickItem *close = visibleItem(view.contentItem(), u"historyDialogClose"_s)) {
+        QMetaObject::invokeMethod(close, "clicked");
+    }
+    QTest::qWait(500);
     home->createAccount();
     QTest::qWait(300);
     AccountDialogState *dialog = home->accountDialog();

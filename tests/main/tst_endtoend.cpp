@@ -8,6 +8,7 @@
 // expenses from the review view; an accountant switched off cannot sign in.
 // The cases build on each other, in order, on one book.
 
+#include "ActivityState.h"
 #include "EntryListModel.h"
 #include "EntryTile.h"
 #include "ScreenFixture.h"
@@ -351,6 +352,82 @@ private Q_SLOTS:
         QVERIFY(saved != entries.cend());
         QCOMPARE(saved->value("amount", 0), 1250);
         QCOMPARE(QByteArray::fromStdString(saved->value("notes", std::string())), notes.toUtf8());
+    }
+
+    // The demo's audit: the administrator approves, the accountant edits, and
+    // the administrator finds both steps, with who and when, in the entry's
+    // history and in the activity, which filters and pages as it scrolls.
+    void approvalAndLaterEditShowInHistoryAndActivity()
+    {
+        CashApi boss(m_origin, new HttpClient);
+        awaitTask(boss.login(u"boss"_s, password));
+        Json account { { "username", "mitu" }, { "password", "mitu-temporary-1" }, { "role", "accountant" } };
+        awaitTask(boss.request(u"users"_s, account));
+        CashApi mitu(m_origin, new HttpClient);
+        awaitTask(mitu.login(u"mitu"_s, u"mitu-temporary-1"_s));
+        awaitTask(mitu.request(u"change-password"_s,
+            Json { { "currentPassword", "mitu-temporary-1" }, { "newPassword", "mitu's own password" } }));
+        awaitTask(mitu.login(u"mitu"_s, u"mitu's own password"_s));
+        const QString today = Protocol::dayString(Protocol::bangladeshToday());
+        Json entry = awaitTask(mitu.request(u"entries"_s,
+            Json { { "day", today.toStdString() }, { "kind", "expense" }, { "title", "খাতা <b>কেনা</b>" },
+                { "notes", "" }, { "amount", "100" }, { "request_id", requestId().toStdString() } }));
+        entry = awaitTask(boss.request(u"approve"_s, Json { { "id", entry["id"] }, { "version", entry["version"] } }));
+        awaitTask(mitu.request(u"edit"_s,
+            Json { { "id", entry["id"] }, { "version", entry["version"] }, { "day", today.toStdString() },
+                { "kind", "expense" }, { "title", "খাতা <b>কেনা</b>" }, { "notes", "" }, { "amount", "150" } }));
+
+        QVERIFY(signIn(u"boss"_s, password));
+        QQuickItem *edited = card(u"expenseGroup"_s, u"খাতা <b>কেনা</b>"_s);
+        QVERIFY(edited);
+        QVERIFY(m_screen.clickIn(edited, u"historyButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"historyWhat_2"_s));
+        QCOMPARE(m_screen.text(u"historyEntryTitle"_s), u"খাতা <b>কেনা</b>"_s);
+        QCOMPARE(m_screen.text(u"historyWhat_0"_s), u"mitu সম্পাদনা করেছেন"_s);
+        QCOMPARE(m_screen.text(u"historyChange_0_0"_s), u"পরিমাণ: ১০০.০০৳ → ১৫০.০০৳"_s);
+        QCOMPARE(m_screen.text(u"historyWhat_1"_s), u"boss অনুমোদন করেছেন"_s);
+        QCOMPARE(m_screen.text(u"historyWhat_2"_s), u"mitu তৈরি করেছেন"_s);
+        QVERIFY(m_screen.text(u"historyWhen_0"_s).contains(u"২০"_s));
+        QCOMPARE(m_screen.find(u"historyWhat_0"_s)->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(m_screen.click(u"historyDialogClose"_s));
+        QTRY_VERIFY(!m_screen.shown(u"historyDialog"_s));
+
+        QVERIFY(open(u"accounts"_s));
+        QVERIFY(!m_screen.shown(u"activityList"_s)); // nothing is fetched until asked for
+        QVERIFY(m_screen.clickIn(m_screen.find(u"activitySection"_s), u"activityOpenButton"_s));
+        // Newest first: the administrator's own sign-in, then the edit and the approval.
+        QTRY_COMPARE(m_screen.text(u"activityWhat_0"_s), u"boss সাইন ইন করেছেন"_s);
+        QCOMPARE(m_screen.text(u"activityWhat_1"_s), u"mitu সম্পাদনা করেছেন"_s);
+        QCOMPARE(m_screen.text(u"activityWhat_2"_s), u"boss অনুমোদন করেছেন"_s);
+        QVERIFY(m_screen.text(u"activitySubject_2"_s).startsWith(u"খাতা <b>কেনা</b> · "_s));
+        QVERIFY(!m_screen.text(u"activityWhen_2"_s).isEmpty());
+
+        // mitu's events only, two at a time: more come as the list scrolls to its end.
+        auto *activity = m_screen.find(u"activitySection"_s)->findChild<ActivityState *>();
+        QVERIFY(activity);
+        activity->setPageSize(2);
+        activity->setUser(u"mitu"_s);
+        QTRY_VERIFY(!activity->loading() && activity->items().size() >= 2);
+        QQuickItem *area = m_screen.find(u"panelArea"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                area->setProperty("contentY", std::max(0.0, area->property("contentHeight").toReal() - area->height()));
+                return !activity->hasMore() && !activity->loading();
+            }(),
+            20000);
+        QStringList whats;
+        for (const QVariant &item : activity->items()) {
+            whats << item.toMap().value(u"what"_s).toString();
+        }
+        QCOMPARE(whats,
+            (QStringList { u"সম্পাদনা করেছেন"_s, u"তৈরি করেছেন"_s, u"সাইন ইন করেছেন"_s, u"পাসওয়ার্ড পরিবর্তন করেছেন"_s,
+                u"সাইন ইন করেছেন"_s }));
+        activity->setAction(u"approve"_s);
+        activity->setUser(QString());
+        QTRY_VERIFY(!activity->loading() && !activity->items().isEmpty());
+        for (const QVariant &item : activity->items()) {
+            QCOMPARE(item.toMap().value(u"what"_s).toString(), u"অনুমোদন করেছেন"_s);
+        }
     }
 };
 

@@ -54,9 +54,8 @@ QString ServiceFixture::start(const http::HttpLimits &limits)
         m_hashes[rows.value(0).toString().toStdString()] = rows.value(1).toString().toStdString();
     }
 
-    m_server = std::make_unique<HttpsServer>(
-        *m_service, m_dir.filePath(u"server.pem"_s).toStdString(), m_dir.filePath(u"server-key.pem"_s).toStdString(),
-        limits);
+    m_server = std::make_unique<HttpsServer>(*m_service, m_dir.filePath(u"server.pem"_s).toStdString(),
+        m_dir.filePath(u"server-key.pem"_s).toStdString(), limits);
     m_port = m_server->bind("127.0.0.1", 0);
     if (m_port <= 0) {
         return u"cannot bind a loopback port"_s;
@@ -83,7 +82,6 @@ void ServiceFixture::reset()
 {
     m_store->write([this](QSqlDatabase &db) {
         sql(db, u"DELETE FROM sessions"_s);
-        sql(db, u"DELETE FROM entry_history"_s);
         sql(db, u"DELETE FROM entries"_s);
         sql(db, u"DELETE FROM accounts WHERE username_key NOT IN ('anika', 'karim', 'rahim', 'newbie')"_s);
         for (const auto &[name, hash] : m_hashes) {

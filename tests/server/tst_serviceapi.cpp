@@ -198,12 +198,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<int>("status");
         const QStringList endpoints = { u"GET entries"_s, u"entries"_s, u"edit"_s, u"delete"_s, u"approve"_s,
-            u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s };
+            u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s,
+            u"GET history"_s, u"GET activity"_s };
         const QMap<QString, int> admin = { { u"GET entries"_s, 200 }, { u"entries"_s, 201 }, { u"edit"_s, 200 },
             { u"delete"_s, 200 }, { u"approve"_s, 200 }, { u"reject"_s, 200 }, { u"GET users"_s, 200 },
-            { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 } };
+            { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 },
+            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 } };
         QMap<QString, int> accountant = admin;
-        for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s }) {
+        for (const QString &e :
+            { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"GET activity"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -252,6 +255,10 @@ private Q_SLOTS:
             reply = f.get("entries", token);
         } else if (endpoint == u"GET users") {
             reply = f.get("users", token);
+        } else if (endpoint == u"GET history") {
+            reply = f.get("history?id=" + entry["id"].dump(), token);
+        } else if (endpoint == u"GET activity") {
+            reply = f.get("activity", token);
         } else if (endpoint == u"entries") {
             reply = f.post("entries", ServiceFixture::newEntry(), token);
         } else if (endpoint == u"edit") {

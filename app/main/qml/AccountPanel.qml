@@ -11,6 +11,8 @@ ColumnLayout {
     id: panel
 
     required property CashHomeState home
+    /// The scrolling area the panel stands in: the activity fetches more as it scrolls.
+    property Flickable viewport: null
 
     spacing: 16
 
@@ -96,5 +98,13 @@ ColumnLayout {
                 onClicked: panel.home.switchAccount(card.index)
             }
         }
+    }
+
+    // The book's trail, under the accounts it concerns.
+    ActivitySection {
+        objectName: "activitySection"
+        Layout.fillWidth: true
+        home: panel.home
+        viewport: panel.viewport
     }
 }

@@ -118,6 +118,7 @@ ColumnLayout {
         AccountPanel {
             objectName: "panel_accounts"
             home: body.home
+            viewport: panelArea
         }
     }
 

@@ -156,6 +156,14 @@ Item {
             })
             dialog.open()
         }
+        function onHistoryDialogOpened(dialogState) {
+            const dialog = historyDialog.createObject(screen, { dialogState: dialogState })
+            dialog.finished.connect((result) => {
+                dialogState.finish(result)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
         function onConfirmDialogOpened(dialogState) {
             const dialog = confirmDialog.createObject(screen, { dialogState: dialogState })
             dialog.finished.connect(() => dialog.destroy())
@@ -171,5 +179,9 @@ Item {
         ConfirmDialog {
             onFinished: (result) => dialogState.finish(result)
         }
+    }
+    Component {
+        id: historyDialog
+        HistoryDialog {}
     }
 }

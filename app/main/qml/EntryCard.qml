@@ -147,6 +147,12 @@ Rectangle {
                 enabled: !card.home.busy
                 onClicked: card.home.decide(card.entry, false)
             }
+            IconButton {
+                objectName: "historyButton"
+                iconText: Icons.history
+                toolTipText: "ইতিহাস"
+                onClicked: card.home.showHistory(card.entry)
+            }
         }
     }
 }

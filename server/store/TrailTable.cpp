@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#include "TrailTable.h"
+
+#include "EntryTable.h"
+#include "Store.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace velmora {
+
+namespace {
+
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == u"QSQLITE";
+}
+
+// A stored text read as its bytes, so that it comes back exactly as written.
+QString exact(const QSqlDatabase &db, const QString &column)
+{
+    return isSqlite(db) ? u"CAST(%1 AS BLOB)"_s.arg(column) : u"convert_to(%1, 'UTF8')"_s.arg(column);
+}
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+}
+
+std::optional<std::int64_t> optionalNumber(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<std::int64_t>(value.toLongLong());
+}
+
+} // namespace
+
+std::optional<bool> TrailTable::entryDeleted(QSqlDatabase &db, std::int64_t id)
+{
+    Rows q = prepared(db, u"SELECT deleted_at FROM entries WHERE id = ?"_s, { QVariant::fromValue(id) });
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return !q.value(0).isNull();
+}
+
+std::vector<HistoryRow> TrailTable::history(QSqlDatabase &db, std::int64_t id)
+{
+    Rows q = prepared(db,
+        u"SELECT version, action, changed_by, changed_at, day, kind, %1, %2, amount, status, reviewer, %3 "
+        u"FROM entry_history WHERE entry_id = ? ORDER BY version"_s.arg(
+            exact(db, u"title"_s), exact(db, u"notes"_s), exact(db, u"rejection_reason"_s)),
+        { QVariant::fromValue(id) });
+    std::vector<HistoryRow> out;
+    while (q.next()) {
+        HistoryRow h;
+        h.version = q.value(0).toLongLong();
+        h.action = q.value(1).toString();
+        h.by = q.value(2).toString();
+        h.at = q.value(3).toLongLong();
+        h.day = q.value(4).toString();
+        h.kind = q.value(5).toString();
+        h.title = EntryTable::exactText(q.value(6));
+        h.notes = EntryTable::exactText(q.value(7));
+        h.amount = q.value(8).toLongLong();
+        h.status = q.value(9).toString();
+        h.reviewer = optionalText(q.value(10));
+        h.rejectionReason = EntryTable::exactText(q.value(11));
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
+{
+    // One of four fixed statements, never text from the request: the filters
+    // are bound values, and each shape has an index that reads it newest first.
+    QString filter;
+    if (query.actor) {
+        filter += u" AND t.actor = ?"_s;
+    }
+    if (query.action) {
+        filter += u" AND t.action = ?"_s;
+    }
+    // Ordered by the filtered column first (one value, so the order is the
+    // same): only its index then gives the order, and a planner cannot pick
+    // the walk back through every event hoping to meet the filter's soon.
+    const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
+    const QString statement
+        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer "
+          u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
+          u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(exact(db, u"h.title"_s), filter, order);
+    std::vector<QVariant> values { QVariant::fromValue(
+        query.before.value_or(std::numeric_limits<std::int64_t>::max())) };
+    if (query.actor) {
+        values.emplace_back(*query.actor);
+    }
+    if (query.action) {
+        values.emplace_back(*query.action);
+    }
+    values.emplace_back(query.limit);
+    std::vector<TrailRow> out;
+    const auto read = [&out](QSqlQuery &&q) {
+        while (q.next()) {
+            TrailRow r;
+            r.seq = q.value(0).toLongLong();
+            r.at = q.value(1).toLongLong();
+            r.actor = q.value(2).toString();
+            r.action = q.value(3).toString();
+            r.entryId = optionalNumber(q.value(4));
+            r.entryVersion = optionalNumber(q.value(5));
+            r.day = optionalText(q.value(6));
+            if (!q.value(7).isNull()) {
+                r.title = EntryTable::exactText(q.value(7));
+            }
+            r.subject = optionalText(q.value(8));
+            r.peer = optionalText(q.value(9));
+            out.push_back(std::move(r));
+        }
+    };
+    // Not kept prepared: PostgreSQL would settle on one plan for every
+    // cursor and filter, and a plan that walks the whole trail backwards
+    // looking for one rare action is slow; planned afresh it takes the index.
+    switch (values.size()) {
+    case 2:
+        read(sql(db, statement, { values[0], values[1] }));
+        break;
+    case 3:
+        read(sql(db, statement, { values[0], values[1], values[2] }));
+        break;
+    default:
+        read(sql(db, statement, { values[0], values[1], values[2], values[3] }));
+        break;
+    }
+    return out;
+}
+
+void TrailTable::record(QSqlDatabase &db, const AccountEvent &event, std::int64_t now)
+{
+    // A bound null text would go in as an empty one: an event from no
+    // address says so with NULL, written into the statement.
+    const QVariant at = QVariant::fromValue(now);
+    const QString actor = event.actor.isNull() ? u""_s : event.actor;
+    const QString action = QString::fromLatin1(event.action);
+    if (event.peer.isEmpty()) {
+        prepared(db, u"INSERT INTO trail (at, actor, action, subject, peer) VALUES (?, ?, ?, ?, NULL)"_s,
+            { at, actor, action, event.subject });
+    } else {
+        prepared(db, u"INSERT INTO trail (at, actor, action, subject, peer) VALUES (?, ?, ?, ?, ?)"_s,
+            { at, actor, action, event.subject, event.peer });
+    }
+}
+
+void TrailTable::record(Store &store, const AccountEvent &event)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    store.write([&](QSqlDatabase &db) { record(db, event, now); });
+}
+
+} // namespace velmora
