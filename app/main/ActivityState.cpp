@@ -3,7 +3,7 @@
 
 #include "ActivityState.h"
 
-#include "BengaliFormat.h"
+#include "format/BengaliFormat.h"
 #include "CashHomeState.h"
 #include "HistoryDialogState.h"
 #include "cash_api/Records.h"

@@ -3,7 +3,7 @@
 
 #include "HistoryDialogState.h"
 
-#include "BengaliFormat.h"
+#include "format/BengaliFormat.h"
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"

@@ -4,7 +4,7 @@
 // What the history dialog and the activity list show for the service's records:
 // the exact Bengali texts, Bangladesh time, and an edit's changes field by field.
 #include "ActivityState.h"
-#include "BengaliFormat.h"
+#include "format/BengaliFormat.h"
 #include "HistoryDialogState.h"
 
 #include <QTest>
