@@ -214,13 +214,26 @@ private Q_SLOTS:
             QVERIFY2(
                 restoredIds.count(id), qPrintable(u"entry %1 acknowledged before the backup is missing"_s.arg(id)));
         }
+        // The book keeps the history of entries that are gone (earlier tests
+        // delete entries; the trail itself is never deleted): every state the
+        // backup holds is one the book has, and each restored entry has its
+        // whole history.
+        const Table allSourceHistory = rowsOf(f.store(), historyInOrder);
+        const std::set<QStringList> sourceStates(allSourceHistory.begin(), allSourceHistory.end());
         Table sourceHistory;
-        for (const QStringList &row : rowsOf(f.store(), historyInOrder)) {
+        for (const QStringList &row : allSourceHistory) {
             if (restoredIds.count(row.value(0).toLongLong())) {
                 sourceHistory.push_back(row);
             }
         }
-        QCOMPARE(rowsOf(restored, historyInOrder), sourceHistory);
+        Table restoredHistory;
+        for (const QStringList &row : rowsOf(restored, historyInOrder)) {
+            QVERIFY2(sourceStates.count(row), qPrintable(u"a restored state the book never had: "_s + row.join(u',')));
+            if (restoredIds.count(row.value(0).toLongLong())) {
+                restoredHistory.push_back(row);
+            }
+        }
+        QCOMPARE(restoredHistory, sourceHistory);
         QVERIFY(sourceHistory.size() >= beforeBackup.size() + 3);
         QCOMPARE(rowsOf(restored, accountsInOrder), rowsOf(f.store(), accountsInOrder));
         QCOMPARE(rowsOf(restored, u"SELECT count(*) FROM sessions"_s), Table { { u"0"_s } });
