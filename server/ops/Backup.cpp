@@ -476,7 +476,7 @@ BookSummary summaryOf(Store &store)
 
 BookSummary backup(const QString &dbSpec, const QString &toFile)
 {
-    Store source(dbSpec); // reads the spec; opens nothing yet
+    Store source(dbSpec); // reads the database address; opens nothing yet
     const QString taken = toFile + u" exists: a backup never replaces a file; choose a new name"_s;
     if (QFileInfo::exists(toFile)) {
         refuse(taken);
@@ -514,7 +514,7 @@ BookSummary backup(const QString &dbSpec, const QString &toFile)
 
 BookSummary restore(const QString &fromFile, const QString &dbSpec)
 {
-    Store probe(dbSpec); // reads the spec; opens nothing yet
+    Store probe(dbSpec); // reads the database address; opens nothing yet
     const bool toSqlite = probe.kind() == Store::Kind::Sqlite;
     const QString target = toSqlite ? dbSpec.mid(7) : QString();
     const QString taken = target + u" exists: restore never replaces a book; move it away or restore to a new path"_s;
