@@ -17,6 +17,15 @@ qsizetype characterCount(const QString &text)
     return n;
 }
 
+QString textFromUtf8(QByteArrayView utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (utf8.startsWith("\xEF\xBB\xBF") && !text.startsWith(QChar(0xFEFF))) {
+        text.prepend(QChar(0xFEFF));
+    }
+    return text;
+}
+
 bool hasControlCharacters(const QString &text)
 {
     for (QChar c : text) {

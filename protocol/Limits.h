@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 /// The length limits of the texts a user types, which the dialogs show as
@@ -17,6 +18,11 @@ inline constexpr qsizetype minPasswordLength = 12; ///< a new or temporary passw
 
 /// The length a user sees, counted in Unicode code points.
 [[nodiscard]] qsizetype characterCount(const QString &text);
+
+/// The text `utf8` encodes, every code point kept. QString::fromUtf8 alone
+/// takes a leading U+FEFF for a byte-order mark and drops it; a title may
+/// begin with one, and must come back as it was sent.
+[[nodiscard]] QString textFromUtf8(QByteArrayView utf8);
 
 /// Whether `text` holds a control character other than tab and line feed
 /// (C0 and C1). A title may not: it would break lines in lists and printouts.

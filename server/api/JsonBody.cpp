@@ -4,6 +4,7 @@
 #include "JsonBody.h"
 
 #include "ServiceErrors.h"
+#include "protocol/Limits.h"
 
 #include <set>
 #include <vector>
@@ -82,12 +83,7 @@ QString text(const Json &body, const char *key)
         missing();
     }
     const std::string &utf8 = it->get_ref<const std::string &>();
-    // Not QString::fromUtf8 on its own: it would drop a leading U+FEFF.
-    QString out = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    if (utf8.starts_with("\xEF\xBB\xBF") && !out.startsWith(QChar(0xFEFF))) {
-        out.prepend(QChar(0xFEFF));
-    }
-    return out;
+    return Protocol::textFromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::string rawText(const Json &body, const char *key)

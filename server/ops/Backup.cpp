@@ -5,6 +5,7 @@
 
 #include "store/Migrations.h"
 #include "store/Store.h"
+#include "protocol/Limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,6 +250,83 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
+// Copies the rows of `table` from PostgreSQL into the same table of `out`.
+// Texts are read as their UTF-8 bytes (Qt's PostgreSQL driver drops a leading
+// U+FEFF from a text) and bound as UTF-8.
+void copyRows(QSqlDatabase &db, const QString &table, const QStringList &cols, const SqliteFile &out)
+{
+    QSqlQuery types(db);
+    types.prepare(u"SELECT column_name, data_type FROM information_schema.columns "
+                  u"WHERE table_schema = current_schema() AND table_name = ?"_s);
+    types.addBindValue(table);
+    if (!types.exec()) {
+        refuse(u"cannot read %1: %2"_s.arg(table, types.lastError().text()));
+    }
+    std::map<QString, QString> typeOf;
+    while (types.next()) {
+        typeOf[types.value(0).toString()] = types.value(1).toString();
+    }
+    QStringList selected;
+    for (const QString &c : cols) {
+        const QString type = typeOf[c];
+        const bool text = type == u"text" || type.startsWith(u"character");
+        selected << (text ? u"convert_to(%1, 'UTF8')"_s.arg(quoted(c)) : quoted(c));
+    }
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(u"SELECT %1 FROM %2"_s.arg(selected.join(u", "_s), quoted(table)))) {
+        refuse(u"cannot read %1: %2"_s.arg(table, rows.lastError().text()));
+    }
+    QStringList quotedCols;
+    for (const QString &c : cols) {
+        quotedCols << quoted(c);
+    }
+    sqlite3_stmt *insert = nullptr;
+    const QByteArray statement = u"INSERT INTO %1 (%2) VALUES (%3)"_s
+                                     .arg(quoted(table), quotedCols.join(u", "_s),
+                                         QStringList(cols.size(), u"?"_s).join(u", "_s))
+                                     .toUtf8();
+    if (sqlite3_prepare_v2(out.handle(), statement.constData(), -1, &insert, nullptr) != SQLITE_OK) {
+        refuse(u"cannot write the backup: "_s + out.error());
+    }
+    const auto finish = qScopeGuard([insert] { sqlite3_finalize(insert); });
+    while (rows.next()) {
+        for (int i = 0; i < cols.size(); ++i) {
+            const QVariant value = rows.value(i);
+            const int slot = i + 1;
+            if (value.isNull()) {
+                sqlite3_bind_null(insert, slot);
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(insert, slot, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(insert, slot, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray utf8 = value.toByteArray();
+                sqlite3_bind_text(insert, slot, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                sqlite3_bind_text(insert, slot, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            refuse(u"cannot write the backup: "_s + out.error());
+        }
+        sqlite3_reset(insert);
+    }
+}
+
 // Copies the rows of the PostgreSQL book into the SQLite book `to`, made at
 // the same schema version, all in one read-only snapshot.
 int copyPostgresBook(Store &store, const QString &toPath)
@@ -266,80 +344,35 @@ int copyPostgresBook(Store &store, const QString &toPath)
         const int schema = version.value(0).toInt();
         refuseNewer(schema, u"the database"_s);
 
-        const QString name = u"velmora-backup-%1"_s.arg(quintptr(&toPath));
-        const auto closeOut = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
-        {
-            QSqlDatabase out = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            out.setDatabaseName(toPath);
-            if (!out.open()) {
-                refuse(u"cannot write %1: %2"_s.arg(toPath, out.lastError().text()));
+        // Written through SQLite's own interface, texts as their UTF-8 bytes:
+        // a text bound as UTF-16 that begins with U+FEFF or U+FFFE would be
+        // taken for a byte-order mark and dropped or byte-swapped.
+        SqliteFile out(toPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        const QString cannotWrite = u"cannot write the backup"_s;
+        out.run(u"BEGIN"_s, cannotWrite);
+        // The same schema as the book's, made by the same steps.
+        out.run(u"CREATE TABLE velmora_schema (version INTEGER NOT NULL)"_s, cannotWrite);
+        for (int step = 0; step < schema; ++step) {
+            for (const QString &statement : migrations::step(step, true)) {
+                out.run(statement, cannotWrite);
             }
-            auto run = [&](const QString &statement) {
-                QSqlQuery q(out);
-                if (!q.exec(statement)) {
-                    refuse(u"cannot write the backup: "_s + q.lastError().text());
-                }
-                return q;
-            };
-            run(u"BEGIN"_s);
-            // The same schema as the book's, made by the same steps.
-            run(u"CREATE TABLE velmora_schema (version INTEGER NOT NULL)"_s);
-            for (int step = 0; step < schema; ++step) {
-                for (const QString &statement : migrations::step(step, true)) {
-                    run(statement);
-                }
-            }
-            // The copy takes the book's rows as they are: the trail's triggers
-            // (which refuse changes and add an event for every entry state)
-            // are set aside while it is filled, and put back as they were.
-            QStringList triggers;
-            {
-                QStringList triggerNames;
-                QSqlQuery found = run(u"SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"_s);
-                while (found.next()) {
-                    triggerNames << found.value(0).toString();
-                    triggers << found.value(1).toString();
-                }
-                found.finish();
-                for (const QString &trigger : triggerNames) {
-                    run(u"DROP TRIGGER "_s + quoted(trigger));
-                }
-            }
-            QStringList names;
-            QSqlQuery list = run(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s);
-            while (list.next()) {
-                names << list.value(0).toString();
-            }
-            for (const QString &table : names) {
-                run(u"DELETE FROM "_s + quoted(table));
-                QStringList cols;
-                QSqlQuery info = run(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table));
-                while (info.next()) {
-                    cols << quoted(info.value(0).toString());
-                }
-                QSqlQuery rows(db);
-                rows.setForwardOnly(true);
-                if (!rows.exec(u"SELECT %1 FROM %2"_s.arg(cols.join(u", "_s), quoted(table)))) {
-                    refuse(u"cannot read %1: %2"_s.arg(table, rows.lastError().text()));
-                }
-                QSqlQuery insert(out);
-                insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-                    quoted(table), cols.join(u", "_s), QStringList(cols.size(), u"?"_s).join(u", "_s)));
-                while (rows.next()) {
-                    for (int i = 0; i < cols.size(); ++i) {
-                        insert.bindValue(i, rows.value(i));
-                    }
-                    if (!insert.exec()) {
-                        refuse(u"cannot write the backup: "_s + insert.lastError().text());
-                    }
-                }
-            }
-            for (const QString &trigger : triggers) {
-                run(trigger);
-            }
-            run(u"COMMIT"_s);
-            out.close();
         }
+        // The copy takes the book's rows as they are: the trail's triggers
+        // (which refuse changes and add an event for every entry state)
+        // are set aside while it is filled, and put back as they were.
+        const auto triggers = out.rows(u"SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"_s, cannotWrite);
+        for (const QStringList &trigger : triggers) {
+            out.run(u"DROP TRIGGER "_s + quoted(trigger.value(0)), cannotWrite);
+        }
+        for (const QString &table : tables(out, cannotWrite)) {
+            out.run(u"DELETE FROM "_s + quoted(table), cannotWrite);
+            const QStringList cols = columns(out, table, cannotWrite);
+            copyRows(db, table, cols, out);
+        }
+        for (const QStringList &trigger : triggers) {
+            out.run(trigger.value(1), cannotWrite);
+        }
+        out.run(u"COMMIT"_s, cannotWrite);
         return schema;
     });
 }
@@ -420,8 +453,9 @@ void fillPostgresBook(Store &store, const QString &fromPath)
                         break;
                     default:
                         insert.bindValue(i,
-                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                sqlite3_column_bytes(stmt, i)));
+                            Protocol::textFromUtf8(QByteArrayView(
+                                reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                sqlite3_column_bytes(stmt, i))));
                     }
                 }
                 if (!insert.exec()) {

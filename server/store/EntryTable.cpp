@@ -4,6 +4,7 @@
 #include "EntryTable.h"
 
 #include "Store.h"
+#include "protocol/Limits.h"
 
 #include <QSqlError>
 
@@ -37,12 +38,7 @@ QString exactOut(const QVariant &value)
     if (value.typeId() != QMetaType::QByteArray) {
         return value.toString();
     }
-    const QByteArray utf8 = value.toByteArray();
-    QString text = QString::fromUtf8(utf8);
-    if (utf8.startsWith("\xEF\xBB\xBF") && !text.startsWith(QChar(0xFEFF))) {
-        text.prepend(QChar(0xFEFF));
-    }
-    return text;
+    return Protocol::textFromUtf8(value.toByteArray());
 }
 
 // Where an exact text is bound: SQLite turns the bytes back into text.

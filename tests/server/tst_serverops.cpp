@@ -10,11 +10,13 @@
 
 #include "auth/Secrets.h"
 #include "ops/Backup.h"
+#include "protocol/Limits.h"
 #include "store/Migrations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -39,7 +41,10 @@ Table rowsOf(Store &store, const QString &statement)
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i) {
-                row << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+                const QVariant value = q.value(i);
+                row << (value.isNull()                           ? u"<null>"_s
+                           : value.typeId() == QMetaType::QByteArray ? Protocol::textFromUtf8(value.toByteArray())
+                                                                     : value.toString());
             }
             rows.push_back(row);
         }
@@ -47,9 +52,36 @@ Table rowsOf(Store &store, const QString &statement)
     });
 }
 
-const QString entriesInOrder = u"SELECT * FROM entries ORDER BY id"_s;
-const QString historyInOrder = u"SELECT * FROM entry_history ORDER BY entry_id, version"_s;
-const QString accountsInOrder = u"SELECT * FROM accounts ORDER BY id"_s;
+// A whole table in order, its texts read as their UTF-8 bytes: both drivers
+// change a text that begins with U+FEFF or U+FFFE on the way out, which would
+// hide (or fake) a difference between two books.
+struct InOrder
+{
+    QString table;
+    QString order;
+};
+const InOrder entriesInOrder { u"entries"_s, u"id"_s };
+const InOrder historyInOrder { u"entry_history"_s, u"entry_id, version"_s };
+const InOrder accountsInOrder { u"accounts"_s, u"id"_s };
+
+Table rowsOf(Store &store, const InOrder &what)
+{
+    const QString statement = store.read([&](QSqlDatabase &db) {
+        const QSqlRecord fields = db.record(what.table);
+        QStringList selected;
+        for (int i = 0; i < fields.count(); ++i) {
+            const QString name = u'"' + fields.fieldName(i) + u'"';
+            if (fields.field(i).metaType().id() != QMetaType::QString) {
+                selected << name;
+            } else {
+                selected << (store.kind() == Store::Kind::Postgres ? u"convert_to(%1, 'UTF8')"_s.arg(name)
+                                                                   : u"CAST(%1 AS BLOB)"_s.arg(name));
+            }
+        }
+        return u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(selected.join(u", "_s), what.table, what.order);
+    });
+    return rowsOf(store, statement);
+}
 
 struct Run
 {
@@ -150,6 +182,15 @@ private Q_SLOTS:
             made.push_back(f.createEntry(karim));
             QVERIFY(made.back().is_object());
             acknowledged.insert(made.back()["id"].get<std::int64_t>());
+        }
+        // Texts that begin as a byte-order mark would, kept as they were written.
+        for (const char *title : { "\xEF\xBB\xBF\xE0\xA6\x9A\xE0\xA6\xBE", "\xEF\xBF\xBE\xE0\xA6\x9A\xE0\xA6\xBE" }) {
+            Json entry = ServiceFixture::newEntry();
+            entry["title"] = title;
+            entry["notes"] = title;
+            const HttpReply created = f.post("entries", entry, karim);
+            QCOMPARE(created.status, 201);
+            acknowledged.insert(created.json["id"].get<std::int64_t>());
         }
         // History beyond the first version: an edit, an approval, a deletion.
         Json edit = ServiceFixture::newEntry("expense", "99.00");
