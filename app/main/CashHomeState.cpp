@@ -31,38 +31,14 @@ QString &originSetting()
     return origin;
 }
 
-// The "id" and "version" of an entry, copied unchanged, as a change request's body starts.
-Json entryKeys(const Record &entry)
-{
-    Json body = Json::object();
-    for (const char *key : { Protocol::Key::id, Protocol::Key::version }) {
-        const auto found = entry.find(key);
-        body[key] = found != entry.end() ? *found : Json();
-    }
-    return body;
-}
-
-std::optional<Record> entryOf(const QVariant &entry)
-{
-    if (!entry.canConvert<EntryRecord>()) {
-        return std::nullopt;
-    }
-    return entry.value<EntryRecord>().record;
-}
-
-bool isAccountant(const Record &account)
-{
-    const auto role = account.find(Protocol::Key::role);
-    return role != account.end() && role->is_string()
-        && Protocol::fromWire<Protocol::Role>(role->get_ref<const std::string &>()) == Protocol::Role::Accountant;
-}
-
 } // namespace
 
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
     , m_selectedDay(Protocol::bangladeshToday())
     , m_ledger(new LedgerPanelState(this))
+    , m_accounts(new AccountPanelState(*this))
+    , m_entryActions(new EntryActions(*this))
     , m_reviewList(new EntryListModel(this))
 {
     connect(this, &CashHomeState::searchInputChanged, this,
@@ -229,39 +205,21 @@ QString CashHomeState::signInLabel() const
     return m_busy ? u"অপেক্ষা করুন…"_s : u"সাইন ইন"_s;
 }
 
-QVariantList CashHomeState::accountCards() const
-{
-    QVariantList cards;
-    cards.reserve(m_accountList.size());
-    for (const Record &account : m_accountList) {
-        const bool active = Records::isActive(account);
-        const QString role = Records::isAdmin(account) ? u"অ্যাডমিন"_s : u"হিসাবরক্ষক"_s;
-        cards.append(QVariantMap {
-            { u"username"_s, Records::text(account, Protocol::Key::username) },
-            { u"details"_s, role + u" · "_s + (active ? u"চালু আছে"_s : u"বন্ধ আছে"_s) },
-            // Only accountants are switched on and off.
-            { u"switchShown"_s, isAccountant(account) },
-            { u"switchLabel"_s, active ? u"বন্ধ করুন"_s : u"চালু করুন"_s },
-        });
-    }
-    return cards;
-}
-
 void CashHomeState::rebuild()
 {
     updateLedger();
     updateReview();
     // Each concern is compared with what the last rebuild showed, so a busy
     // flip redraws the buttons' enabled state and nothing else.
-    Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_selectedDay, m_period, m_entryList,
-        m_accountList };
+    Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_selectedDay, m_period, m_entryList };
     const bool screen = now.signedIn != m_shown.signedIn || now.admin != m_shown.admin
         || now.forcedChange != m_shown.forcedChange || now.view != m_shown.view;
     const bool busy = now.busy != m_shown.busy;
     const bool anchor = now.selectedDay != m_shown.selectedDay || now.period != m_shown.period;
     // The lists are replaced, never changed in place: sharing data means the same list.
     const auto same = [](const auto &a, const auto &b) { return a.isSharedWith(b) && a.size() == b.size(); };
-    const bool lists = !same(now.entries, m_shown.entries) || !same(now.accounts, m_shown.accounts);
+    const bool accounts = m_accounts->show();
+    const bool lists = !same(now.entries, m_shown.entries) || accounts;
     m_shown = std::move(now);
     if (screen) {
         Q_EMIT screenChanged();
@@ -357,7 +315,7 @@ QCoro::Task<> CashHomeState::refresh()
     if (!self || !self->alive()) {
         co_return;
     }
-    RecordList accounts = m_accountList;
+    RecordList accounts = m_accounts->accountList();
     if (admin() && m_view == View::Accounts) {
         accounts = co_await client->accounts();
         if (!self || !self->alive()) {
@@ -365,7 +323,7 @@ QCoro::Task<> CashHomeState::refresh()
         }
     }
     m_entryList = std::move(entries);
-    m_accountList = std::move(accounts);
+    m_accounts->setAccountList(std::move(accounts));
     rebuild();
 }
 
@@ -400,7 +358,7 @@ QCoro::Task<> CashHomeState::signOutTask()
             co_return;
         }
         m_entryList = {};
-        m_accountList = {};
+        m_accounts->setAccountList({});
         m_view = View::Ledger;
         rebuild();
     });
@@ -417,7 +375,7 @@ QCoro::Task<> CashHomeState::navTask(View view)
             if (!self || !self->alive()) {
                 co_return;
             }
-            m_accountList = std::move(accounts);
+            m_accounts->setAccountList(std::move(accounts));
             rebuild();
         } else {
             co_await refresh();
@@ -432,73 +390,6 @@ QCoro::Task<> CashHomeState::choosePeriodTask(Period period)
         rebuild();
         co_await refresh();
     });
-}
-
-QCoro::Task<> CashHomeState::fetchAccounts()
-{
-    QPointer<CashHomeState> self = this;
-    RecordList accounts = co_await api()->accounts();
-    if (!self || !self->alive()) {
-        co_return;
-    }
-    m_accountList = std::move(accounts);
-    rebuild();
-}
-
-QCoro::Task<> CashHomeState::createAccountTask()
-{
-    if (m_accountDialog) {
-        co_return;
-    }
-    QPointer<CashHomeState> self = this;
-    auto *dialog = new AccountDialogState(api(), this);
-    m_accountDialog = dialog;
-    Q_EMIT accountDialogChanged();
-    const bool created = co_await DialogAnswer(dialog);
-    if (!self) {
-        co_return;
-    }
-    m_accountDialog = nullptr;
-    Q_EMIT accountDialogChanged();
-    dialog->deleteLater();
-    if (created && alive()) {
-        std::function<QCoro::Task<>()> fetch = [this]() { return fetchAccounts(); };
-        co_await run(std::move(fetch));
-    }
-}
-
-QCoro::Task<> CashHomeState::switchAccountTask(int index)
-{
-    // The card's record, copied now: the action must send what the card showed.
-    std::optional<Record> account;
-    if (index >= 0 && index < m_accountList.size()) {
-        account = m_accountList.at(index);
-    }
-    return run([this, account]() -> QCoro::Task<> {
-        if (!account) {
-            co_return;
-        }
-        QPointer<CashHomeState> self = this;
-        Json body = Json::object();
-        const auto id = account->find(Protocol::Key::id);
-        body[Protocol::Key::id] = id != account->end() ? *id : Json();
-        body[Protocol::Key::active] = !Records::isActive(*account);
-        co_await api()->request(QString::fromLatin1(Protocol::Endpoint::userActive), std::move(body));
-        if (!self || !self->alive()) {
-            co_return;
-        }
-        co_await fetchAccounts();
-    });
-}
-
-void CashHomeState::createAccount()
-{
-    createAccountTask();
-}
-
-void CashHomeState::switchAccount(int index)
-{
-    switchAccountTask(index);
 }
 
 void CashHomeState::login()
@@ -521,137 +412,6 @@ void CashHomeState::choosePeriod(Period period)
     choosePeriodTask(period);
 }
 
-void CashHomeState::editEntry(const QVariant &entry)
-{
-    editEntryTask(entryOf(entry));
-}
-
-QCoro::Task<> CashHomeState::editEntryTask(std::optional<Record> entry)
-{
-    if (!alive()) {
-        co_return;
-    }
-    EntryDialogState *dialog = nullptr;
-    try {
-        dialog = new EntryDialogState(api(), std::move(entry), m_selectedDay, this);
-    } catch (const RecordError &failure) {
-        // An entry whose day or texts cannot be read cannot be opened for editing.
-        notice(failure.text());
-        co_return;
-    }
-    QPointer<CashHomeState> self = this;
-    Q_EMIT entryDialogOpened(dialog);
-    const bool saved = dialog->closed() ? false : co_await DialogAnswer(dialog);
-    if (!self || !self->alive()) {
-        co_return;
-    }
-    dialog->deleteLater();
-    if (saved) {
-        co_await run([this]() { return refresh(); });
-    }
-}
-
-void CashHomeState::deleteEntry(const QVariant &entry)
-{
-    if (auto record = entryOf(entry)) {
-        deleteEntryTask(std::move(*record));
-    }
-}
-
-void CashHomeState::decide(const QVariant &entry, bool approve)
-{
-    if (auto record = entryOf(entry)) {
-        decideTask(std::move(*record), approve);
-    }
-}
-
-void CashHomeState::showHistory(const QVariant &entry)
-{
-    if (auto record = entryOf(entry)) {
-        showHistoryTask(std::move(*record));
-    }
-}
-
-QCoro::Task<> CashHomeState::showHistoryTask(Record entry)
-{
-    if (!alive()) {
-        co_return;
-    }
-    const auto id = entry.find(Protocol::Key::id);
-    if (id == entry.end() || !id->is_number_integer()) {
-        co_return;
-    }
-    auto *dialog = new HistoryDialogState(api(), id->get<qint64>(), Records::text(entry, Protocol::Key::title), this);
-    QPointer<HistoryDialogState> held = dialog;
-    Q_EMIT historyDialogOpened(dialog);
-    dialog->load();
-    if (dialog->isOpen()) {
-        co_await DialogAnswer(dialog);
-    }
-    if (held) {
-        held->deleteLater();
-    }
-}
-
-QCoro::Task<std::optional<QString>> CashHomeState::confirm(ConfirmDialogState *dialog)
-{
-    QPointer<CashHomeState> self = this;
-    Q_EMIT confirmDialogOpened(dialog);
-    const bool confirmed = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
-    if (!self) {
-        co_return std::nullopt;
-    }
-    // The reason lives only as long as this one question.
-    const QString reason = dialog->reasonInput();
-    dialog->deleteLater();
-    if (!confirmed || !alive()) {
-        co_return std::nullopt;
-    }
-    co_return reason;
-}
-
-QCoro::Task<> CashHomeState::deleteEntryTask(Record entry)
-{
-    if (!alive()) {
-        co_return;
-    }
-    if (!co_await confirm(ConfirmDialogState::deletion(this))) {
-        co_return;
-    }
-    auto action = changeAndRefresh(Protocol::Endpoint::remove, entryKeys(entry));
-    co_await run(std::move(action));
-}
-
-QCoro::Task<> CashHomeState::decideTask(Record entry, bool approve)
-{
-    if (!alive()) {
-        co_return;
-    }
-    const std::optional<QString> reason = co_await confirm(ConfirmDialogState::decision(approve, this));
-    if (!reason) {
-        co_return;
-    }
-    Json body = entryKeys(entry);
-    if (!approve) {
-        body[Protocol::Key::reason] = reason->toStdString();
-    }
-    auto action = changeAndRefresh(approve ? Protocol::Endpoint::approve : Protocol::Endpoint::reject, std::move(body));
-    co_await run(std::move(action));
-}
-
-std::function<QCoro::Task<>()> CashHomeState::changeAndRefresh(const char *endpoint, Json body)
-{
-    // Made apart from the co_await that runs it: GCC 12 destroys a capturing
-    // lambda made inside a co_await expression twice.
-    return [this, endpoint, body = std::move(body)]() -> QCoro::Task<> {
-        QPointer<CashHomeState> self = this;
-        co_await api()->request(QString::fromLatin1(endpoint), body);
-        if (self && self->alive()) {
-            co_await refresh();
-        }
-    };
-}
-
 void CashHomeState::passwordPanel(PasswordPanelState *panel)
 {
     if (!panel) {
@@ -670,7 +430,7 @@ void CashHomeState::passwordChanged()
         return;
     }
     m_entryList = {};
-    m_accountList = {};
+    m_accounts->setAccountList({});
     m_view = View::Ledger;
     rebuild();
     notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);

@@ -3,11 +3,9 @@
 
 #pragma once
 
-#include "AccountDialogState.h"
-#include "ConfirmDialogState.h"
-#include "EntryDialogState.h"
+#include "AccountPanelState.h"
+#include "EntryActions.h"
 #include "EntryListModel.h"
-#include "HistoryDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
 #include "cash_api/CashApi.h"
@@ -45,9 +43,10 @@ class CashHomeState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY busyChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY listsChanged)
-    Q_PROPERTY(int accountCount READ accountCount NOTIFY listsChanged)
-    /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
-    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY listsChanged)
+    /// What an entry card and the new-entry buttons do.
+    Q_PROPERTY(EntryActions *entryActions READ entryActions CONSTANT)
+    /// The accounts view: the account list, its cards and the account dialog.
+    Q_PROPERTY(AccountPanelState *accounts READ accounts CONSTANT)
 
     // The screen: the view and what the session allows, read from the service
     // client at every rebuild.
@@ -62,9 +61,6 @@ class CashHomeState : public QObject
 
     /// The review view's list: the pending and rejected entries, in list order.
     Q_PROPERTY(EntryListModel *reviewList READ reviewList CONSTANT)
-
-    /// The open account dialog, or null.
-    Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
     /// The views of the signed-in screen, one per button of the view row.
@@ -102,9 +98,7 @@ public:
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] View view() const { return m_view; }
     [[nodiscard]] const EntryList &entryList() const { return m_entryList; }
-    [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
-    [[nodiscard]] int accountCount() const { return int(m_accountList.size()); }
     [[nodiscard]] bool busy() const { return m_busy; }
 
     [[nodiscard]] bool signedIn();
@@ -118,8 +112,8 @@ public:
     /// The panel the panel area shows.
     [[nodiscard]] View panel();
     [[nodiscard]] QString signInLabel() const;
-    [[nodiscard]] QVariantList accountCards() const;
-    [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
+    [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
+    [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
     [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
@@ -143,26 +137,6 @@ public:
     Q_INVOKABLE void shift(int step);
     /// The date picker's choice becomes the anchor, as picked.
     Q_INVOKABLE void pickDay(QDate day);
-    /// Opens the entry dialog: for a new entry without an argument, for the
-    /// given entry (an EntryRecord from an entry card) otherwise.
-    Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
-    /// Asks whether to delete the entry (an EntryRecord from an entry card);
-    /// once confirmed sends "delete" and fetches the list again, through run.
-    Q_INVOKABLE void deleteEntry(const QVariant &entry);
-    /// Asks whether to approve (true) or reject (false) the expense, a rejection
-    /// with an optional reason; once confirmed sends "approve" or "reject" and
-    /// fetches the list again, through run.
-    Q_INVOKABLE void decide(const QVariant &entry, bool approve);
-    /// Opens the history dialog of the entry (an EntryRecord from an entry card)
-    /// and fetches its history. Not run: it changes nothing, so it works while busy.
-    Q_INVOKABLE void showHistory(const QVariant &entry);
-    /// The same as a task that ends when the dialog has closed.
-    QCoro::Task<> showHistoryTask(Record entry);
-    /// Opens the account dialog; after a creation fetches the account list again.
-    Q_INVOKABLE void createAccount();
-    /// Switches the accountant of the card at `index` on or off, without asking,
-    /// and fetches the account list again.
-    Q_INVOKABLE void switchAccount(int index);
     /// Gives a password panel that came on screen the service client and the
     /// follow-up of a successful change.
     Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
@@ -175,14 +149,6 @@ public:
     QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(View view);
     QCoro::Task<> choosePeriodTask(Period period);
-    /// Opens the entry dialog and waits for it to close; after a successful
-    /// save the list is fetched again through run. Not itself run: the
-    /// controller is not busy while the dialog is open.
-    QCoro::Task<> editEntryTask(std::optional<Record> entry);
-    QCoro::Task<> deleteEntryTask(Record entry);
-    QCoro::Task<> decideTask(Record entry, bool approve);
-    QCoro::Task<> createAccountTask();
-    QCoro::Task<> switchAccountTask(int index);
 
 Q_SIGNALS:
     // Emitted by a rebuild for each concern that changed since the last one.
@@ -198,19 +164,15 @@ Q_SIGNALS:
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
-    /// The entry dialog is to be shown for `dialog`, which the controller owns
-    /// until the dialog reports that it closed.
-    void entryDialogOpened(EntryDialogState *dialog);
-    void accountDialogChanged();
-    /// A confirmation is to be shown for `dialog`, which the controller owns
-    /// until the dialog reports that it closed.
-    void confirmDialogOpened(ConfirmDialogState *dialog);
-    /// The history dialog is to be shown for `dialog`, which the controller
-    /// owns until the dialog reports that it closed.
-    void historyDialogOpened(HistoryDialogState *dialog);
+
+public:
+    /// Shows what changed since the last rebuild and signals each concern
+    /// that did. The fixed points where the screen follows the state.
+    void rebuild();
+    /// False once disposed: an action that finishes afterwards touches nothing.
+    [[nodiscard]] bool alive() const { return !m_disposed; }
 
 private:
-    void rebuild();
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
     /// Picks the review list out of the entry list again when that was replaced.
@@ -219,15 +181,6 @@ private:
     /// empties both lists, returns to the ledger view and says so. Reached only
     /// through the follow-up that passwordPanel() hands to the panel.
     void passwordChanged();
-    /// Shows the confirmation and waits for it to close. The reason typed when
-    /// it was confirmed, or nothing when it was not.
-    QCoro::Task<std::optional<QString>> confirm(ConfirmDialogState *dialog);
-    /// The action of a confirmed change: sends `body` to `endpoint`, then refresh.
-    std::function<QCoro::Task<>()> changeAndRefresh(const char *endpoint, Json body);
-    /// Fetches the account list and stores it.
-    QCoro::Task<> fetchAccounts();
-    [[nodiscard]] bool alive() const { return !m_disposed; }
-
     QPointer<CashApi> m_api;
     QString m_usernameInput;
     QString m_passwordInput;
@@ -236,7 +189,6 @@ private:
     Period m_period = Period::Day;
     View m_view = View::Ledger;
     EntryList m_entryList;
-    RecordList m_accountList;
     bool m_busy = false;
     bool m_disposed = false;
     LedgerPanelState *m_ledger;
@@ -256,10 +208,10 @@ private:
         QDate selectedDay;
         Period period = Period::Day;
         EntryList entries;
-        RecordList accounts;
     };
     Shown m_shown;
-    QPointer<AccountDialogState> m_accountDialog;
+    AccountPanelState *m_accounts;
+    EntryActions *m_entryActions;
     EntryListModel *m_reviewList;
     EntryList m_reviewEntries;
 };

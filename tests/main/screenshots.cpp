@@ -263,7 +263,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
         R"({"version":2,"action":"reject","by":"admin","at":"2026-12-13T06:00:00Z","day":"2026-12-13","kind":"expense","title":"ক্ষুদ্র মেরামত <b>জরুরি</b>","notes":"","amount":120000,"status":"rejected","reviewer":"admin","rejection_reason":"রসিদ সংযুক্ত নেই"},)"
         R"({"version":3,"action":"edit","by":"karim","at":"2026-12-14T09:15:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"pending","reviewer":null,"rejection_reason":""},)"
         R"({"version":4,"action":"approve","by":"admin","at":"2026-12-14T10:42:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"approved","reviewer":"admin","rejection_reason":""}])");
-    home->showHistory(
+    home->entryActions()->showHistory(
         QVariant::fromValue(EntryRecord { Json { { "id", 4 }, { "version", 4 }, { "title", "ক্ষুদ্র মেরামত" } } }));
     QTest::qWait(800);
     if (!shot(u"history-dialog.png"_s)) {
@@ -273,9 +273,9 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
         QMetaObject::invokeMethod(close, "clicked");
     }
     QTest::qWait(500);
-    home->createAccount();
+    home->accounts()->createAccount();
     QTest::qWait(300);
-    AccountDialogState *dialog = home->accountDialog();
+    AccountDialogState *dialog = home->accounts()->accountDialog();
     if (!dialog) {
         return false;
     }

@@ -41,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->period(), CashHomeState::Period::Day);
         QCOMPARE(m_home->selectedDay(), Protocol::bangladeshToday());
         QVERIFY(m_home->entryList().isEmpty());
-        QVERIFY(m_home->accountList().isEmpty());
+        QVERIFY(m_home->accounts()->accountList().isEmpty());
         QVERIFY(!m_home->busy());
         QVERIFY(!m_home->signedIn());
         QVERIFY(!m_home->viewRowShown());
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(CashHomeState::viewName(m_home->view()), key);
         QCOMPARE(CashHomeState::viewName(m_home->panel()), panel);
         QCOMPARE(m_home->bottomBarShown(), bottomBar);
-        QCOMPARE(m_home->accountCount(), endpoint == "users" ? 1 : 0);
+        QCOMPARE(m_home->accounts()->accountCount(), endpoint == "users" ? 1 : 0);
         QCOMPARE(m_home->entryCount(), 2);
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
         QCOMPARE(CashHomeState::viewName(m_home->view()), key);
         QCOMPARE(m_home->entryCount(), 2);
-        QCOMPARE(m_home->accountCount(), 0);
+        QCOMPARE(m_home->accounts()->accountCount(), 0);
         QVERIFY(!m_home->busy());
         QCOMPARE(notices.count(), 1);
         QCOMPARE(notices.first().first().toString(), u"সার্ভারে সমস্যা হয়েছে।"_s);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->run([this]() { return m_home->refresh(); }));
 
         QCOMPARE(m_home->entryCount(), 2);
-        QCOMPARE(m_home->accountCount(), 1);
+        QCOMPARE(m_home->accounts()->accountCount(), 1);
         QCOMPARE(notices.count(), 1);
         QCOMPARE(notices.first().first().toString(), u"অনুরোধটি সম্পন্ন হয়নি।"_s);
     }
@@ -309,7 +309,7 @@ private Q_SLOTS:
 
         QVERIFY(!m_home->signedIn());
         QCOMPARE(m_home->entryCount(), 0);
-        QCOMPARE(m_home->accountCount(), 0);
+        QCOMPARE(m_home->accounts()->accountCount(), 0);
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_home->usernameInput(), u"rahim"_s);
         QCOMPARE(m_home->period(), CashHomeState::Period::Month);

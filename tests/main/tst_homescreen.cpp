@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.signIn("admin"));
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
         QVERIFY(m_screen.click(u"nav_accounts"_s));
-        QTRY_COMPARE(home()->accountCount(), 1);
+        QTRY_COMPARE(home()->accounts()->accountCount(), 1);
         QTRY_VERIFY(!home()->busy());
         QCOMPARE(home()->entryCount(), 2);
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"signOutButton"_s));
         QTRY_VERIFY(m_screen.shown(u"signInScreen"_s));
         QCOMPARE(home()->entryCount(), 0);
-        QCOMPARE(home()->accountCount(), 0);
+        QCOMPARE(home()->accounts()->accountCount(), 0);
         QCOMPARE(home()->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "users", "logout" }));
     }

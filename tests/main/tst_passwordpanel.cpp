@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.signIn("admin"));
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
         QVERIFY(m_screen.click(u"nav_accounts"_s));
-        QTRY_COMPARE(m_screen.home()->accountCount(), 1);
+        QTRY_COMPARE(m_screen.home()->accounts()->accountCount(), 1);
         QTRY_VERIFY(!m_screen.home()->busy());
         QVERIFY(m_screen.click(u"nav_security"_s));
         QTRY_VERIFY(m_screen.shown(u"changePasswordButton"_s));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(!m_screen.home()->signedIn());
         QVERIFY(!m_screen.home()->api()->token());
         QCOMPARE(m_screen.home()->entryCount(), 0);
-        QCOMPARE(m_screen.home()->accountCount(), 0);
+        QCOMPARE(m_screen.home()->accounts()->accountCount(), 0);
         QCOMPARE(m_screen.home()->view(), CashHomeState::View::Ledger);
         QVERIFY(!m_screen.home()->busy());
         // No "logout", no fetch: the change itself ended the session.
