@@ -3,8 +3,6 @@
 
 #include "CashHomeState.h"
 
-#include "DialogAnswer.h"
-#include "EntryTile.h"
 #include "Icons.h"
 #include "PasswordPanelState.h"
 #include "cash_api/Records.h"
@@ -13,28 +11,14 @@
 #include "protocol/Wire.h"
 
 #include "cash_api/Failure.h"
-#include "cash_api/HttpClient.h"
 
 #include <QMetaEnum>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-#ifndef VELMORA_SERVICE_ORIGIN
-#define VELMORA_SERVICE_ORIGIN "https://localhost:8443"
-#endif
-
-QString &originSetting()
-{
-    static QString origin = QStringLiteral(VELMORA_SERVICE_ORIGIN);
-    return origin;
-}
-
-} // namespace
-
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
+    , m_session(new SessionState(*this))
     , m_selectedDay(Protocol::bangladeshToday())
     , m_ledger(new LedgerPanelState(this))
     , m_accounts(new AccountPanelState(*this))
@@ -65,47 +49,8 @@ QString CashHomeState::periodKey(Period period)
 
 CashHomeState::~CashHomeState()
 {
-    if (!m_disposed) {
+    if (alive()) {
         dispose();
-    }
-}
-
-void CashHomeState::setDefaultOrigin(const QString &origin)
-{
-    originSetting() = origin;
-}
-
-QString CashHomeState::defaultOrigin()
-{
-    return originSetting();
-}
-
-CashApi *CashHomeState::api()
-{
-    if (!m_api) {
-        // The client becomes the service client's child and lives as long as it.
-        // A session change redraws nothing by itself: the screen follows the
-        // session at the next rebuild, so the sign-in form stays until the
-        // sign-in action has ended, and a session dropped by a 401 shows once
-        // the action (or the dialog) that met it is done.
-        m_api = new CashApi(originSetting(), new HttpClient, this);
-    }
-    return m_api;
-}
-
-void CashHomeState::setUsernameInput(const QString &text)
-{
-    if (text != m_usernameInput) {
-        m_usernameInput = text;
-        Q_EMIT usernameInputChanged();
-    }
-}
-
-void CashHomeState::setPasswordInput(const QString &text)
-{
-    if (text != m_passwordInput) {
-        m_passwordInput = text;
-        Q_EMIT passwordInputChanged();
     }
 }
 
@@ -149,23 +94,6 @@ void CashHomeState::shift(int step)
     rebuild();
 }
 
-bool CashHomeState::signedIn()
-{
-    return api()->signedIn();
-}
-
-bool CashHomeState::admin()
-{
-    const auto &user = api()->user();
-    return user && Records::isAdmin(*user);
-}
-
-bool CashHomeState::forcedChange()
-{
-    const auto &user = api()->user();
-    return signedIn() && Records::mustChangePassword(*user);
-}
-
 bool CashHomeState::viewRowShown()
 {
     return signedIn() && !forcedChange();
@@ -198,11 +126,6 @@ bool CashHomeState::bottomBarShown()
 CashHomeState::View CashHomeState::panel()
 {
     return forcedChange() ? View::Security : m_view;
-}
-
-QString CashHomeState::signInLabel() const
-{
-    return m_busy ? u"অপেক্ষা করুন…"_s : u"সাইন ইন"_s;
 }
 
 void CashHomeState::rebuild()
@@ -327,43 +250,6 @@ QCoro::Task<> CashHomeState::refresh()
     rebuild();
 }
 
-QCoro::Task<> CashHomeState::loginTask()
-{
-    return run([this]() -> QCoro::Task<> {
-        QPointer<CashHomeState> self = this;
-        co_await api()->login(m_usernameInput, m_passwordInput);
-        if (!self || !self->alive()) {
-            co_return;
-        }
-        setPasswordInput(QString());
-        if (forcedChange()) {
-            m_view = View::Security;
-        } else {
-            m_view = View::Ledger;
-            co_await refresh();
-            if (!self || !self->alive()) {
-                co_return;
-            }
-        }
-        rebuild();
-    });
-}
-
-QCoro::Task<> CashHomeState::signOutTask()
-{
-    return run([this]() -> QCoro::Task<> {
-        QPointer<CashHomeState> self = this;
-        co_await api()->logout();
-        if (!self || !self->alive()) {
-            co_return;
-        }
-        m_entryList = {};
-        m_accounts->setAccountList({});
-        m_view = View::Ledger;
-        rebuild();
-    });
-}
-
 QCoro::Task<> CashHomeState::navTask(View view)
 {
     return run([this, view]() -> QCoro::Task<> {
@@ -392,16 +278,6 @@ QCoro::Task<> CashHomeState::choosePeriodTask(Period period)
     });
 }
 
-void CashHomeState::login()
-{
-    loginTask();
-}
-
-void CashHomeState::signOut()
-{
-    signOutTask();
-}
-
 void CashHomeState::nav(View view)
 {
     navTask(view);
@@ -412,40 +288,17 @@ void CashHomeState::choosePeriod(Period period)
     choosePeriodTask(period);
 }
 
-void CashHomeState::passwordPanel(PasswordPanelState *panel)
+void CashHomeState::clearLists()
 {
-    if (!panel) {
-        return;
-    }
-    panel->setUp(api(), [self = QPointer<CashHomeState>(this)] {
-        if (self) {
-            self->passwordChanged();
-        }
-    });
-}
-
-void CashHomeState::passwordChanged()
-{
-    if (!alive()) {
-        return;
-    }
     m_entryList = {};
     m_accounts->setAccountList({});
-    m_view = View::Ledger;
-    rebuild();
-    notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
 }
 
 void CashHomeState::dispose()
 {
-    if (m_disposed) {
+    if (!alive()) {
         return;
     }
-    m_disposed = true;
-    m_usernameInput.clear();
-    m_passwordInput.clear();
+    m_session->dispose();
     m_searchInput.clear();
-    if (m_api) {
-        m_api->close();
-    }
 }

@@ -8,6 +8,7 @@
 #include "EntryListModel.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
+#include "SessionState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -32,8 +33,8 @@ class CashHomeState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString usernameInput READ usernameInput WRITE setUsernameInput NOTIFY usernameInputChanged)
-    Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
+    /// The service client, the sign-in inputs, and what the session allows.
+    Q_PROPERTY(SessionState *session READ session CONSTANT)
     Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
     // Changed only through the ledger's operations below: a chip choice goes
     // through run, a step never passes today.
@@ -41,7 +42,6 @@ class CashHomeState : public QObject
     Q_PROPERTY(Period period READ period NOTIFY anchorChanged)
     Q_PROPERTY(LedgerPanelState *ledger READ ledger CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY busyChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY listsChanged)
     /// What an entry card and the new-entry buttons do.
     Q_PROPERTY(EntryActions *entryActions READ entryActions CONSTANT)
@@ -51,9 +51,6 @@ class CashHomeState : public QObject
     // The screen: the view and what the session allows, read from the service
     // client at every rebuild.
     Q_PROPERTY(View view READ view NOTIFY screenChanged)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY screenChanged)
-    Q_PROPERTY(bool admin READ admin NOTIFY screenChanged)
-    Q_PROPERTY(bool forcedChange READ forcedChange NOTIFY screenChanged)
     Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY screenChanged)
     Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY screenChanged)
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
@@ -78,18 +75,9 @@ public:
     explicit CashHomeState(QObject *parent = nullptr);
     ~CashHomeState() override;
 
-    /// The service origin a new controller's client talks to. The build setting
-    /// by default; tests point it at their loopback service.
-    static void setDefaultOrigin(const QString &origin);
-    [[nodiscard]] static QString defaultOrigin();
-
-    /// The service client, made with a new HTTP client the first time it is read.
-    CashApi *api();
-
-    [[nodiscard]] QString usernameInput() const { return m_usernameInput; }
-    void setUsernameInput(const QString &text);
-    [[nodiscard]] QString passwordInput() const { return m_passwordInput; }
-    void setPasswordInput(const QString &text);
+    /// The service client, made by the session the first time it is read.
+    CashApi *api() { return m_session->api(); }
+    [[nodiscard]] SessionState *session() const { return m_session; }
     [[nodiscard]] QString searchInput() const { return m_searchInput; }
     void setSearchInput(const QString &text);
     [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
@@ -101,9 +89,9 @@ public:
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
     [[nodiscard]] bool busy() const { return m_busy; }
 
-    [[nodiscard]] bool signedIn();
-    [[nodiscard]] bool admin();
-    [[nodiscard]] bool forcedChange();
+    [[nodiscard]] bool signedIn() { return m_session->signedIn(); }
+    [[nodiscard]] bool admin() { return m_session->admin(); }
+    [[nodiscard]] bool forcedChange() { return m_session->forcedChange(); }
 
     [[nodiscard]] bool viewRowShown();
     /// The view row's buttons in order, each {view, name, label, icon, bold}.
@@ -111,7 +99,6 @@ public:
     [[nodiscard]] bool bottomBarShown();
     /// The panel the panel area shows.
     [[nodiscard]] View panel();
-    [[nodiscard]] QString signInLabel() const;
     [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
     [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
     [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
@@ -126,8 +113,6 @@ public:
     /// and stores both lists together. Fails with the failure of a fetch.
     QCoro::Task<> refresh();
 
-    Q_INVOKABLE void login();
-    Q_INVOKABLE void signOut();
     Q_INVOKABLE void nav(CashHomeState::View view);
     /// A period chip, through run: the new period shows
     /// at once from the list held, then the list is fetched again. Dropped while busy.
@@ -137,16 +122,11 @@ public:
     Q_INVOKABLE void shift(int step);
     /// The date picker's choice becomes the anchor, as picked.
     Q_INVOKABLE void pickDay(QDate day);
-    /// Gives a password panel that came on screen the service client and the
-    /// follow-up of a successful change.
-    Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
     /// The same actions as tasks, for callers that wait for them (tests, the
     /// screenshot tool). Each completes without failure, as run does.
-    QCoro::Task<> loginTask();
-    QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(View view);
     QCoro::Task<> choosePeriodTask(Period period);
 
@@ -159,8 +139,6 @@ Q_SIGNALS:
     void anchorChanged();
     /// The entry list or the account list was replaced.
     void listsChanged();
-    void usernameInputChanged();
-    void passwordInputChanged();
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
@@ -170,27 +148,24 @@ public:
     /// that did. The fixed points where the screen follows the state.
     void rebuild();
     /// False once disposed: an action that finishes afterwards touches nothing.
-    [[nodiscard]] bool alive() const { return !m_disposed; }
+    [[nodiscard]] bool alive() const { return !m_session->disposed(); }
+    /// The view the next rebuild shows.
+    void setView(View view) { m_view = view; }
+    /// Empties the entry and account lists; the next rebuild shows them empty.
+    void clearLists();
 
 private:
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
     /// Picks the review list out of the entry list again when that was replaced.
     void updateReview();
-    /// After a successful password change (the panel has dropped the session):
-    /// empties both lists, returns to the ledger view and says so. Reached only
-    /// through the follow-up that passwordPanel() hands to the panel.
-    void passwordChanged();
-    QPointer<CashApi> m_api;
-    QString m_usernameInput;
-    QString m_passwordInput;
+    SessionState *m_session;
     QString m_searchInput;
     QDate m_selectedDay;
     Period m_period = Period::Day;
     View m_view = View::Ledger;
     EntryList m_entryList;
     bool m_busy = false;
-    bool m_disposed = false;
     LedgerPanelState *m_ledger;
     // The inputs the ledger was last worked out from.
     EntryList m_ledgerEntries;

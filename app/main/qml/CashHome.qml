@@ -66,11 +66,11 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                visible: home.signedIn
+                visible: home.session.signedIn
                 kind: "text"
                 text: "সাইন আউট"
                 enabled: !home.busy
-                onClicked: home.signOut()
+                onClicked: home.session.signOut()
             }
         }
 
@@ -81,7 +81,7 @@ Item {
             anchors.top: topBar.bottom
             anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
             width: parent.width
-            sourceComponent: home.signedIn ? appBody : signInBody
+            sourceComponent: home.session.signedIn ? appBody : signInBody
         }
 
         Rectangle {
