@@ -239,6 +239,15 @@ CsvFile::ReadResult read(const QByteArray &bytes)
         result.error = unreadable;
         return result;
     }
+    // Every part is unpacked whole into memory: a part that unpacks to more
+    // than a book of entries could fill is refused before it is unpacked.
+    constexpr qint64 largestPart = 512LL * 1024 * 1024;
+    for (const QZipReader::FileInfo &info : zip.fileInfoList()) {
+        if (info.size > largestPart || info.size < 0) {
+            result.error = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
+            return result;
+        }
+    }
     QStringList shared;
     QXmlStreamReader strings(zip.fileData(u"xl/sharedStrings.xml"_s));
     while (!strings.atEnd()) {
