@@ -48,6 +48,61 @@ lxw_format *format(lxw_workbook *workbook, const char *numberFormat = nullptr, b
     return f;
 }
 
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether `text` holds "_xHHHH_" at `at`: how a workbook writes a character
+// XML cannot hold (libxlsxwriter writes U+0001 as "_x0001_").
+bool escapeAt(const QString &text, qsizetype at)
+{
+    if (at + 7 > text.size() || text.at(at) != u'_' || text.at(at + 1) != u'x' || text.at(at + 6) != u'_') {
+        return false;
+    }
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        if (!isHex(text.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `text` as a cell's string: an underscore that would begin such an escape is
+// itself escaped ("_x005F_"), so that a spreadsheet reads the text as written.
+QByteArray cellString(const QString &text)
+{
+    if (!text.contains(u"_x"_s)) {
+        return text.toUtf8();
+    }
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (escapeAt(text, i)) {
+            out += u"_x005F"_s;
+        }
+        out += text.at(i);
+    }
+    return out.toUtf8();
+}
+
+// The inverse, for a string read from a workbook: every "_xHHHH_" becomes its character.
+QString unescaped(const QString &text)
+{
+    if (!text.contains(u"_x"_s)) {
+        return text;
+    }
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (escapeAt(text, i)) {
+            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
 lxw_datetime dateOf(QDate day)
 {
     return lxw_datetime { day.year(), day.month(), day.day(), 0, 0, 0.0 };
@@ -105,7 +160,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
                 book.check(worksheet_write_number(sheet, row, col, double(number), integer));
             } else if (!cell.isEmpty()) {
                 // A text cell is stored as text: a spreadsheet never runs it.
-                book.check(worksheet_write_string(sheet, row, col, cell.toUtf8().constData(), text));
+                book.check(worksheet_write_string(sheet, row, col, cellString(cell).constData(), text));
             }
         }
         ++row;
@@ -170,7 +225,7 @@ QString richText(QXmlStreamReader &xml)
             if (xml.name() == u"rPh") {
                 ++phonetic;
             } else if (xml.name() == u"t" && phonetic == 0) {
-                text += xml.readElementText();
+                text += unescaped(xml.readElementText());
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh") {

@@ -99,6 +99,10 @@ private Q_SLOTS:
                                    << u"দ্ব্য ঙ্ক্ষ"_s << qint64(250075);
         QTest::newRow("emoji") << u"income"_s << u"🎉 উৎসব 👍🏽 👨‍👩‍👧"_s << u"😀"_s
                                << qint64(42);
+        QTest::newRow("control characters in notes")
+            << u"expense"_s << u"ঘণ্টা"_s << u"ক\u0001খ\u001Fগ\u007Fঘ\u0085ঙ"_s << qint64(3);
+        QTest::newRow("escape-like texts")
+            << u"income"_s << u"_x0041_ _x005F_"_s << u"_x00_ _X0041_ __x0041__"_s << qint64(4);
         QTest::newRow("empty notes") << u"expense"_s << u"কাগজ"_s << QString() << qint64(1000);
         QTest::newRow("0.01") << u"expense"_s << u"এক পয়সা"_s << QString() << qint64(1);
         QTest::newRow("1234567.89") << u"income"_s << u"বড় অঙ্ক"_s << QString() << qint64(123456789);
