@@ -593,6 +593,18 @@ QCoro::Task<> CashHomeState::showHistoryTask(Record entry)
     }
 }
 
+void CashHomeState::openSheet()
+{
+    if (!alive() || m_busy) {
+        return;
+    }
+    const auto &user = api()->user();
+    auto *dialog = new SheetDialogState(m_entryList, SheetPeriod::ofLedger(m_selectedDay, periodKey(m_period)),
+        user ? Records::text(*user, Protocol::Key::username) : QString(), this);
+    connect(dialog, &ModalState::finished, dialog, &QObject::deleteLater);
+    Q_EMIT sheetDialogOpened(dialog);
+}
+
 QCoro::Task<std::optional<QString>> CashHomeState::confirm(ConfirmDialogState *dialog)
 {
     QPointer<CashHomeState> self = this;

@@ -10,6 +10,7 @@
 #include "HistoryDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
+#include "SheetDialogState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -156,6 +157,9 @@ public:
     /// Opens the history dialog of the entry (an EntryRecord from an entry card)
     /// and fetches its history. Not run: it changes nothing, so it works while busy.
     Q_INVOKABLE void showHistory(const QVariant &entry);
+    /// Opens the cash sheet dialog for the ledger's period, with the list held
+    /// now. Dropped while busy.
+    Q_INVOKABLE void openSheet();
     /// The same as a task that ends when the dialog has closed.
     QCoro::Task<> showHistoryTask(Record entry);
     /// Opens the account dialog; after a creation fetches the account list again.
@@ -208,6 +212,9 @@ Q_SIGNALS:
     /// The history dialog is to be shown for `dialog`, which the controller
     /// owns until the dialog reports that it closed.
     void historyDialogOpened(HistoryDialogState *dialog);
+    /// The cash sheet dialog is to be shown for `dialog`, which the controller
+    /// owns until the dialog reports that it closed.
+    void sheetDialogOpened(SheetDialogState *dialog);
 
 private:
     void rebuild();

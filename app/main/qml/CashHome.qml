@@ -164,6 +164,15 @@ Item {
             })
             dialog.open()
         }
+        function onSheetDialogOpened(dialogState) {
+            const dialog = sheetDialog.createObject(screen, { dialogState: dialogState })
+            // The dialog goes first: the state is deleted once it has finished.
+            dialog.finished.connect((result) => {
+                dialog.destroy()
+                dialogState.finish(result)
+            })
+            dialog.open()
+        }
         function onConfirmDialogOpened(dialogState) {
             const dialog = confirmDialog.createObject(screen, { dialogState: dialogState })
             dialog.finished.connect(() => dialog.destroy())
@@ -183,5 +192,9 @@ Item {
     Component {
         id: historyDialog
         HistoryDialog {}
+    }
+    Component {
+        id: sheetDialog
+        SheetDialog {}
     }
 }
