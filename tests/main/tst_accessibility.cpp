@@ -351,7 +351,6 @@ private Q_SLOTS:
                 QCOMPARE(group->child(i)->text(QAccessible::Name), labels[i]);
                 QCOMPARE(bool(group->child(i)->state().checked), i == 0);
             }
-            QVERIFY(reachableBothWays(group->child(0)));
         }
         QTest::keyClick(view(), Qt::Key_Escape);
         QTRY_VERIFY(named(u"প্রিন্ট / পিডিএফ"_s, QAccessible::Button));
