@@ -148,6 +148,12 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
         return false;
     }
     SheetDialogState::setPathChooser({});
+    // The file dialog that asks where to save, with the name made from the period.
+    if (!press(u"sheetSave"_s) || !shot(u"sheet-file-dialog.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(300);
     QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Year));
