@@ -82,13 +82,26 @@ QString money(qint64 paisa)
     // every 64-bit amount, and the last digits would be lost silently.
     const QByteArray number = Protocol::amountEditText(paisa).toLatin1();
 
+    // Opening the formatter costs far more than formatting with it, and a
+    // sheet or a list formats thousands of amounts: one per thread, made on
+    // first use (an ICU formatter must not be shared between threads).
+    thread_local const std::unique_ptr<UNumberFormat, NumberFormatCloser> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UNumberFormat, NumberFormatCloser> opened(
+            unum_open(UNUM_CURRENCY, nullptr, 0, locale, nullptr, &status));
+        const QString currency = u"BDT"_s;
+        unum_setTextAttribute(opened.get(), UNUM_CURRENCY_CODE, utf16(currency), int32_t(currency.size()), &status);
+        unum_setAttribute(opened.get(), UNUM_MIN_FRACTION_DIGITS, 2);
+        unum_setAttribute(opened.get(), UNUM_MAX_FRACTION_DIGITS, 2);
+        if (U_FAILURE(status)) {
+            opened.reset();
+        }
+        return opened;
+    }();
+    if (!format) {
+        return QString::fromLatin1(number) + u"৳"_s;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UNumberFormat, NumberFormatCloser> format(
-        unum_open(UNUM_CURRENCY, nullptr, 0, locale, nullptr, &status));
-    const QString currency = u"BDT"_s;
-    unum_setTextAttribute(format.get(), UNUM_CURRENCY_CODE, utf16(currency), int32_t(currency.size()), &status);
-    unum_setAttribute(format.get(), UNUM_MIN_FRACTION_DIGITS, 2);
-    unum_setAttribute(format.get(), UNUM_MAX_FRACTION_DIGITS, 2);
     std::array<UChar, 96> text {};
     const int32_t length = unum_formatDecimal(
         format.get(), number.constData(), int32_t(number.size()), text.data(), int32_t(text.size()), nullptr, &status);

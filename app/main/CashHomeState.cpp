@@ -288,6 +288,29 @@ void CashHomeState::choosePeriod(Period period)
     choosePeriodTask(period);
 }
 
+void CashHomeState::openSheet()
+{
+    if (!alive() || m_busy) {
+        return;
+    }
+    const auto &user = api()->user();
+    auto *dialog = new SheetDialogState(m_entryList, SheetPeriod::ofLedger(m_selectedDay, periodKey(m_period)),
+        user ? Records::text(*user, Protocol::Key::username) : QString(), this);
+    connect(dialog, &ModalState::finished, dialog, &QObject::deleteLater);
+    Q_EMIT sheetDialogOpened(dialog);
+}
+
+void CashHomeState::openExchange(SheetDialogState *sheet)
+{
+    if (!alive() || m_busy) {
+        return;
+    }
+    const SheetPeriod period = sheet ? sheet->period() : SheetPeriod::ofLedger(m_selectedDay, periodKey(m_period));
+    auto *dialog = new ExchangeDialogState(api(), m_entryList, period, admin(), Protocol::bangladeshToday(), this);
+    connect(dialog, &ExchangeDialogState::imported, this, [this] { run([this]() { return refresh(); }); });
+    Q_EMIT exchangeDialogOpened(dialog);
+}
+
 void CashHomeState::clearLists()
 {
     m_entryList = {};

@@ -6,9 +6,11 @@
 #include "AccountPanelState.h"
 #include "EntryActions.h"
 #include "EntryListModel.h"
+#include "ExchangeDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
 #include "SessionState.h"
+#include "SheetDialogState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -122,6 +124,13 @@ public:
     Q_INVOKABLE void shift(int step);
     /// The date picker's choice becomes the anchor, as picked.
     Q_INVOKABLE void pickDay(QDate day);
+    /// Opens the cash sheet dialog for the ledger's period, with the list held
+    /// now. Dropped while busy.
+    Q_INVOKABLE void openSheet();
+    /// Opens the export and import dialog for the period chosen in `sheet`
+    /// (the ledger's period without one). Rows imported are fetched again,
+    /// through run. Dropped while busy.
+    Q_INVOKABLE void openExchange(SheetDialogState *sheet = nullptr);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
@@ -142,6 +151,12 @@ Q_SIGNALS:
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
+    /// The cash sheet dialog is to be shown for `dialog`, which the controller
+    /// owns until the dialog reports that it closed.
+    void sheetDialogOpened(SheetDialogState *dialog);
+    /// The export and import dialog is to be shown for `dialog`; the screen
+    /// deletes it once the dialog has closed.
+    void exchangeDialogOpened(ExchangeDialogState *dialog);
 
 public:
     /// Shows what changed since the last rebuild and signals each concern

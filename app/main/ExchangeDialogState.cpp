@@ -202,6 +202,20 @@ QCoro::Task<> ExchangeDialogState::importTask()
     if (made) {
         Q_EMIT imported();
     }
+    if (m_finished) {
+        deleteLater();
+    }
+}
+
+void ExchangeDialogState::finish()
+{
+    // A sending in progress stops after its row in flight; the state goes once it has.
+    m_finished = true;
+    if (m_sending) {
+        cancelImport();
+    } else {
+        deleteLater();
+    }
 }
 
 void ExchangeDialogState::cancelImport()

@@ -82,6 +82,9 @@ public:
     Q_INVOKABLE void cancelImport();
     /// Forgets the dry run (another file may be chosen).
     Q_INVOKABLE void clearPlan();
+    /// The dialog has closed: the state deletes itself, after a sending in
+    /// progress has stopped.
+    Q_INVOKABLE void finish();
 
     /// The sending as a task, for callers that wait for it.
     QCoro::Task<> importTask();
@@ -102,6 +105,7 @@ private:
     QString m_message;
     QString m_error;
     std::optional<ImportPlan> m_plan;
+    bool m_finished = false;
     QPointer<ImportSender> m_sender;
     bool m_sending = false;
 };

@@ -38,6 +38,8 @@ class Icons : public QObject
     VELMORA_ICON(lockOutline, 0xe899)
     VELMORA_ICON(peopleOutline, 0xe7fc)
     VELMORA_ICON(personAdd, 0xe7fe)
+    VELMORA_ICON(pictureAsPdf, 0xe415)
+    VELMORA_ICON(print, 0xe8ad)
     VELMORA_ICON(receiptLong, 0xef6e)
     VELMORA_ICON(search, 0xe8b6)
     VELMORA_ICON(taskAlt, 0xe2e6)

@@ -154,18 +154,23 @@ struct Geometry
 
     qreal textHeight(const QFontMetricsF &metrics, qreal textWidth, const QString &text, int maxLines) const
     {
+        // Most texts are one short line: measuring the advance is cheaper than a wrapped layout.
+        if (!text.contains(u'\n') && metrics.horizontalAdvance(text) <= textWidth - 2 * pad) {
+            return metrics.lineSpacing();
+        }
         const qreal h = metrics.boundingRect(QRectF(0, 0, textWidth - 2 * pad, 1e6), Qt::TextWordWrap, text).height();
         return std::min(h, metrics.lineSpacing() * maxLines);
     }
 
-    qreal rowHeight(const RowTexts &row) const
+    // The row's height and its title's, which the note goes below.
+    std::pair<qreal, qreal> rowHeight(const RowTexts &row, qreal dayHeight) const
     {
-        qreal h = std::max(textHeight(normalMetrics, titleWidth, row.title, maxTitleLines),
-            textHeight(normalMetrics, dayWidth, row.day, 2));
+        const qreal title = textHeight(normalMetrics, titleWidth, row.title, maxTitleLines);
+        qreal h = std::max(title, dayHeight);
         if (!row.note.isEmpty()) {
             h += textHeight(smallMetrics, titleWidth, row.note, maxNoteLines);
         }
-        return h + 2 * pad;
+        return { h + 2 * pad, title };
     }
 
     // The body's top on a page, below the heading, the column headings and
@@ -208,15 +213,25 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     // First pass: every row's height and the first row of every page.
     DayTexts days;
     std::vector<float> heights;
+    std::vector<float> titleHeights;
     heights.reserve(m_rows.size());
+    titleHeights.reserve(m_rows.size());
+    QHash<int, qreal> dayHeights;
     std::vector<qint64> pageStarts { 0 };
     qreal y = g.bodyTop(0);
     for (qint64 i = 0; i < rowCount; ++i) {
         if (i % 64 == 0 && !tell(i)) {
             return Result::Cancelled;
         }
-        const qreal h = g.rowHeight(rowTexts(m_totals.source, *m_rows[std::size_t(i)], days));
+        const Entry &entry = *m_rows[std::size_t(i)];
+        const RowTexts row = rowTexts(m_totals.source, entry, days);
+        auto dayHeight = dayHeights.constFind(entry.dayKey);
+        if (dayHeight == dayHeights.cend()) {
+            dayHeight = dayHeights.insert(entry.dayKey, g.textHeight(g.normalMetrics, g.dayWidth, row.day, 2));
+        }
+        const auto [h, titleHeight] = g.rowHeight(row, *dayHeight);
         heights.push_back(float(h));
+        titleHeights.push_back(float(titleHeight));
         if (y + h > g.bodyBottom() && i > pageStarts.back()) {
             pageStarts.push_back(i);
             y = g.bodyTop(int(pageStarts.size()) - 1);
@@ -318,7 +333,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
             painter.setClipRect(QRectF(0, top, g.width, h));
             painter.setFont(g.normal);
             cell(0, top, g.dayWidth, h, row.day, Qt::AlignLeft | Qt::AlignTop);
-            const qreal titleHeight = g.textHeight(g.normalMetrics, g.titleWidth, row.title, maxTitleLines);
+            const qreal titleHeight = titleHeights[std::size_t(i)];
             cell(g.titleX, top, g.titleWidth, titleHeight + 2 * g.pad, row.title, Qt::AlignLeft | Qt::AlignTop);
             cell(row.income ? g.receiptX : g.paymentX, top, g.amountColumn, h, money(row.amount),
                 Qt::AlignRight | Qt::AlignTop);

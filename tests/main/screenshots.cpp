@@ -11,6 +11,7 @@
 #include "EntryTile.h"
 #include "PasswordPanelState.h"
 #include "ServiceScript.h"
+#include "SheetDialogState.h"
 #include "VisibleItem.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
@@ -136,6 +137,25 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     if (!shot(u"ledger-month.png"_s)) {
         return false;
     }
+    // The cash sheet dialog on the month, and the month's sheet saved beside the pictures.
+    SheetDialogState::setPathChooser([&](const QString &) { return out.filePath(u"sheet-month.pdf"_s); });
+    if (!press(u"ledgerSheetButton"_s) || !shot(u"sheet-dialog.png"_s)) {
+        return false;
+    }
+    auto *sheet = home->findChild<SheetDialogState *>();
+    if (!sheet || !press(u"sheetSave"_s) || !QTest::qWaitFor([sheet] { return !sheet->writing(); }, 60000)
+        || !shot(u"sheet-dialog-saved.png"_s)) {
+        return false;
+    }
+    SheetDialogState::setPathChooser({});
+    // The file dialog that asks where to save, with the name made from the period.
+    if (!press(u"sheetSave"_s) || !shot(u"sheet-file-dialog.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
     QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Year));
     if (!shot(u"ledger-year.png"_s)) {
         return false;

@@ -326,6 +326,35 @@ private Q_SLOTS:
         QTRY_VERIFY(named(u"সাইন আউট"_s, QAccessible::Button));
         QVERIFY(!named(u"সংরক্ষণ করুন"_s, QAccessible::Button));
     }
+
+    // The header's sheet button and its dialog: the two groups of choices, the
+    // chosen ones checked, the buttons named; the page behind it out of reach.
+    void sheetDialogIsNamed()
+    {
+        signIn();
+        home()->pickDay(QDate(2024, 3, 5));
+        QVERIFY(press(named(u"প্রিন্ট / পিডিএফ"_s, QAccessible::Button)));
+        QTRY_VERIFY(named(u"পিডিএফ সংরক্ষণ করুন"_s, QAccessible::Button));
+        QVERIFY(named(u"বন্ধ করুন"_s, QAccessible::Button));
+        QVERIFY(named(u"ক্যাশবই প্রিন্ট / পিডিএফ"_s, QAccessible::Heading));
+        QVERIFY(!named(u"প্রিন্ট / পিডিএফ"_s, QAccessible::Button));
+        const QList<std::pair<QString, QStringList>> groups {
+            { u"সময়কাল"_s, { u"লেজারের সময়কাল"_s, u"অর্থবছর ২০২৩-২৪"_s, u"নির্দিষ্ট তারিখ থেকে তারিখ"_s } },
+            { u"পাতার দিক"_s, { u"লম্বালম্বি (পোর্ট্রেট)"_s, u"আড়াআড়ি (ল্যান্ডস্কেপ)"_s } }
+        };
+        for (const auto &[name, labels] : groups) {
+            QAccessibleInterface *group = named(name, QAccessible::Grouping);
+            QVERIFY2(group, qPrintable(name));
+            QCOMPARE(group->childCount(), labels.size());
+            for (int i = 0; i < labels.size(); ++i) {
+                QCOMPARE(group->child(i)->role(), QAccessible::RadioButton);
+                QCOMPARE(group->child(i)->text(QAccessible::Name), labels[i]);
+                QCOMPARE(bool(group->child(i)->state().checked), i == 0);
+            }
+        }
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QTRY_VERIFY(named(u"প্রিন্ট / পিডিএফ"_s, QAccessible::Button));
+    }
 };
 
 QTEST_MAIN(AccessibilityTest)

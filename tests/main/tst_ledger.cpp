@@ -4,13 +4,19 @@
 // The ledger panel in the real window against the loopback service: the four
 // summary cards, the period chips, stepping and the date picker, the card
 // breakpoint, the search and its groups, and the error state of a malformed
-// record. Today is fixed at 15 March 2024 in Bangladesh.
+// record, and the cash sheet dialog opened from the header. Today is fixed at
+// 15 March 2024 in Bangladesh.
 
 #include "EntryListModel.h"
 #include "ScreenFixture.h"
+#include "ExchangeDialogState.h"
+#include "SheetDialogState.h"
 #include "protocol/Today.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -69,6 +75,18 @@ private:
             result.append(QString::fromStdString(model->at(row).value("title", std::string())));
         }
         return result;
+    }
+    // Presses the button as its click handler sees it, without running the
+    // event loop, so that nothing the sheet's worker reports comes in between.
+    bool press(const QString &name) const
+    {
+        QQuickItem *item = m_screen.find(name);
+        return item && item->isEnabled() && QMetaObject::invokeMethod(item, "clicked");
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool choose(const QString &period)
     {
@@ -410,6 +428,97 @@ private Q_SLOTS:
             u"আয় (ক্রেডিট)"_s);
         QCOMPARE(visibleItem(m_screen.find(u"expenseGroup"_s), u"groupTitle"_s)->property("text").toString(),
             u"খরচ (ডেবিট)"_s);
+    }
+
+    // The header's sheet button opens the dialog on the ledger's period; a save
+    // writes the chosen file whole, and a cancelled one leaves the folder as it was.
+    void sheetDialogSavesTheLedgersPeriodAndCancelsCleanly()
+    {
+        QVERIFY(choose(u"month"_s));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString chosen = dir.filePath(u"মার্চ.pdf"_s);
+        QString suggested;
+        SheetDialogState::setPathChooser([&](const QString &name) {
+            suggested = name;
+            return chosen;
+        });
+        const auto unset = qScopeGuard([] { SheetDialogState::setPathChooser({}); });
+
+        QCOMPARE(m_screen.text(u"ledgerSheetButton"_s), u"প্রিন্ট / পিডিএফ"_s);
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        auto *state = home()->findChild<SheetDialogState *>();
+        QVERIFY(state);
+        QVERIFY(m_screen.find(u"sheetChoice_ledger"_s)->property("checked").toBool());
+        QCOMPARE(m_screen.text(u"sheetPeriodText"_s), u"মার্চ ২০২৪"_s);
+        // The four March entries and the entry of another kind.
+        QCOMPARE(m_screen.text(u"sheetCountText"_s), u"৫টি এন্ট্রি"_s);
+        QCOMPARE(m_screen.text(u"sheetChoice_fiscalYear"_s), u"অর্থবছর ২০২৩-২৪"_s);
+
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QCOMPARE(suggested, u"ক্যাশবই মার্চ ২০২৪.pdf"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+        QCOMPARE(m_screen.text(u"sheetStatus"_s), u"পিডিএফ সংরক্ষিত হয়েছে: "_s + QDir::toNativeSeparators(chosen));
+        const QByteArray written = contents(chosen);
+        QVERIFY(written.startsWith("%PDF-"));
+        QVERIFY(written.trimmed().endsWith("%%EOF"));
+
+        // Cancelled at once: over the file just written, and to a new name.
+        const QString fresh = dir.filePath(u"নতুন.pdf"_s);
+        for (const QString &target : { chosen, fresh }) {
+            chosen = target;
+            QVERIFY(press(u"sheetSave"_s));
+            QVERIFY(state->writing());
+            QVERIFY(!m_screen.enabled(u"sheetClose"_s));
+            QVERIFY(press(u"sheetCancel"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+            QCOMPARE(m_screen.text(u"sheetStatus"_s), u"বাতিল করা হয়েছে, কোনো ফাইল লেখা হয়নি"_s);
+        }
+        QCOMPARE(contents(dir.filePath(u"মার্চ.pdf"_s)), written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"মার্চ.pdf"_s });
+
+        QVERIFY(m_screen.click(u"sheetClose"_s));
+        QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // The fiscal year around the selected day and a range of two picked days.
+    void sheetDialogOffersTheFiscalYearAndARange()
+    {
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        QCOMPARE(m_screen.text(u"sheetPeriodText"_s), u"শুক্রবার, ১৫ মার্চ, ২০২৪"_s);
+        QVERIFY(m_screen.click(u"sheetChoice_fiscalYear"_s));
+        QCOMPARE(m_screen.text(u"sheetPeriodText"_s), u"অর্থবছর ২০২৩-২৪ (১ জুলাই, ২০২৩ – ৩০ জুন, ২০২৪)"_s);
+        QCOMPARE(m_screen.text(u"sheetCountText"_s), u"৮টি এন্ট্রি"_s);
+
+        QVERIFY(!m_screen.shown(u"sheetRangeFirst"_s));
+        QVERIFY(m_screen.click(u"sheetChoice_range"_s));
+        QVERIFY(m_screen.click(u"sheetRangeFirst"_s));
+        QTRY_VERIFY(m_screen.shown(u"datePickerGrid"_s));
+        m_screen.key(Qt::Key_PageUp);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
+        QCOMPARE(m_screen.text(u"sheetPeriodText"_s), u"১৫ ফেব্রুয়ারী, ২০২৪ – ১৫ মার্চ, ২০২৪"_s);
+        QCOMPARE(m_screen.text(u"sheetCountText"_s), u"৬টি এন্ট্রি"_s);
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // The sheet dialog hands the period it shows to the export and import dialog.
+    void sheetDialogOpensTheExportOfItsPeriod()
+    {
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        QVERIFY(m_screen.click(u"sheetChoice_fiscalYear"_s));
+        QVERIFY(m_screen.click(u"sheetExchange"_s));
+        QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+        QTRY_VERIFY(m_screen.shown(u"exportCsvButton"_s));
+        QCOMPARE(m_screen.text(u"exchangePeriod"_s),
+            u"অর্থবছর ২০২৩-২৪ (১ জুলাই, ২০২৩ – ৩০ জুন, ২০২৪) · ৮টি এন্ট্রি"_s);
+        QVERIFY(m_screen.click(u"exchangeDialogClose"_s));
+        QTRY_VERIFY(!m_screen.shown(u"exportCsvButton"_s));
+        QTRY_VERIFY(!home()->findChild<ExchangeDialogState *>());
     }
 };
 

@@ -304,6 +304,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
     }
 
+    // Landscape: A4 across, fewer rows to a page than upright.
+    void landscapeIsA4Across()
+    {
+        const EntryList list = spread(QDate(2024, 3, 1), 100);
+        SheetOptions across = options(SheetPeriod::month(QDate(2024, 3, 1)));
+        across.orientation = QPageLayout::Landscape;
+        SheetWriter writer(list, across);
+        const QString path = m_dir.filePath(u"landscape.pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY2(writer.writePdf(path, result, error), qPrintable(error));
+        QCOMPARE(result, SheetWriter::Result::Written);
+        const QString info = run(u"pdfinfo"_s, { path });
+        QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"_s)),
+            qPrintable(info));
+        QVERIFY(writer.pageStarts().at(1) < firstPageRows());
+    }
+
     void periods_data()
     {
         QTest::addColumn<SheetPeriod>("period");

@@ -148,6 +148,28 @@ Item {
     Connections {
         target: home
         function onNoticed(text) { snackBar.show(text) }
+        function onExchangeDialogOpened(dialogState) {
+            const dialog = exchangeDialog.createObject(screen, { dialogState: dialogState })
+            dialog.finished.connect(() => {
+                dialog.destroy()
+                dialogState.finish()
+            })
+            dialog.open()
+        }
+        function onSheetDialogOpened(dialogState) {
+            const dialog = sheetDialog.createObject(screen, { dialogState: dialogState })
+            // The export takes the period chosen here; this dialog closes for it.
+            dialog.exchangeRequested.connect(() => {
+                home.openExchange(dialogState)
+                dialog.closeWith(false)
+            })
+            // The dialog goes first: the state is deleted once it has finished.
+            dialog.finished.connect((result) => {
+                dialog.destroy()
+                dialogState.finish(result)
+            })
+            dialog.open()
+        }
     }
     Connections {
         target: home.entryActions
@@ -186,5 +208,13 @@ Item {
     Component {
         id: historyDialog
         HistoryDialog {}
+    }
+    Component {
+        id: sheetDialog
+        SheetDialog {}
+    }
+    Component {
+        id: exchangeDialog
+        ExchangeDialog {}
     }
 }

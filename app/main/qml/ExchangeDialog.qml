@@ -19,6 +19,8 @@ AppDialog {
 
     objectName: "exchangeDialog"
     title: "এক্সপোর্ট ও ইমপোর্ট"
+    // While rows are sent only the stop button ends it.
+    closePolicy: dialogState.sending ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 48 : 600, 600)
     onOpened: csvButton.forceActiveFocus(Qt.TabFocusReason)
 

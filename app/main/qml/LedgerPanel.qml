@@ -18,24 +18,44 @@ ColumnLayout {
 
     spacing: 16
 
-    // Title at the start and the button at the end; the button wraps below
-    // the title when the two do not fit on one line.
+    // Title at the start and the buttons at the end; the new-entry button
+    // wraps below the title when the two do not fit on one line, and the
+    // sheet button below the new-entry button when all three do not.
     GridLayout {
         id: header
         Layout.fillWidth: true
-        columns: titleText.implicitWidth + newEntry.implicitWidth + 16 <= panel.width ? 2 : 1
+        readonly property bool allOnOneLine: titleText.implicitWidth + sheetButton.implicitWidth
+                                             + newEntry.implicitWidth + 32 <= panel.width
+        columns: allOnOneLine ? 3 : titleText.implicitWidth + newEntry.implicitWidth + 16 <= panel.width ? 2 : 1
         columnSpacing: 16
         rowSpacing: 12
 
         HeadingText {
             id: titleText
             objectName: "ledgerTitle"
+            Layout.row: 0
+            Layout.column: 0
             Layout.fillWidth: true
             text: "হিসাবের সারসংক্ষেপ"
         }
         AppButton {
+            id: sheetButton
+            objectName: "ledgerSheetButton"
+            Layout.row: header.columns === 3 ? 0 : header.columns === 2 ? 1 : 2
+            Layout.column: header.columns === 3 ? 1 : 0
+            Layout.columnSpan: header.columns === 2 ? 2 : 1
+            Layout.alignment: header.columns === 2 ? Qt.AlignRight : Qt.AlignLeft | Qt.AlignVCenter
+            kind: "outlined"
+            iconText: Icons.print
+            text: "প্রিন্ট / পিডিএফ"
+            enabled: !panel.home.busy
+            onClicked: panel.home.openSheet()
+        }
+        AppButton {
             id: newEntry
             objectName: "ledgerNewEntryButton"
+            Layout.row: header.columns === 1 ? 1 : 0
+            Layout.column: header.columns - 1
             kind: "filled"
             iconText: Icons.add
             text: "নতুন এন্ট্রি"

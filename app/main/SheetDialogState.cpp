@@ -1,0 +1,359 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#include "SheetDialogState.h"
+
+#include "cash_api/Failure.h"
+#include "format/BengaliFormat.h"
+#include "ledger/CashTotals.h"
+#include "sheet/SheetWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SheetDialogState::PathChooser &pathChooser()
+{
+    static SheetDialogState::PathChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+/// One save or print on the worker thread. The worker writes `done`, `total`
+/// and the outcome; the dialog reads the outcome once the thread has finished.
+struct SheetDialogState::Job
+{
+    std::atomic<bool> cancelled { false };
+    std::atomic<qint64> done { 0 };
+    std::atomic<qint64> total { 1 };
+    bool printing = false;
+    QString target; ///< the file's path, or the printer's name
+    SheetWriter::Result result = SheetWriter::Result::Cancelled;
+    QString failure; ///< the text of what went wrong; empty when nothing did
+};
+
+SheetDialogState::SheetDialogState(EntryList entries, SheetPeriod ledger, QString userName, QObject *parent)
+    : ModalState(parent)
+    , m_entries(std::move(entries))
+    , m_ledger(ledger)
+    , m_userName(std::move(userName))
+    , m_rangeFirst(ledger.first)
+    , m_rangeLast(ledger.last)
+{
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.removeOne(defaultPrinter)) {
+        names.prepend(defaultPrinter);
+    }
+    for (const QString &name : std::as_const(names)) {
+        m_printers.append(QVariantMap { { u"value"_s, name }, { u"text"_s, name } });
+    }
+    m_printer = names.value(0);
+    updateCount();
+}
+
+SheetDialogState::~SheetDialogState()
+{
+    if (m_thread) {
+        m_job->cancelled = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+    // An uncommitted save file removes its temporary file.
+}
+
+void SheetDialogState::setPathChooser(PathChooser chooser)
+{
+    pathChooser() = std::move(chooser);
+}
+
+void SheetDialogState::setChoice(Choice choice)
+{
+    if (choice == m_choice || writing()) {
+        return;
+    }
+    m_choice = choice;
+    updateCount();
+    Q_EMIT changed();
+}
+
+QString SheetDialogState::fiscalYearText() const
+{
+    return u"অর্থবছর "_s + SheetPeriod::fiscalYear(m_ledger.first).fiscalYearName();
+}
+
+void SheetDialogState::setRangeFirst(QDate day)
+{
+    if (!day.isValid() || day == m_rangeFirst || writing()) {
+        return;
+    }
+    m_rangeFirst = day;
+    updateCount();
+    Q_EMIT changed();
+}
+
+void SheetDialogState::setRangeLast(QDate day)
+{
+    if (!day.isValid() || day == m_rangeLast || writing()) {
+        return;
+    }
+    m_rangeLast = day;
+    updateCount();
+    Q_EMIT changed();
+}
+
+QString SheetDialogState::rangeFirstText() const
+{
+    return BengaliFormat::date(m_rangeFirst, u"yMMMMd"_s);
+}
+
+QString SheetDialogState::rangeLastText() const
+{
+    return BengaliFormat::date(m_rangeLast, u"yMMMMd"_s);
+}
+
+SheetPeriod SheetDialogState::period() const
+{
+    switch (m_choice) {
+    case Choice::Ledger:
+        break;
+    case Choice::FiscalYear:
+        return SheetPeriod::fiscalYear(m_ledger.first);
+    case Choice::Range:
+        return SheetPeriod::range(m_rangeFirst, m_rangeLast);
+    }
+    return m_ledger;
+}
+
+void SheetDialogState::setLandscape(bool landscape)
+{
+    if (landscape == m_landscape || writing()) {
+        return;
+    }
+    m_landscape = landscape;
+    Q_EMIT changed();
+}
+
+void SheetDialogState::setPrinter(const QString &name)
+{
+    if (name == m_printer || writing()) {
+        return;
+    }
+    m_printer = name;
+    Q_EMIT changed();
+}
+
+QString SheetDialogState::progressText() const
+{
+    return u"পৃষ্ঠা তৈরি হচ্ছে… "_s + BengaliFormat::count(qint64(m_progress * 100)) + u'%';
+}
+
+QString SheetDialogState::suggestedName() const
+{
+    QString name = u"ক্যাশবই "_s + period().words() + u".pdf"_s;
+    // Characters some file systems refuse, and the commas of a day's name.
+    for (const QChar c : { u'/', u'\\', u':', u',' }) {
+        name.remove(c);
+    }
+    return name;
+}
+
+QUrl SheetDialogState::suggestedFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QUrl SheetDialogState::suggestedFile() const
+{
+    return QUrl::fromLocalFile(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggestedName()));
+}
+
+void SheetDialogState::updateCount()
+{
+    const SheetPeriod chosen = period();
+    try {
+        const CashTotals totals = CashTotals::calculateDays(m_entries, chosen.first, chosen.last);
+        m_countText = BengaliFormat::count(qint64(totals.periodEntries.size())) + u"টি এন্ট্রি"_s;
+        m_errorText.clear();
+    } catch (...) {
+        m_countText.clear();
+        m_errorText = failureText(std::current_exception());
+    }
+}
+
+void SheetDialogState::savePdf()
+{
+    if (writing()) {
+        return;
+    }
+    if (pathChooser()) {
+        const QString path = pathChooser()(suggestedName());
+        if (!path.isEmpty()) {
+            saveTo(QUrl::fromLocalFile(path));
+        }
+        return;
+    }
+    Q_EMIT pathWanted();
+}
+
+void SheetDialogState::saveTo(const QUrl &file)
+{
+    if (writing()) {
+        return;
+    }
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    auto saveFile = std::make_unique<QSaveFile>(path);
+    // Only ever the temporary file next to the target, renamed over it at the end.
+    saveFile->setDirectWriteFallback(false);
+    if (path.isEmpty() || !saveFile->open(QIODevice::WriteOnly)) {
+        m_statusText.clear();
+        m_errorText = u"ফাইলটি লেখা যায়নি: "_s + saveFile->errorString();
+        Q_EMIT changed();
+        return;
+    }
+    start(std::move(saveFile));
+}
+
+void SheetDialogState::print()
+{
+    if (writing()) {
+        return;
+    }
+    if (m_printer.isEmpty()) {
+        m_statusText.clear();
+        m_errorText = u"কোনো প্রিন্টার পাওয়া যায়নি"_s;
+        Q_EMIT changed();
+        return;
+    }
+    start(nullptr);
+}
+
+void SheetDialogState::cancel()
+{
+    if (m_job) {
+        m_job->cancelled = true;
+    }
+}
+
+void SheetDialogState::start(std::unique_ptr<QSaveFile> file)
+{
+    auto job = std::make_shared<Job>();
+    job->printing = file == nullptr;
+    job->target = file ? file->fileName() : m_printer;
+    m_file = std::move(file);
+    m_job = job;
+    m_progress = 0;
+    m_statusText.clear();
+    m_errorText.clear();
+
+    SheetOptions options { period(), m_userName, QDateTime::currentDateTimeUtc(),
+        m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait };
+    QIODevice *device = m_file.get();
+    // The worker tells the dialog each whole percent done, through its event loop.
+    auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {
+        job->done = done;
+        job->total = total;
+        const int percent = total > 0 ? int(done * 100 / total) : 0;
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_job) {
+                        m_progress = double(m_job->done) / double(std::max<qint64>(1, m_job->total));
+                        Q_EMIT progressChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return !job->cancelled;
+    };
+    m_thread = QThread::create([job, entries = m_entries, options, device, progress]() mutable {
+        try {
+            SheetWriter writer(entries, options);
+            if (device) {
+                QPdfWriter pdf(device);
+                pdf.setResolution(300);
+                pdf.setTitle(u"ক্যাশবই"_s);
+                pdf.setCreator(u"Velmora"_s);
+                job->result = writer.paint(pdf, progress);
+                if (job->result != SheetWriter::Result::Written && !job->cancelled) {
+                    job->failure = u"ফাইলটি লেখা যায়নি"_s;
+                }
+            } else {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setPrinterName(job->target);
+                printer.setDocName(u"ক্যাশবই"_s);
+                printer.setCreator(u"Velmora"_s);
+                // A cancelled print is aborted before the painter ends, so
+                // that the printer receives nothing.
+                job->result = writer.paint(printer, [&](qint64 done, qint64 total) {
+                    if (!progress(done, total)) {
+                        printer.abort();
+                        return false;
+                    }
+                    return true;
+                });
+                if (!job->cancelled
+                    && (job->result != SheetWriter::Result::Written || printer.printerState() == QPrinter::Error)) {
+                    job->failure = u"প্রিন্টারে পাঠানো যায়নি"_s;
+                }
+            }
+        } catch (...) {
+            job->failure = failureText(std::current_exception());
+        }
+    });
+    connect(m_thread, &QThread::finished, this, &SheetDialogState::finishJob);
+    m_thread->start();
+    Q_EMIT changed();
+    Q_EMIT progressChanged();
+}
+
+void SheetDialogState::finishJob()
+{
+    if (!m_thread || m_thread->isRunning()) {
+        return;
+    }
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    const std::shared_ptr<Job> job = std::exchange(m_job, nullptr);
+    std::unique_ptr<QSaveFile> file = std::move(m_file);
+
+    if (job->cancelled) {
+        if (file) {
+            file->cancelWriting();
+        }
+        m_statusText = job->printing ? u"প্রিন্ট বাতিল করা হয়েছে"_s : u"বাতিল করা হয়েছে, কোনো ফাইল লেখা হয়নি"_s;
+    } else if (!job->failure.isEmpty()) {
+        if (file) {
+            file->cancelWriting();
+        }
+        m_errorText = job->failure;
+    } else if (file && !file->commit()) {
+        m_errorText = u"ফাইলটি লেখা যায়নি: "_s + file->errorString();
+    } else if (file) {
+        m_progress = 1;
+        m_statusText = u"পিডিএফ সংরক্ষিত হয়েছে: "_s + QDir::toNativeSeparators(job->target);
+    } else {
+        m_progress = 1;
+        m_statusText = u"প্রিন্টারে পাঠানো হয়েছে: "_s + job->target;
+    }
+    Q_EMIT changed();
+    Q_EMIT progressChanged();
+    Q_EMIT jobFinished();
+}

@@ -1,0 +1,264 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+// The cash sheet dialog: the period, the page's orientation, the printer, and
+// saving the sheet as a PDF file or printing it, with the progress while it is
+// written. Draws its SheetDialogState.
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Velmora
+import QtQuick.Templates as T
+
+AppDialog {
+    id: dialog
+
+    required property SheetDialogState dialogState
+    /// The same period is to be exported to a spreadsheet (or a file imported).
+    signal exchangeRequested()
+
+    objectName: "sheetDialog"
+    title: "ক্যাশবই প্রিন্ট / পিডিএফ"
+    width: Math.min(parent ? parent.width - 48 : 560, 560)
+    // While the sheet is written only the cancel button stops it.
+    closePolicy: dialogState.writing ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
+    onOpened: saveButton.forceActiveFocus(Qt.TabFocusReason)
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 12
+
+        CaptionText {
+            text: "সময়কাল"
+            font.pixelSize: Theme.labelLarge
+            color: Theme.onSurfaceVariant
+        }
+        Flow {
+            objectName: "sheetPeriodChoices"
+            Layout.fillWidth: true
+            spacing: 8
+            enabled: !dialog.dialogState.writing
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "সময়কাল"
+
+            Repeater {
+                model: [{ choice: SheetDialogState.Ledger, name: "ledger", label: "লেজারের সময়কাল" },
+                        { choice: SheetDialogState.FiscalYear, name: "fiscalYear", label: dialog.dialogState.fiscalYearText },
+                        { choice: SheetDialogState.Range, name: "range", label: "নির্দিষ্ট তারিখ থেকে তারিখ" }]
+                ChoiceChip {
+                    required property var modelData
+                    objectName: "sheetChoice_" + modelData.name
+                    text: modelData.label
+                    selected: dialog.dialogState.choice === modelData.choice
+                    onClicked: dialog.dialogState.choice = modelData.choice
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "sheetRange"
+            visible: dialog.dialogState.choice === SheetDialogState.Range
+            Layout.fillWidth: true
+            spacing: 8
+            enabled: !dialog.dialogState.writing
+
+            AppButton {
+                objectName: "sheetRangeFirst"
+                kind: "outlined"
+                iconText: Icons.calendarToday
+                text: "শুরু: " + dialog.dialogState.rangeFirstText
+                onClicked: firstPicker.openAt(dialog.dialogState.rangeFirst)
+            }
+            AppButton {
+                objectName: "sheetRangeLast"
+                kind: "outlined"
+                iconText: Icons.calendarToday
+                text: "শেষ: " + dialog.dialogState.rangeLastText
+                onClicked: lastPicker.openAt(dialog.dialogState.rangeLast)
+            }
+        }
+
+        DataText {
+            objectName: "sheetPeriodText"
+            Layout.fillWidth: true
+            text: dialog.dialogState.periodText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.titleMedium
+            font.bold: true
+        }
+        NoteText {
+            objectName: "sheetCountText"
+            Layout.fillWidth: true
+            text: dialog.dialogState.countText
+        }
+
+        CaptionText {
+            Layout.topMargin: 4
+            text: "পাতার দিক"
+            font.pixelSize: Theme.labelLarge
+            color: Theme.onSurfaceVariant
+        }
+        Flow {
+            objectName: "sheetOrientation"
+            Layout.fillWidth: true
+            spacing: 8
+            enabled: !dialog.dialogState.writing
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "পাতার দিক"
+
+            ChoiceChip {
+                objectName: "sheetPortrait"
+                text: "লম্বালম্বি (পোর্ট্রেট)"
+                selected: !dialog.dialogState.landscape
+                onClicked: dialog.dialogState.landscape = false
+            }
+            ChoiceChip {
+                objectName: "sheetLandscape"
+                text: "আড়াআড়ি (ল্যান্ডস্কেপ)"
+                selected: dialog.dialogState.landscape
+                onClicked: dialog.dialogState.landscape = true
+            }
+        }
+
+        AppDropDown {
+            objectName: "sheetPrinter"
+            visible: dialog.dialogState.printers.length > 0
+            enabled: !dialog.dialogState.writing
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            label: "প্রিন্টার"
+            labelBackground: Theme.surfaceContainerHigh
+            model: dialog.dialogState.printers
+            value: dialog.dialogState.printer
+            onChosen: (value) => dialog.dialogState.printer = value
+        }
+        // The same period for the auditor's spreadsheet, and an import for an administrator.
+        AppButton {
+            objectName: "sheetExchange"
+            kind: "outlined"
+            enabled: !dialog.dialogState.writing
+            text: "CSV / এক্সেল: এক্সপোর্ট ও ইমপোর্ট"
+            onClicked: dialog.exchangeRequested()
+        }
+        NoteText {
+            objectName: "sheetNoPrinter"
+            visible: dialog.dialogState.printers.length === 0
+            Layout.fillWidth: true
+            text: "কোনো প্রিন্টার পাওয়া যায়নি; পিডিএফ সংরক্ষণ করে পরে প্রিন্ট করতে পারেন।"
+        }
+
+        // The progress of the sheet being written, and its cancel button.
+        RowLayout {
+            objectName: "sheetProgressRow"
+            visible: dialog.dialogState.writing
+            Layout.fillWidth: true
+            spacing: 12
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                AppText {
+                    objectName: "sheetProgressText"
+                    text: dialog.dialogState.progressText
+                    color: Theme.onSurfaceVariant
+                }
+                Rectangle {
+                    objectName: "sheetProgress"
+                    Layout.fillWidth: true
+                    implicitHeight: 4
+                    color: Theme.surfaceContainerHighest
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: "পৃষ্ঠা তৈরি হচ্ছে…"
+                    Rectangle {
+                        height: parent.height
+                        width: parent.width * dialog.dialogState.progress
+                        color: Theme.primary
+                    }
+                }
+            }
+            AppButton {
+                objectName: "sheetCancel"
+                kind: "text"
+                text: "বাতিল করুন"
+                onClicked: dialog.dialogState.cancel()
+            }
+        }
+
+        AppText {
+            objectName: "sheetStatus"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.dialogState.statusText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        ErrorText {
+            objectName: "sheetError"
+            Layout.fillWidth: true
+            text: dialog.dialogState.errorText
+            textFormat: Text.PlainText
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        implicitWidth: buttons.implicitWidth + 48
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            spacing: 8
+            AppButton {
+                objectName: "sheetClose"
+                kind: "text"
+                text: "বন্ধ করুন"
+                enabled: !dialog.dialogState.writing
+                onClicked: dialog.closeWith(false)
+            }
+            AppButton {
+                objectName: "sheetPrint"
+                kind: "outlined"
+                iconText: Icons.print
+                text: "প্রিন্ট করুন"
+                enabled: !dialog.dialogState.writing && dialog.dialogState.printers.length > 0
+                onClicked: dialog.dialogState.print()
+            }
+            AppButton {
+                id: saveButton
+                objectName: "sheetSave"
+                kind: "filled"
+                iconText: Icons.pictureAsPdf
+                text: "পিডিএফ সংরক্ষণ করুন"
+                enabled: !dialog.dialogState.writing
+                onClicked: dialog.dialogState.savePdf()
+            }
+        }
+    }
+
+    DatePicker {
+        id: firstPicker
+        objectName: "sheetFirstPicker"
+        onPicked: dialog.dialogState.rangeFirst = state.selected
+    }
+    DatePicker {
+        id: lastPicker
+        objectName: "sheetLastPicker"
+        onPicked: dialog.dialogState.rangeLast = state.selected
+    }
+
+    FileDialog {
+        id: fileDialog
+        title: "পিডিএফ কোথায় সংরক্ষণ করবেন"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["পিডিএফ ফাইল (*.pdf)"]
+        defaultSuffix: "pdf"
+        currentFolder: dialog.dialogState.suggestedFolder
+        selectedFile: dialog.dialogState.suggestedFile
+        onAccepted: dialog.dialogState.saveTo(selectedFile)
+    }
+    Connections {
+        target: dialog.dialogState
+        function onPathWanted() { fileDialog.open() }
+    }
+}
