@@ -54,6 +54,14 @@ struct ServerState
     /// False when it was shed meanwhile (then it must end).
     bool established(Connection *connection);
     void release(Connection *connection);
+    /// A reply carrying the entry list begins. When `limits.maxListReplies`
+    /// are being written already, the one written longest gives up its
+    /// place: returned (with its client's address in `peer`) for the caller
+    /// to close.
+    std::weak_ptr<Connection> listReplyBegins(Connection *connection, std::string &peer);
+    /// The list reply has ended, sent or not. When the last of many has
+    /// ended, the memory they held is given back to the system.
+    void listReplyEnds(Connection *connection);
     std::size_t openConnections();
     std::vector<std::shared_ptr<Connection>> liveConnections();
 
@@ -80,6 +88,9 @@ struct ServerState
     std::unordered_map<Connection *, Tracked> live;
     std::list<Connection *> silent;
     std::list<Connection *> handshaking;
+    std::list<Connection *> listReplies; // being written, oldest first
+    std::unordered_map<Connection *, std::list<Connection *>::iterator> listReplyOf;
+    std::size_t listRepliesPeak = 0; // since the memory was last given back
 
     WorkerPool workers;
     WorkerPool passwordWorkers; // the requests that hash a password
