@@ -141,7 +141,8 @@ bool ServerState::established(Connection *connection)
 
 void ServerState::release(Connection *connection)
 {
-    listReplyEnds(connection);
+    // Also as the I/O context ends at a stop: then nothing may be posted to it.
+    listReplyEnds(connection, false);
     std::lock_guard lock(connectionsMutex);
     auto it = live.find(connection);
     if (it == live.end()) {
@@ -179,7 +180,7 @@ std::weak_ptr<Connection> ServerState::listReplyBegins(Connection *connection, s
     return victim;
 }
 
-void ServerState::listReplyEnds(Connection *connection)
+void ServerState::listReplyEnds(Connection *connection, bool giveBack)
 {
     {
         std::lock_guard lock(connectionsMutex);
@@ -189,14 +190,22 @@ void ServerState::listReplyEnds(Connection *connection)
         }
         listReplies.erase(it->second);
         listReplyOf.erase(it);
-        // After many replies at once, the allocator keeps their freed pages
-        // unless told to give them back.
-        if (!listReplies.empty() || listRepliesPeak < 16) {
+        if (!giveBack || !listReplies.empty() || listRepliesPeak < 16) {
             return;
         }
         listRepliesPeak = 0;
     }
-    malloc_trim(0);
+    // After many replies at once, the allocator keeps their freed pages
+    // unless told to give them back: a second later, when the connections
+    // that held them have ended as well.
+    net::post(trimStrand, [this] {
+        trimTimer.expires_after(std::chrono::seconds(1));
+        trimTimer.async_wait([](boost::system::error_code error) {
+            if (!error) {
+                malloc_trim(0);
+            }
+        });
+    });
 }
 
 std::size_t ServerState::openConnections()

@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
@@ -28,7 +29,8 @@ class Connection;
 
 /// What the listener and every connection share: the limits, the service and
 /// its worker pool, the current TLS context and the table of open
-/// connections. Outlives every connection (the I/O context is its last member).
+/// connections. Outlives every connection (the I/O context is its last
+/// member but for the timer that runs on it).
 struct ServerState
 {
     ServerState(CashService &service, const HttpLimits &limits);
@@ -60,8 +62,8 @@ struct ServerState
     /// to close.
     std::weak_ptr<Connection> listReplyBegins(Connection *connection, std::string &peer);
     /// The list reply has ended, sent or not. When the last of many has
-    /// ended, the memory they held is given back to the system.
-    void listReplyEnds(Connection *connection);
+    /// ended, and `giveBack`, the memory they held is given back to the system.
+    void listReplyEnds(Connection *connection, bool giveBack = true);
     std::size_t openConnections();
     std::vector<std::shared_ptr<Connection>> liveConnections();
 
@@ -95,6 +97,10 @@ struct ServerState
     WorkerPool workers;
     WorkerPool passwordWorkers; // the requests that hash a password
     boost::asio::io_context io;
+    // Gives freed memory back a moment after the last of many list replies
+    // has ended, once their connections are gone too.
+    boost::asio::strand<boost::asio::io_context::executor_type> trimStrand { io.get_executor() };
+    boost::asio::steady_timer trimTimer { trimStrand };
 };
 
 /// One line on standard error.
