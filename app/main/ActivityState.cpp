@@ -3,10 +3,10 @@
 
 #include "ActivityState.h"
 
-#include "format/BengaliFormat.h"
 #include "CashHomeState.h"
 #include "HistoryDialogState.h"
 #include "cash_api/Records.h"
+#include "format/BengaliFormat.h"
 #include "format/Format.h"
 #include "protocol/Wire.h"
 
@@ -80,7 +80,7 @@ QVariantList ActivityState::userOptions() const
 {
     QVariantList options { QVariantMap { { u"text"_s, u"সবাই"_s }, { u"value"_s, QString() } } };
     if (m_home) {
-        for (const Record &account : m_home->accountList()) {
+        for (const Record &account : m_home->accounts()->accountList()) {
             const QString name = Records::text(account, Key::username);
             options.append(QVariantMap { { u"text"_s, name }, { u"value"_s, name } });
         }

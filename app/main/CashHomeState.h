@@ -3,13 +3,12 @@
 
 #pragma once
 
-#include "AccountDialogState.h"
-#include "ConfirmDialogState.h"
-#include "EntryDialogState.h"
+#include "AccountPanelState.h"
+#include "EntryActions.h"
 #include "EntryListModel.h"
-#include "HistoryDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
+#include "SessionState.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
@@ -34,8 +33,8 @@ class CashHomeState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString usernameInput READ usernameInput WRITE setUsernameInput NOTIFY usernameInputChanged)
-    Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
+    /// The service client, the sign-in inputs, and what the session allows.
+    Q_PROPERTY(SessionState *session READ session CONSTANT)
     Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
     // Changed only through the ledger's operations below: a chip choice goes
     // through run, a step never passes today.
@@ -43,18 +42,15 @@ class CashHomeState : public QObject
     Q_PROPERTY(Period period READ period NOTIFY anchorChanged)
     Q_PROPERTY(LedgerPanelState *ledger READ ledger CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString signInLabel READ signInLabel NOTIFY busyChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY listsChanged)
-    Q_PROPERTY(int accountCount READ accountCount NOTIFY listsChanged)
-    /// The accounts view's cards, each {username, details, switchShown, switchLabel}.
-    Q_PROPERTY(QVariantList accountCards READ accountCards NOTIFY listsChanged)
+    /// What an entry card and the new-entry buttons do.
+    Q_PROPERTY(EntryActions *entryActions READ entryActions CONSTANT)
+    /// The accounts view: the account list, its cards and the account dialog.
+    Q_PROPERTY(AccountPanelState *accounts READ accounts CONSTANT)
 
     // The screen: the view and what the session allows, read from the service
     // client at every rebuild.
     Q_PROPERTY(View view READ view NOTIFY screenChanged)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY screenChanged)
-    Q_PROPERTY(bool admin READ admin NOTIFY screenChanged)
-    Q_PROPERTY(bool forcedChange READ forcedChange NOTIFY screenChanged)
     Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY screenChanged)
     Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY screenChanged)
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
@@ -62,9 +58,6 @@ class CashHomeState : public QObject
 
     /// The review view's list: the pending and rejected entries, in list order.
     Q_PROPERTY(EntryListModel *reviewList READ reviewList CONSTANT)
-
-    /// The open account dialog, or null.
-    Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
     /// The views of the signed-in screen, one per button of the view row.
@@ -82,18 +75,9 @@ public:
     explicit CashHomeState(QObject *parent = nullptr);
     ~CashHomeState() override;
 
-    /// The service origin a new controller's client talks to. The build setting
-    /// by default; tests point it at their loopback service.
-    static void setDefaultOrigin(const QString &origin);
-    [[nodiscard]] static QString defaultOrigin();
-
-    /// The service client, made with a new HTTP client the first time it is read.
-    CashApi *api();
-
-    [[nodiscard]] QString usernameInput() const { return m_usernameInput; }
-    void setUsernameInput(const QString &text);
-    [[nodiscard]] QString passwordInput() const { return m_passwordInput; }
-    void setPasswordInput(const QString &text);
+    /// The service client, made by the session the first time it is read.
+    CashApi *api() { return m_session->api(); }
+    [[nodiscard]] SessionState *session() const { return m_session; }
     [[nodiscard]] QString searchInput() const { return m_searchInput; }
     void setSearchInput(const QString &text);
     [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
@@ -102,14 +86,12 @@ public:
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] View view() const { return m_view; }
     [[nodiscard]] const EntryList &entryList() const { return m_entryList; }
-    [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
     [[nodiscard]] int entryCount() const { return int(m_entryList.size()); }
-    [[nodiscard]] int accountCount() const { return int(m_accountList.size()); }
     [[nodiscard]] bool busy() const { return m_busy; }
 
-    [[nodiscard]] bool signedIn();
-    [[nodiscard]] bool admin();
-    [[nodiscard]] bool forcedChange();
+    [[nodiscard]] bool signedIn() { return m_session->signedIn(); }
+    [[nodiscard]] bool admin() { return m_session->admin(); }
+    [[nodiscard]] bool forcedChange() { return m_session->forcedChange(); }
 
     [[nodiscard]] bool viewRowShown();
     /// The view row's buttons in order, each {view, name, label, icon, bold}.
@@ -117,9 +99,8 @@ public:
     [[nodiscard]] bool bottomBarShown();
     /// The panel the panel area shows.
     [[nodiscard]] View panel();
-    [[nodiscard]] QString signInLabel() const;
-    [[nodiscard]] QVariantList accountCards() const;
-    [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
+    [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
+    [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
     [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
@@ -132,8 +113,6 @@ public:
     /// and stores both lists together. Fails with the failure of a fetch.
     QCoro::Task<> refresh();
 
-    Q_INVOKABLE void login();
-    Q_INVOKABLE void signOut();
     Q_INVOKABLE void nav(CashHomeState::View view);
     /// A period chip, through run: the new period shows
     /// at once from the list held, then the list is fetched again. Dropped while busy.
@@ -143,46 +122,13 @@ public:
     Q_INVOKABLE void shift(int step);
     /// The date picker's choice becomes the anchor, as picked.
     Q_INVOKABLE void pickDay(QDate day);
-    /// Opens the entry dialog: for a new entry without an argument, for the
-    /// given entry (an EntryRecord from an entry card) otherwise.
-    Q_INVOKABLE void editEntry(const QVariant &entry = QVariant());
-    /// Asks whether to delete the entry (an EntryRecord from an entry card);
-    /// once confirmed sends "delete" and fetches the list again, through run.
-    Q_INVOKABLE void deleteEntry(const QVariant &entry);
-    /// Asks whether to approve (true) or reject (false) the expense, a rejection
-    /// with an optional reason; once confirmed sends "approve" or "reject" and
-    /// fetches the list again, through run.
-    Q_INVOKABLE void decide(const QVariant &entry, bool approve);
-    /// Opens the history dialog of the entry (an EntryRecord from an entry card)
-    /// and fetches its history. Not run: it changes nothing, so it works while busy.
-    Q_INVOKABLE void showHistory(const QVariant &entry);
-    /// The same as a task that ends when the dialog has closed.
-    QCoro::Task<> showHistoryTask(Record entry);
-    /// Opens the account dialog; after a creation fetches the account list again.
-    Q_INVOKABLE void createAccount();
-    /// Switches the accountant of the card at `index` on or off, without asking,
-    /// and fetches the account list again.
-    Q_INVOKABLE void switchAccount(int index);
-    /// Gives a password panel that came on screen the service client and the
-    /// follow-up of a successful change.
-    Q_INVOKABLE void passwordPanel(PasswordPanelState *panel);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
     /// The same actions as tasks, for callers that wait for them (tests, the
     /// screenshot tool). Each completes without failure, as run does.
-    QCoro::Task<> loginTask();
-    QCoro::Task<> signOutTask();
     QCoro::Task<> navTask(View view);
     QCoro::Task<> choosePeriodTask(Period period);
-    /// Opens the entry dialog and waits for it to close; after a successful
-    /// save the list is fetched again through run. Not itself run: the
-    /// controller is not busy while the dialog is open.
-    QCoro::Task<> editEntryTask(std::optional<Record> entry);
-    QCoro::Task<> deleteEntryTask(Record entry);
-    QCoro::Task<> decideTask(Record entry, bool approve);
-    QCoro::Task<> createAccountTask();
-    QCoro::Task<> switchAccountTask(int index);
 
 Q_SIGNALS:
     // Emitted by a rebuild for each concern that changed since the last one.
@@ -193,52 +139,33 @@ Q_SIGNALS:
     void anchorChanged();
     /// The entry list or the account list was replaced.
     void listsChanged();
-    void usernameInputChanged();
-    void passwordInputChanged();
     void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
-    /// The entry dialog is to be shown for `dialog`, which the controller owns
-    /// until the dialog reports that it closed.
-    void entryDialogOpened(EntryDialogState *dialog);
-    void accountDialogChanged();
-    /// A confirmation is to be shown for `dialog`, which the controller owns
-    /// until the dialog reports that it closed.
-    void confirmDialogOpened(ConfirmDialogState *dialog);
-    /// The history dialog is to be shown for `dialog`, which the controller
-    /// owns until the dialog reports that it closed.
-    void historyDialogOpened(HistoryDialogState *dialog);
+
+public:
+    /// Shows what changed since the last rebuild and signals each concern
+    /// that did. The fixed points where the screen follows the state.
+    void rebuild();
+    /// False once disposed: an action that finishes afterwards touches nothing.
+    [[nodiscard]] bool alive() const { return !m_session->disposed(); }
+    /// The view the next rebuild shows.
+    void setView(View view) { m_view = view; }
+    /// Empties the entry and account lists; the next rebuild shows them empty.
+    void clearLists();
 
 private:
-    void rebuild();
     /// Works the ledger out again when its inputs changed since the last time.
     void updateLedger();
     /// Picks the review list out of the entry list again when that was replaced.
     void updateReview();
-    /// After a successful password change (the panel has dropped the session):
-    /// empties both lists, returns to the ledger view and says so. Reached only
-    /// through the follow-up that passwordPanel() hands to the panel.
-    void passwordChanged();
-    /// Shows the confirmation and waits for it to close. The reason typed when
-    /// it was confirmed, or nothing when it was not.
-    QCoro::Task<std::optional<QString>> confirm(ConfirmDialogState *dialog);
-    /// The action of a confirmed change: sends `body` to `endpoint`, then refresh.
-    std::function<QCoro::Task<>()> changeAndRefresh(const char *endpoint, Json body);
-    /// Fetches the account list and stores it.
-    QCoro::Task<> fetchAccounts();
-    [[nodiscard]] bool alive() const { return !m_disposed; }
-
-    QPointer<CashApi> m_api;
-    QString m_usernameInput;
-    QString m_passwordInput;
+    SessionState *m_session;
     QString m_searchInput;
     QDate m_selectedDay;
     Period m_period = Period::Day;
     View m_view = View::Ledger;
     EntryList m_entryList;
-    RecordList m_accountList;
     bool m_busy = false;
-    bool m_disposed = false;
     LedgerPanelState *m_ledger;
     // The inputs the ledger was last worked out from.
     EntryList m_ledgerEntries;
@@ -256,10 +183,10 @@ private:
         QDate selectedDay;
         Period period = Period::Day;
         EntryList entries;
-        RecordList accounts;
     };
     Shown m_shown;
-    QPointer<AccountDialogState> m_accountDialog;
+    AccountPanelState *m_accounts;
+    EntryActions *m_entryActions;
     EntryListModel *m_reviewList;
     EntryList m_reviewEntries;
 };

@@ -25,7 +25,7 @@ protected:
     {
         m_server = std::make_unique<HttpsTestServer>();
         m_script = std::make_unique<ServiceScript>(*m_server);
-        CashHomeState::setDefaultOrigin(m_server->origin());
+        SessionState::setDefaultOrigin(m_server->origin());
         m_home = std::make_unique<CashHomeState>();
     }
     void stopController()
@@ -41,10 +41,10 @@ protected:
     {
         m_script->reply("login", 200, ServiceScript::user(role));
         m_script->reply("entries", 200, entries);
-        m_home->setUsernameInput(QStringLiteral("rahim"));
-        m_home->setPasswordInput(QStringLiteral("secret"));
-        awaitTask(m_home->loginTask());
-        if (!m_home->signedIn()) {
+        m_home->session()->setUsernameInput(QStringLiteral("rahim"));
+        m_home->session()->setPasswordInput(QStringLiteral("secret"));
+        awaitTask(m_home->session()->loginTask());
+        if (!m_home->session()->signedIn()) {
             return false;
         }
         m_script->clear();

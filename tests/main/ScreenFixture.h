@@ -35,7 +35,7 @@ public:
     {
         server = std::make_unique<HttpsTestServer>();
         script = std::make_unique<ServiceScript>(*server);
-        CashHomeState::setDefaultOrigin(origin.isEmpty() ? server->origin() : origin);
+        SessionState::setDefaultOrigin(origin.isEmpty() ? server->origin() : origin);
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -121,10 +121,10 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
 
     script.reply("login", 200, ServiceScript::user("accountant"));
     script.reply("entries", 200, demoBook(Protocol::bangladeshToday()));
-    home->setPasswordInput(u"secret"_s);
-    QCoro::waitFor(home->loginTask());
+    home->session()->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->session()->loginTask());
     view.resize(1280, 900);
-    if (!home->signedIn() || !shot(u"ledger-day.png"_s)) {
+    if (!home->session()->signedIn() || !shot(u"ledger-day.png"_s)) {
         return false;
     }
     scrollTo(u"expenseGroup"_s);
@@ -203,10 +203,10 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
     view.resize(1280, 800);
     script.reply("logout", 200, "{}");
-    QCoro::waitFor(home->signOutTask());
+    QCoro::waitFor(home->session()->signOutTask());
 
     script.reply("login", 200, ServiceScript::user("admin", "true"));
-    QCoro::waitFor(home->loginTask());
+    QCoro::waitFor(home->session()->loginTask());
     QTest::qWait(4500); // the snack bar of the ledger's failure closes
     QQuickItem *panelItem = visibleItem(view.contentItem(), u"panel_security"_s);
     auto *panel = panelItem ? panelItem->findChild<PasswordPanelState *>() : nullptr;
@@ -220,10 +220,10 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     if (!shot(u"password-rule-broken.png"_s)) {
         return false;
     }
-    QCoro::waitFor(home->signOutTask());
+    QCoro::waitFor(home->session()->signOutTask());
     script.reply("login", 200, ServiceScript::user("admin"));
     script.reply("entries", 200, demoBook(Protocol::bangladeshToday()));
-    QCoro::waitFor(home->loginTask());
+    QCoro::waitFor(home->session()->loginTask());
     QCoro::waitFor(home->navTask(CashHomeState::View::Security));
     if (!shot(u"password-voluntary.png"_s)) {
         return false;
@@ -263,7 +263,7 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
         R"({"version":2,"action":"reject","by":"admin","at":"2026-12-13T06:00:00Z","day":"2026-12-13","kind":"expense","title":"ক্ষুদ্র মেরামত <b>জরুরি</b>","notes":"","amount":120000,"status":"rejected","reviewer":"admin","rejection_reason":"রসিদ সংযুক্ত নেই"},)"
         R"({"version":3,"action":"edit","by":"karim","at":"2026-12-14T09:15:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"pending","reviewer":null,"rejection_reason":""},)"
         R"({"version":4,"action":"approve","by":"admin","at":"2026-12-14T10:42:00Z","day":"2026-12-14","kind":"expense","title":"ক্ষুদ্র মেরামত","notes":"রসিদসহ","amount":135050,"status":"approved","reviewer":"admin","rejection_reason":""}])");
-    home->showHistory(
+    home->entryActions()->showHistory(
         QVariant::fromValue(EntryRecord { Json { { "id", 4 }, { "version", 4 }, { "title", "ক্ষুদ্র মেরামত" } } }));
     QTest::qWait(800);
     if (!shot(u"history-dialog.png"_s)) {
@@ -273,9 +273,9 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
         QMetaObject::invokeMethod(close, "clicked");
     }
     QTest::qWait(500);
-    home->createAccount();
+    home->accounts()->createAccount();
     QTest::qWait(300);
-    AccountDialogState *dialog = home->accountDialog();
+    AccountDialogState *dialog = home->accounts()->accountDialog();
     if (!dialog) {
         return false;
     }
@@ -354,7 +354,7 @@ int main(int argc, char **argv)
     HttpsTestServer::trustTestCa();
     HttpsTestServer server;
     ServiceScript script(server);
-    CashHomeState::setDefaultOrigin(server.origin());
+    SessionState::setDefaultOrigin(server.origin());
 
     QQuickView view;
     view.engine()->addImportPath(u"qrc:/qt/qml"_s);
@@ -379,20 +379,20 @@ int main(int argc, char **argv)
     if (!home) {
         return 1;
     }
-    home->setUsernameInput(u"rahim"_s);
-    home->setPasswordInput(u"wrong password"_s);
+    home->session()->setUsernameInput(u"rahim"_s);
+    home->session()->setPasswordInput(u"wrong password"_s);
     script.reply("login", 401, R"({"error":"ইউজারনেম বা পাসওয়ার্ড ভুল।"})");
-    QCoro::waitFor(home->loginTask());
+    QCoro::waitFor(home->session()->loginTask());
     if (!save(view, out.filePath(u"sign-in-refused.png"_s))) {
         return 1;
     }
 
     script.reply("login", 200, ServiceScript::user("admin"));
     script.reply("entries", 200, ServiceScript::twoEntries);
-    home->setPasswordInput(u"secret"_s);
-    QCoro::waitFor(home->loginTask());
+    home->session()->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->session()->loginTask());
     QTest::qWait(4500); // the snack bar of the refused sign-in closes
-    if (!home->signedIn() || !save(view, out.filePath(u"signed-in.png"_s))) {
+    if (!home->session()->signedIn() || !save(view, out.filePath(u"signed-in.png"_s))) {
         return 1;
     }
 
@@ -406,23 +406,23 @@ int main(int argc, char **argv)
     // Signing in again, slowly, with a temporary password: the busy form, then
     // the forced change.
     script.reply("logout", 200, "{}");
-    QCoro::waitFor(home->signOutTask());
+    QCoro::waitFor(home->session()->signOutTask());
     TestReply slow = TestReply::json(200, ServiceScript::user("accountant", "true"));
     slow.delay = std::chrono::milliseconds(3000);
     script.reply("login", slow);
-    home->setPasswordInput(u"temporary-pass"_s);
-    auto signingIn = home->loginTask();
+    home->session()->setPasswordInput(u"temporary-pass"_s);
+    auto signingIn = home->session()->loginTask();
     if (!save(view, out.filePath(u"sign-in-busy.png"_s))) {
         return 1;
     }
     QCoro::waitFor(std::move(signingIn));
-    if (!home->forcedChange() || !save(view, out.filePath(u"forced-change.png"_s))) {
+    if (!home->session()->forcedChange() || !save(view, out.filePath(u"forced-change.png"_s))) {
         return 1;
     }
 
     // A short window: the sign-in card scrolls; the password shown in clear,
     // with the show/hide button's tooltip under the pointer.
-    QCoro::waitFor(home->signOutTask());
+    QCoro::waitFor(home->session()->signOutTask());
     view.resize(480, 420);
     QTest::qWait(300);
     QQuickItem *toggle = visibleItem(view.contentItem(), u"passwordFieldToggle"_s);

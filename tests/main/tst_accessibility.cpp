@@ -115,10 +115,10 @@ private:
     {
         m_script->reply("login", 200, ServiceScript::user(role, mustChange));
         m_script->reply("entries", 200, entries);
-        home()->setUsernameInput(u"rahim"_s);
-        home()->setProperty("passwordInput", u"secret"_s);
-        home()->login();
-        QTRY_VERIFY(home()->signedIn() && !home()->busy());
+        home()->session()->setUsernameInput(u"rahim"_s);
+        home()->session()->setProperty("passwordInput", u"secret"_s);
+        home()->session()->login();
+        QTRY_VERIFY(home()->session()->signedIn() && !home()->busy());
     }
 
 private Q_SLOTS:
@@ -128,7 +128,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<HttpsTestServer>();
         m_script = std::make_unique<ServiceScript>(*m_server);
-        CashHomeState::setDefaultOrigin(m_server->origin());
+        SessionState::setDefaultOrigin(m_server->origin());
         EngineProject project;
         project.modulePath = APP_MODULE_PATH;
         m_window = std::make_unique<EngineWindow>(std::move(project));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         for (const char c : { 'r', 'a', 'h', 'i', 'm' }) {
             QTest::keyClick(view(), c);
         }
-        QCOMPARE(home()->usernameInput(), u"rahim"_s);
+        QCOMPARE(home()->session()->usernameInput(), u"rahim"_s);
 
         // The show/hide button is a toggle: by its toggle action, then by a press.
         QAccessibleInterface *toggle = named(u"পাসওয়ার্ড দেখুন"_s, QAccessible::Button);

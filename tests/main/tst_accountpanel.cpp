@@ -178,7 +178,7 @@ private Q_SLOTS:
     {
         openAccounts(karimOn);
         openDialog();
-        AccountDialogState *dialog = m_screen.home()->accountDialog();
+        AccountDialogState *dialog = m_screen.home()->accounts()->accountDialog();
         QVERIFY(dialog);
         dialog->setRole(u"admin"_s);
         QTRY_COMPARE(m_screen.find(u"roleBox"_s)->property("displayText").toString(), u"অ্যাডমিন"_s);

@@ -37,14 +37,14 @@ private:
         m_view->engine()->addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(m_view->engine());
         component.setData("import QtQuick\nimport Velmora\nItem { width: 600; height: 300\n"
-                          "property var tile; property var entry; property CashHomeState home; property bool review\n"
-                          "EntryCard { width: 600; tile: parent.tile; entry: parent.entry; home: parent.home;"
+                          "property var tile; property var entry; property EntryActions actions; property bool review\n"
+                          "EntryCard { width: 600; tile: parent.tile; entry: parent.entry; actions: parent.actions;"
                           " review: parent.review } }",
             QUrl(u"qrc:/test/Card.qml"_s));
         const Record entry = Json::parse(record.toStdString());
         const QVariantMap properties { { u"tile"_s, QVariant::fromValue(EntryTile::fromRecord(entry)) },
             { u"entry"_s, QVariant::fromValue(EntryRecord { entry }) },
-            { u"home"_s, QVariant::fromValue(m_home.get()) }, { u"review"_s, review } };
+            { u"actions"_s, QVariant::fromValue(m_home->entryActions()) }, { u"review"_s, review } };
         QObject *root = component.createWithInitialProperties(properties);
         QVERIFY2(root, qPrintable(component.errorString()));
         m_view->setContent(QUrl(), &component, root);

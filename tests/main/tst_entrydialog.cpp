@@ -388,7 +388,7 @@ private Q_SLOTS:
         const QJsonObject record { { u"id"_s, 9 }, { u"version"_s, 4 }, { u"day"_s, u"2024-03-05"_s },
             { u"kind"_s, u"expense"_s }, { u"title"_s, title }, { u"notes"_s, notes }, { u"amount"_s, 5000 },
             { u"status"_s, u"pending"_s }, { u"author"_s, u"rahim"_s } };
-        home()->editEntry(QVariant::fromValue(
+        home()->entryActions()->editEntry(QVariant::fromValue(
             EntryRecord { Json::parse(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString()) }));
         QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
         QCOMPARE(m_screen.text(u"notesField"_s), notes);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         const QJsonObject record { { u"id"_s, 9 }, { u"version"_s, 4 }, { u"day"_s, u"2024-03-05"_s },
             { u"kind"_s, u"expense"_s }, { u"title"_s, QString(125, u'চ') }, { u"notes"_s, notes },
             { u"amount"_s, 5000 } };
-        home()->editEntry(QVariant::fromValue(
+        home()->entryActions()->editEntry(QVariant::fromValue(
             EntryRecord { Json::parse(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString()) }));
         QTRY_VERIFY(m_screen.shown(u"saveButton"_s));
         QCOMPARE(m_screen.text(u"notesField"_s), notes);

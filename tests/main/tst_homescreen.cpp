@@ -51,8 +51,8 @@ private Q_SLOTS:
                 QTest::keyClick(m_screen.view.get(), c);
             }
         }
-        QCOMPARE(home()->usernameInput(), u"rahim"_s);
-        QVERIFY(home()->passwordInput().isEmpty());
+        QCOMPARE(home()->session()->usernameInput(), u"rahim"_s);
+        QVERIFY(home()->session()->passwordInput().isEmpty());
     }
 
     void signInCardScrollsInAShortWindow()
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.shown(u"bottomBar"_s));
         QCOMPARE(m_screen.text(u"newEntryButton"_s), u"নতুন এন্ট্রি"_s);
         QVERIFY(m_screen.shown(u"panel_ledger"_s));
-        QCOMPARE(home()->passwordInput(), QString());
+        QCOMPARE(home()->session()->passwordInput(), QString());
 
         // Signed out again, the form shows the name as typed and an empty password.
         m_screen.script->reply("logout", 200, "{}");
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!m_screen.shown(u"progressBar"_s));
 
         // A second sign-in while the first runs is dropped.
-        home()->login();
+        home()->session()->login();
         QVERIFY(m_screen.click(u"signInButton"_s));
 
         QTRY_VERIFY(!home()->busy());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"changePasswordButton"_s));
         QTRY_VERIFY(m_screen.shown(u"passwordPanelError"_s));
         QCOMPARE(m_screen.text(u"passwordPanelError"_s), u"সেশন শেষ হয়েছে।"_s);
-        QVERIFY(!home()->signedIn());
+        QVERIFY(!home()->session()->signedIn());
         QVERIFY(m_screen.shown(u"appBody"_s));
         QVERIFY(!m_screen.shown(u"signInScreen"_s));
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.signIn("admin"));
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
         QVERIFY(m_screen.click(u"nav_accounts"_s));
-        QTRY_COMPARE(home()->accountCount(), 1);
+        QTRY_COMPARE(home()->accounts()->accountCount(), 1);
         QTRY_VERIFY(!home()->busy());
         QCOMPARE(home()->entryCount(), 2);
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"signOutButton"_s));
         QTRY_VERIFY(m_screen.shown(u"signInScreen"_s));
         QCOMPARE(home()->entryCount(), 0);
-        QCOMPARE(home()->accountCount(), 0);
+        QCOMPARE(home()->accounts()->accountCount(), 0);
         QCOMPARE(home()->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "users", "logout" }));
     }

@@ -156,7 +156,7 @@ private Q_SLOTS:
             QTRY_COMPARE(m_screen.text(u"passwordPanelError"_s), u"বর্তমান পাসওয়ার্ড ভুল।"_s);
         }
         QCOMPARE(fieldTexts(), (QStringList { current, next, repeat }));
-        QVERIFY(m_screen.home()->signedIn());
+        QVERIFY(m_screen.home()->session()->signedIn());
         QVERIFY(m_screen.enabled(u"changePasswordButton"_s));
     }
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.signIn("admin"));
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
         QVERIFY(m_screen.click(u"nav_accounts"_s));
-        QTRY_COMPARE(m_screen.home()->accountCount(), 1);
+        QTRY_COMPARE(m_screen.home()->accounts()->accountCount(), 1);
         QTRY_VERIFY(!m_screen.home()->busy());
         QVERIFY(m_screen.click(u"nav_security"_s));
         QTRY_VERIFY(m_screen.shown(u"changePasswordButton"_s));
@@ -199,10 +199,10 @@ private Q_SLOTS:
 
         QTRY_VERIFY(m_screen.shown(u"signInScreen"_s));
         QTRY_COMPARE(m_screen.text(u"snackBarText"_s), changedText);
-        QVERIFY(!m_screen.home()->signedIn());
+        QVERIFY(!m_screen.home()->session()->signedIn());
         QVERIFY(!m_screen.home()->api()->token());
         QCOMPARE(m_screen.home()->entryCount(), 0);
-        QCOMPARE(m_screen.home()->accountCount(), 0);
+        QCOMPARE(m_screen.home()->accounts()->accountCount(), 0);
         QCOMPARE(m_screen.home()->view(), CashHomeState::View::Ledger);
         QVERIFY(!m_screen.home()->busy());
         // No "logout", no fetch: the change itself ended the session.
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QCOMPARE(m_screen.text(u"passwordPanelError"_s), error);
         QCOMPARE(m_screen.find(u"passwordPanelError"_s)->property("color").value<QColor>(), QColor(0xF4, 0x43, 0x36));
         QCOMPARE(fieldTexts(), (QStringList { u"temporary pass"_s, u"new password 1"_s, u"new password 1"_s }));
-        QVERIFY(m_screen.home()->signedIn());
-        QVERIFY(m_screen.home()->forcedChange());
+        QVERIFY(m_screen.home()->session()->signedIn());
+        QVERIFY(m_screen.home()->session()->forcedChange());
         for (const QString &field : fields) {
             QVERIFY(m_screen.enabled(field));
         }
@@ -340,10 +340,10 @@ private Q_SLOTS:
     {
         CashHomeState home;
         m_screen.script->reply("login", 200, ServiceScript::user("accountant", "true"));
-        QCoro::waitFor(home.loginTask());
-        QVERIFY(home.signedIn());
+        QCoro::waitFor(home.session()->loginTask());
+        QVERIFY(home.session()->signedIn());
         PasswordPanelState panel;
-        home.passwordPanel(&panel);
+        home.session()->passwordPanel(&panel);
         panel.setNewInput(u"new password 1"_s);
         panel.setRepeatInput(u"new password 1"_s);
         m_screen.script->reply("change-password", 401, R"({"error":"আবার সাইন ইন করুন।"})");

@@ -37,24 +37,27 @@ ColumnLayout {
             iconText: Icons.personAdd
             text: "অ্যাকাউন্ট তৈরি করুন"
             enabled: !panel.home.busy
-            onClicked: panel.home.createAccount()
+            onClicked: panel.home.accounts.createAccount()
         }
     }
 
     NoteText {
         objectName: "noAccountsText"
         Layout.fillWidth: true
-        visible: panel.home.accountCount === 0
+        visible: panel.home.accounts.accountCount === 0
         text: "কোনো অ্যাকাউন্ট নেই"
         font.pixelSize: Theme.bodyLarge
     }
 
     Repeater {
-        model: panel.home.accountCards
+        model: panel.home.accounts.cards
 
         Card {
             id: card
-            required property var modelData
+            required property string username
+            required property string details
+            required property bool switchShown
+            required property string switchLabel
             required property int index
             objectName: "accountCard_" + index
             Layout.fillWidth: true
@@ -74,7 +77,7 @@ ColumnLayout {
                     objectName: "accountName_" + card.index
                     width: parent.width
                     oneLine: true
-                    text: card.modelData.username
+                    text: card.username
                     font.pixelSize: Theme.titleMedium
                     font.weight: Font.Medium
                 }
@@ -82,7 +85,7 @@ ColumnLayout {
                     objectName: "accountDetails_" + card.index
                     width: parent.width
                     oneLine: true
-                    text: card.modelData.details
+                    text: card.details
                     color: Theme.onSurfaceVariant
                 }
             }
@@ -91,11 +94,11 @@ ColumnLayout {
                 objectName: "accountSwitch_" + card.index
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: card.modelData.switchShown
+                visible: card.switchShown
                 kind: "outlined"
-                text: card.modelData.switchLabel
+                text: card.switchLabel
                 enabled: !panel.home.busy
-                onClicked: panel.home.switchAccount(card.index)
+                onClicked: panel.home.accounts.switchAccount(card.index)
             }
         }
     }

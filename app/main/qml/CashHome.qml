@@ -66,11 +66,11 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                visible: home.signedIn
+                visible: home.session.signedIn
                 kind: "text"
                 text: "সাইন আউট"
                 enabled: !home.busy
-                onClicked: home.signOut()
+                onClicked: home.session.signOut()
             }
         }
 
@@ -81,7 +81,7 @@ Item {
             anchors.top: topBar.bottom
             anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
             width: parent.width
-            sourceComponent: home.signedIn ? appBody : signInBody
+            sourceComponent: home.session.signedIn ? appBody : signInBody
         }
 
         Rectangle {
@@ -102,7 +102,7 @@ Item {
                 iconText: Icons.add
                 text: "নতুন এন্ট্রি"
                 enabled: !home.busy
-                onClicked: home.editEntry()
+                onClicked: home.entryActions.editEntry()
             }
         }
     }
@@ -125,7 +125,7 @@ Item {
     // The account dialog while the controller holds one open. A one-item model,
     // so the dialog keeps its state object until it is taken down.
     Repeater {
-        model: home.accountDialog ? [home.accountDialog] : []
+        model: home.accounts.accountDialog ? [home.accounts.accountDialog] : []
         Item {
             id: holder
             required property var modelData
@@ -148,6 +148,9 @@ Item {
     Connections {
         target: home
         function onNoticed(text) { snackBar.show(text) }
+    }
+    Connections {
+        target: home.entryActions
         function onEntryDialogOpened(dialogState) {
             const dialog = entryDialog.createObject(screen, { state: dialogState })
             dialog.finished.connect((result) => {

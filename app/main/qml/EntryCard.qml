@@ -14,14 +14,14 @@ Rectangle {
     /// What the card shows (an EntryTile) and the record it acts on (an EntryRecord).
     required property var tile
     required property var entry
-    required property CashHomeState home
+    required property EntryActions actions
     property bool review: false
     /// Whether the card is the top or bottom row of a rounded list: a tint
     /// then follows the list's corners there instead of covering them.
     property bool firstInList: false
     property bool lastInList: false
 
-    readonly property bool reviewButtonsShown: review && tile.pending && home.admin
+    readonly property bool reviewButtonsShown: review && tile.pending && actions.admin
 
     objectName: "entryCard"
     implicitHeight: column.implicitHeight + 24
@@ -119,8 +119,8 @@ Rectangle {
                 kind: "text"
                 iconText: Icons.edit
                 text: "সংশোধন"
-                enabled: !card.home.busy
-                onClicked: card.home.editEntry(card.entry)
+                enabled: !card.actions.busy
+                onClicked: card.actions.editEntry(card.entry)
             }
             AppButton {
                 objectName: "deleteButton"
@@ -128,30 +128,30 @@ Rectangle {
                 kind: "text"
                 iconText: Icons.deleteOutline
                 text: "মুছুন"
-                enabled: !card.home.busy
-                onClicked: card.home.deleteEntry(card.entry)
+                enabled: !card.actions.busy
+                onClicked: card.actions.deleteEntry(card.entry)
             }
             AppButton {
                 objectName: "approveButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
                 text: "অনুমোদন করুন"
-                enabled: !card.home.busy
-                onClicked: card.home.decide(card.entry, true)
+                enabled: !card.actions.busy
+                onClicked: card.actions.decide(card.entry, true)
             }
             AppButton {
                 objectName: "rejectButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
                 text: "বাতিল করুন"
-                enabled: !card.home.busy
-                onClicked: card.home.decide(card.entry, false)
+                enabled: !card.actions.busy
+                onClicked: card.actions.decide(card.entry, false)
             }
             IconButton {
                 objectName: "historyButton"
                 iconText: Icons.history
                 toolTipText: "ইতিহাস"
-                onClicked: card.home.showHistory(card.entry)
+                onClicked: card.actions.showHistory(card.entry)
             }
         }
     }

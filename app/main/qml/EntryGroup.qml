@@ -14,7 +14,7 @@ Card {
     required property string title
     required property string totalText
     required property EntryListModel entries
-    required property CashHomeState home
+    required property EntryActions actions
     /// The page that scrolls this group; without one every card is made.
     property Flickable viewport: null
 
@@ -135,7 +135,7 @@ Card {
                     width: parent.width
                     tile: row.tile
                     entry: row.entry
-                    home: group.home
+                    actions: group.actions
                     lastInList: row.index === list.count - 1
                 }
             }

@@ -40,7 +40,7 @@ ColumnLayout {
             iconText: Icons.add
             text: "নতুন এন্ট্রি"
             enabled: !panel.home.busy
-            onClicked: panel.home.editEntry()
+            onClicked: panel.home.entryActions.editEntry()
         }
     }
 
@@ -221,7 +221,7 @@ ColumnLayout {
         title: "আয় (ক্রেডিট)"
         totalText: panel.ledger.incomeTotalText
         entries: panel.ledger.incomeModel
-        home: panel.home
+        actions: panel.home.entryActions
         viewport: panel.viewport
     }
     EntryGroup {
@@ -231,7 +231,7 @@ ColumnLayout {
         title: "খরচ (ডেবিট)"
         totalText: panel.ledger.expenseTotalText
         entries: panel.ledger.expenseModel
-        home: panel.home
+        actions: panel.home.entryActions
         viewport: panel.viewport
     }
 }

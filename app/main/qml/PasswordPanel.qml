@@ -19,8 +19,8 @@ Card {
     PasswordPanelState {
         id: panelState
         objectName: "passwordPanelState"
-        forced: panel.home.forcedChange
-        Component.onCompleted: panel.home.passwordPanel(panelState)
+        forced: panel.home.session.forcedChange
+        Component.onCompleted: panel.home.session.passwordPanel(panelState)
     }
 
     ColumnLayout {

@@ -109,7 +109,7 @@ ColumnLayout {
                         width: parent.width
                         tile: row.tile
                         entry: row.entry
-                        home: panel.home
+                        actions: panel.home.entryActions
                         review: true
                         firstInList: row.index === 0
                         lastInList: row.index === list.count - 1

@@ -53,8 +53,8 @@ Flickable {
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy
-                text: scroller.home.usernameInput
-                onTextEdited: scroller.home.usernameInput = text
+                text: scroller.home.session.usernameInput
+                onTextEdited: scroller.home.session.usernameInput = text
                 // Typing goes straight into the user name when the screen appears.
                 Component.onCompleted: forceActiveFocus()
             }
@@ -65,18 +65,18 @@ Flickable {
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy
-                text: scroller.home.passwordInput
-                onTextEdited: scroller.home.passwordInput = text
-                submitAction: function () { scroller.home.login() }
+                text: scroller.home.session.passwordInput
+                onTextEdited: scroller.home.session.passwordInput = text
+                submitAction: function () { scroller.home.session.login() }
             }
             AppButton {
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 kind: "filled"
-                text: scroller.home.signInLabel
+                text: scroller.home.session.signInLabel
                 enabled: !scroller.home.busy
-                onClicked: scroller.home.login()
+                onClicked: scroller.home.session.login()
             }
         }
     }

@@ -1,0 +1,220 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#include "ExchangeDialogState.h"
+
+#include "cash_api/CashApi.h"
+#include "cash_api/Records.h"
+#include "exchange/CsvFile.h"
+#include "exchange/ImportSender.h"
+#include "exchange/XlsxFile.h"
+#include "ledger/CashTotals.h"
+#include "sheet/SheetText.h"
+
+#include <QFile>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file to import is read whole; a book of many years is far smaller.
+constexpr qint64 largestImport = 64LL * 1024 * 1024;
+
+QString number(qsizetype n)
+{
+    return SheetText::digits(QString::number(n));
+}
+
+} // namespace
+
+ExchangeDialogState::ExchangeDialogState(
+    CashApi *api, EntryList entries, SheetPeriod period, bool admin, QDate today, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_entries(std::move(entries))
+    , m_period(period)
+    , m_admin(admin)
+    , m_today(today)
+{
+}
+
+ExchangeDialogState::~ExchangeDialogState()
+{
+    if (m_sender) {
+        m_sender->cancel();
+    }
+}
+
+int ExchangeDialogState::entryCount() const
+{
+    try {
+        return int(CashTotals::calculateDays(m_entries, m_period.first, m_period.last).periodEntries.size());
+    } catch (const RecordError &) {
+        return 0;
+    }
+}
+
+QString ExchangeDialogState::headline() const
+{
+    return periodText() + u" · %1টি এন্ট্রি"_s.arg(number(entryCount()));
+}
+
+void ExchangeDialogState::setOutcome(const QString &message, const QString &error)
+{
+    m_message = message;
+    m_error = error;
+    Q_EMIT changed();
+}
+
+bool ExchangeDialogState::exportCsv(const QUrl &url)
+{
+    try {
+        const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
+        const QByteArray bytes = CsvFile::exportBytes(totals.source, totals.periodEntries);
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush()) {
+            setOutcome({}, u"ফাইলটি লেখা যায়নি: %1"_s.arg(file.errorString()));
+            return false;
+        }
+        setOutcome(u"%1টি এন্ট্রি CSV ফাইলে রাখা হয়েছে।"_s.arg(number(totals.periodEntries.size())), {});
+        return true;
+    } catch (const RecordError &failure) {
+        setOutcome({}, failure.text());
+        return false;
+    }
+}
+
+bool ExchangeDialogState::exportXlsx(const QUrl &url)
+{
+    try {
+        const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
+        const QString failure = XlsxFile::write(url.toLocalFile(), totals, m_period);
+        if (!failure.isEmpty()) {
+            setOutcome({}, failure);
+            return false;
+        }
+        setOutcome(u"%1টি এন্ট্রি Excel ফাইলে রাখা হয়েছে।"_s.arg(number(totals.periodEntries.size())), {});
+        return true;
+    } catch (const RecordError &failure) {
+        setOutcome({}, failure.text());
+        return false;
+    }
+}
+
+bool ExchangeDialogState::planImport(const QUrl &url)
+{
+    if (!m_admin || m_sending) {
+        return false;
+    }
+    m_plan.reset();
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        setOutcome({}, u"ফাইলটি খোলা যায়নি: %1"_s.arg(file.errorString()));
+        return false;
+    }
+    if (file.size() > largestImport) {
+        setOutcome({}, u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s);
+        return false;
+    }
+    ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today);
+    if (!plan.error.isEmpty()) {
+        setOutcome({}, plan.error);
+        return false;
+    }
+    m_plan = std::move(plan);
+    setOutcome({}, {});
+    return true;
+}
+
+QString ExchangeDialogState::planText() const
+{
+    if (!m_plan) {
+        return {};
+    }
+    QString text = u"%1টি সারি থেকে এন্ট্রি হবে"_s.arg(number(m_plan->rows.size()));
+    if (!m_plan->refused.isEmpty()) {
+        text += u", %1টি সারি বাদ যাবে (নিচে কারণসহ)"_s.arg(number(m_plan->refused.size()));
+    }
+    return text + u"। খরচের এন্ট্রি অনুমোদনের অপেক্ষায় থাকবে।"_s;
+}
+
+QVariantList ExchangeDialogState::refusedRows() const
+{
+    QVariantList rows;
+    if (m_plan) {
+        for (const RefusedRow &row : m_plan->refused) {
+            rows.append(QVariantMap { { u"line"_s, number(row.line) }, { u"reason"_s, row.reason } });
+        }
+    }
+    return rows;
+}
+
+double ExchangeDialogState::progress() const
+{
+    if (!m_sender || m_sender->total() == 0) {
+        return 0.0;
+    }
+    return double(m_sender->madeLines().size()) / double(m_sender->total());
+}
+
+QString ExchangeDialogState::progressText() const
+{
+    if (!m_sender) {
+        return {};
+    }
+    return u"%1টির মধ্যে %2টি পাঠানো হয়েছে"_s.arg(number(m_sender->total()), number(m_sender->madeLines().size()));
+}
+
+void ExchangeDialogState::startImport()
+{
+    importTask();
+}
+
+QCoro::Task<> ExchangeDialogState::importTask()
+{
+    if (!m_plan || m_sending || !m_admin || m_plan->rows.isEmpty()) {
+        co_return;
+    }
+    QPointer<ExchangeDialogState> self = this;
+    if (m_sender) {
+        m_sender->deleteLater();
+    }
+    auto *sender = new ImportSender(m_api, m_plan->rows, this);
+    m_sender = sender;
+    connect(sender, &ImportSender::progress, this, &ExchangeDialogState::changed);
+    m_sending = true;
+    setOutcome({}, {});
+    co_await sender->run();
+    if (!self) {
+        co_return;
+    }
+    m_sending = false;
+    const bool made = !sender->madeLines().isEmpty();
+    if (sender->failedLine() != 0) {
+        setOutcome({}, sender->summary());
+    } else {
+        setOutcome(sender->summary(), {});
+    }
+    m_plan.reset();
+    Q_EMIT changed();
+    if (made) {
+        Q_EMIT imported();
+    }
+}
+
+void ExchangeDialogState::cancelImport()
+{
+    if (m_sender) {
+        m_sender->cancel();
+    }
+}
+
+void ExchangeDialogState::clearPlan()
+{
+    if (!m_sending) {
+        m_plan.reset();
+        setOutcome({}, {});
+    }
+}

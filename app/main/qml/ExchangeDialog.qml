@@ -1,0 +1,203 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+// The period's entries exported to a CSV or Excel file for an auditor, and
+// for an administrator a file of entries imported: first the dry run (the
+// rows that will be made, every refused row with its line and reason), then
+// the sending with progress and cancel. Draws its ExchangeDialogState; every
+// text from a file or the service is shown as plain text.
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Velmora
+import QtQuick.Templates as T
+
+AppDialog {
+    id: dialog
+
+    required property ExchangeDialogState dialogState
+
+    objectName: "exchangeDialog"
+    title: "এক্সপোর্ট ও ইমপোর্ট"
+    width: Math.min(parent ? parent.width - 48 : 600, 600)
+    onOpened: csvButton.forceActiveFocus(Qt.TabFocusReason)
+
+    FileDialog {
+        id: saveCsv
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "csv"
+        nameFilters: ["CSV (*.csv)"]
+        onAccepted: dialog.dialogState.exportCsv(selectedFile)
+    }
+    FileDialog {
+        id: saveXlsx
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "xlsx"
+        nameFilters: ["Excel (*.xlsx)"]
+        onAccepted: dialog.dialogState.exportXlsx(selectedFile)
+    }
+    FileDialog {
+        id: openImport
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["CSV বা Excel (*.csv *.xlsx)"]
+        onAccepted: dialog.dialogState.planImport(selectedFile)
+    }
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 12
+
+        AppText {
+            objectName: "exchangePeriod"
+            Layout.fillWidth: true
+            text: dialog.dialogState.headline
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
+        }
+        RowLayout {
+            spacing: 8
+            AppButton {
+                id: csvButton
+                objectName: "exportCsvButton"
+                kind: "outlined"
+                text: "CSV ফাইলে রাখুন"
+                enabled: !dialog.dialogState.sending
+                onClicked: saveCsv.open()
+            }
+            AppButton {
+                objectName: "exportXlsxButton"
+                kind: "outlined"
+                text: "Excel ফাইলে রাখুন"
+                enabled: !dialog.dialogState.sending
+                onClicked: saveXlsx.open()
+            }
+        }
+
+        AppButton {
+            objectName: "importChooseButton"
+            visible: dialog.dialogState.canImport
+            kind: "outlined"
+            text: "ফাইল থেকে এন্ট্রি আনুন…"
+            enabled: !dialog.dialogState.sending
+            onClicked: openImport.open()
+        }
+        AppText {
+            objectName: "exchangePlan"
+            Layout.fillWidth: true
+            visible: dialog.dialogState.planned
+            text: dialog.dialogState.planText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        Flickable {
+            id: refused
+            objectName: "exchangeRefused"
+            Layout.fillWidth: true
+            visible: dialog.dialogState.planned && dialog.dialogState.refusedRows.length > 0
+            Layout.preferredHeight: Math.min(rows.implicitHeight, dialog.parent ? dialog.parent.height * 0.4 : 240)
+            contentWidth: width
+            contentHeight: rows.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            T.ScrollBar.vertical: AppScrollBar {}
+            Accessible.role: Accessible.List
+            Accessible.name: "বাদ যাওয়া সারি"
+
+            Column {
+                id: rows
+                width: refused.width
+                spacing: 4
+                Repeater {
+                    model: dialog.dialogState.refusedRows
+                    AppText {
+                        required property var modelData
+                        required property int index
+                        objectName: "exchangeRefused_" + index
+                        width: rows.width
+                        text: "লাইন " + modelData.line + ": " + modelData.reason
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.error
+                    }
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: dialog.dialogState.sending
+            spacing: 4
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 4
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: dialog.dialogState.progressText
+                Rectangle {
+                    anchors.fill: parent
+                    color: Theme.surfaceContainerHighest
+                }
+                Rectangle {
+                    objectName: "exchangeProgress"
+                    height: parent.height
+                    width: parent.width * dialog.dialogState.progress
+                    color: Theme.primary
+                }
+            }
+            AppText {
+                objectName: "exchangeProgressText"
+                text: dialog.dialogState.progressText
+                color: Theme.onSurfaceVariant
+            }
+        }
+        AppText {
+            objectName: "exchangeMessage"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.dialogState.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        AppText {
+            objectName: "exchangeError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.dialogState.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.error
+        }
+    }
+
+    footer: Item {
+        implicitHeight: closeButton.implicitHeight + 24
+        implicitWidth: closeButton.implicitWidth + 48
+        RowLayout {
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            spacing: 8
+            AppButton {
+                objectName: "importCancelButton"
+                visible: dialog.dialogState.sending
+                kind: "text"
+                text: "থামান"
+                onClicked: dialog.dialogState.cancelImport()
+            }
+            AppButton {
+                objectName: "importStartButton"
+                visible: dialog.dialogState.planned && !dialog.dialogState.sending
+                enabled: dialog.dialogState.plannedCount > 0
+                text: "এন্ট্রিগুলো পাঠান"
+                onClicked: dialog.dialogState.startImport()
+            }
+            AppButton {
+                id: closeButton
+                objectName: "exchangeDialogClose"
+                kind: "text"
+                text: "বন্ধ করুন"
+                enabled: !dialog.dialogState.sending
+                onClicked: dialog.closeWith(false)
+            }
+        }
+    }
+}
