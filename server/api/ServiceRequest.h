@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "book/EntryList.h"
+#include "book/JsonList.h"
 
 #include <memory>
 #include <string>

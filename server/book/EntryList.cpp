@@ -7,9 +7,19 @@
 #include "store/Store.h"
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 namespace velmora {
+
+namespace {
+
+// Members per page as the list is read whole; a page is split in two when
+// inserts grow it to twice that. Small pages keep what a change copies small;
+// the index of pages stays a small part of the list.
+constexpr std::size_t pageMembers = 64;
+
+} // namespace
 
 EntryList::EntryList(Store &store, RecordWriter record)
     : m_store(store)
@@ -45,75 +55,156 @@ std::vector<EntryList::Row> EntryList::changedSince(QSqlDatabase &db, std::int64
     return rows;
 }
 
+EntryList::Page EntryList::makePage(std::vector<Key> keys, std::vector<std::uint32_t> lengths, std::string text)
+{
+    return Page { std::move(keys), std::move(lengths), std::make_shared<std::string>(std::move(text)), true };
+}
+
+void EntryList::readAll(QSqlDatabase &db)
+{
+    std::vector<Row> rows = changedSince(db, -1);
+    State fresh;
+    std::erase_if(rows, [&](const Row &row) {
+        fresh.deletedRows += row.record ? 0 : 1;
+        return !row.record;
+    });
+    std::sort(rows.begin(), rows.end(),
+        [](const Row &a, const Row &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); });
+    fresh.liveRows = std::int64_t(rows.size());
+    fresh.pages.reserve(rows.size() / pageMembers + 1);
+    for (std::size_t first = 0; first < rows.size(); first += pageMembers) {
+        const std::size_t end = std::min(rows.size(), first + pageMembers);
+        std::vector<Key> keys;
+        std::vector<std::uint32_t> lengths;
+        std::string text;
+        std::size_t bytes = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            bytes += rows[i].record->size() + 1;
+        }
+        text.reserve(bytes);
+        keys.reserve(end - first);
+        lengths.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) {
+            Row &row = rows[i];
+            fresh.dayOf.emplace(row.id, row.day);
+            keys.emplace_back(std::move(row.day), row.id);
+            lengths.push_back(std::uint32_t(row.record->size()));
+            text += ',';
+            text += *row.record;
+            row.record.reset();
+        }
+        fresh.pages.push_back(makePage(std::move(keys), std::move(lengths), std::move(text)));
+    }
+    m_state = std::move(fresh);
+}
+
+std::string &EntryList::ownText(Page &page)
+{
+    if (!page.copied) {
+        // Lists handed out keep the page as it was.
+        page.text = std::make_shared<std::string>(*page.text);
+        page.copied = true;
+    }
+    return *page.text;
+}
+
+void EntryList::erase(const Key &key)
+{
+    auto &pages = m_state.pages;
+    const auto page = std::lower_bound(
+        pages.begin(), pages.end(), key, [](const Page &p, const Key &k) { return p.keys.back() < k; });
+    if (page == pages.end()) {
+        return;
+    }
+    const auto at = std::lower_bound(page->keys.begin(), page->keys.end(), key);
+    if (at == page->keys.end() || *at != key) {
+        return;
+    }
+    const std::size_t index = std::size_t(at - page->keys.begin());
+    if (page->keys.size() == 1) {
+        pages.erase(page);
+    } else {
+        // Member i starts at its comma: after every member before it and their commas.
+        const std::size_t offset = std::accumulate(page->lengths.begin(), page->lengths.begin() + index, index);
+        ownText(*page).erase(offset, page->lengths[index] + 1);
+        page->keys.erase(at);
+        page->lengths.erase(page->lengths.begin() + std::ptrdiff_t(index));
+    }
+    --m_state.liveRows;
+}
+
+void EntryList::insert(Key key, const std::string &record)
+{
+    auto &pages = m_state.pages;
+    ++m_state.liveRows;
+    if (pages.empty()) {
+        pages.push_back(makePage({ std::move(key) }, { std::uint32_t(record.size()) }, "," + record));
+        return;
+    }
+    auto page = std::lower_bound(
+        pages.begin(), pages.end(), key, [](const Page &p, const Key &k) { return p.keys.back() < k; });
+    if (page == pages.end()) {
+        page = pages.end() - 1; // after every member: at the end of the last page
+    }
+    const auto at = std::lower_bound(page->keys.begin(), page->keys.end(), key);
+    const std::size_t index = std::size_t(at - page->keys.begin());
+    const std::size_t offset = std::accumulate(page->lengths.begin(), page->lengths.begin() + index, index);
+    ownText(*page).insert(offset, "," + record);
+    page->keys.insert(at, std::move(key));
+    page->lengths.insert(page->lengths.begin() + std::ptrdiff_t(index), std::uint32_t(record.size()));
+    if (page->keys.size() >= 2 * pageMembers) {
+        const std::size_t half = page->keys.size() / 2;
+        const std::size_t split = std::accumulate(page->lengths.begin(), page->lengths.begin() + half, half);
+        Page back = makePage(std::vector<Key>(page->keys.begin() + half, page->keys.end()),
+            std::vector<std::uint32_t>(page->lengths.begin() + half, page->lengths.end()), page->text->substr(split));
+        Page front = makePage(std::vector<Key>(page->keys.begin(), page->keys.begin() + half),
+            std::vector<std::uint32_t>(page->lengths.begin(), page->lengths.begin() + half),
+            page->text->substr(0, split));
+        const auto where = page - pages.begin();
+        pages[std::size_t(where)] = std::move(front);
+        pages.insert(pages.begin() + where + 1, std::move(back));
+    }
+}
+
 void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
 {
-    auto readAll = [&] {
-        std::vector<Row> rows = changedSince(db, -1);
-        State fresh;
-        std::erase_if(rows, [&](const Row &row) {
-            fresh.deletedRows += row.record ? 0 : 1;
-            return !row.record;
-        });
-        std::sort(rows.begin(), rows.end(),
-            [](const Row &a, const Row &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); });
-        auto list = std::make_shared<JsonList>();
-        list->items.reserve(rows.size());
-        fresh.keys.reserve(rows.size());
-        for (Row &row : rows) {
-            fresh.dayOf.emplace(row.id, row.day);
-            fresh.keys.emplace_back(std::move(row.day), row.id);
-            list->items.push_back(std::move(row.record));
-        }
-        fresh.list = std::move(list);
-        m_state = std::move(fresh);
-    };
-
     if (!m_state.list) {
-        readAll();
+        readAll(db);
     } else {
         const std::vector<Row> rows = changedSince(db, m_state.generation);
         if (rows.size() > 1000) {
-            readAll(); // cheaper than moving that many entries one by one
+            readAll(db); // cheaper than moving that many entries one by one
         } else {
-            // Replies still being sent keep the old list: change a copy.
-            auto list = std::make_shared<JsonList>(*m_state.list);
-            auto &keys = m_state.keys;
             for (const Row &row : rows) {
                 if (const auto old = m_state.dayOf.find(row.id); old != m_state.dayOf.end()) {
-                    const std::pair<std::string, std::int64_t> key { old->second, row.id };
-                    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
-                    if (at != keys.end() && *at == key) {
-                        list->items.erase(list->items.begin() + (at - keys.begin()));
-                        keys.erase(at);
-                    }
+                    erase({ old->second, row.id });
                     m_state.dayOf.erase(old);
                 }
                 if (!row.record) {
                     ++m_state.deletedRows;
                     continue;
                 }
-                std::pair<std::string, std::int64_t> key { row.day, row.id };
-                const auto at = std::lower_bound(keys.begin(), keys.end(), key);
-                list->items.insert(list->items.begin() + (at - keys.begin()), row.record);
-                keys.insert(at, std::move(key));
+                insert({ row.day, row.id }, *row.record);
                 m_state.dayOf.emplace(row.id, row.day);
             }
-            m_state.list = std::move(list);
         }
         // Rows removed behind the service's back (by hand, by a restore)
         // leave no trace in the generations: then read everything again.
-        if (EntryTable::rowCount(db) != std::int64_t(m_state.keys.size()) + m_state.deletedRows) {
-            readAll();
+        if (EntryTable::rowCount(db) != m_state.liveRows + m_state.deletedRows) {
+            readAll(db);
         }
     }
-    JsonList &list = *m_state.list; // a new list, not yet handed out
-    list.size = 2;
-    for (const auto &item : list.items) {
-        list.size += item->size() + 1;
+    auto list = std::make_shared<JsonList>();
+    list->pages.reserve(m_state.pages.size());
+    for (Page &page : m_state.pages) {
+        list->size += page.text->size();
+        list->pages.push_back(page.text);
+        page.copied = false; // handed out from now on
     }
-    if (!list.items.empty()) {
-        list.size -= 1; // n items, n - 1 commas
+    if (!list->pages.empty()) {
+        list->size -= 1; // the first page's leading comma is not sent
     }
+    m_state.list = std::move(list);
     m_state.generation = generation;
 }
 

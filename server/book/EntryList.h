@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "JsonList.h"
+
 #include <QSqlDatabase>
 
 #include <cstdint>
@@ -17,14 +19,6 @@ namespace velmora {
 
 class Store;
 struct EntryRow;
-
-/// A JSON array kept as its members' texts: "[" + items joined by "," + "]".
-/// Shared between replies, and never copied into one string.
-struct JsonList
-{
-    std::vector<std::shared_ptr<const std::string>> items;
-    std::size_t size = 2; // of the whole array text
-};
 
 /// The list of live entries as last sent, ordered by day and id, kept in
 /// memory and brought up to date from the entries changed since.
@@ -49,16 +43,33 @@ private:
         std::string day;
         std::shared_ptr<const std::string> record; // null: deleted
     };
+    using Key = std::pair<std::string, std::int64_t>; // (day, id): the list's order
+    // A run of the list: its members' keys and lengths, and its text. The
+    // text is shared with the lists handed out, so a page is changed in a
+    // copy of its own, made the first time a refresh touches it.
+    struct Page
+    {
+        std::vector<Key> keys;
+        std::vector<std::uint32_t> lengths; // of each member's text, without its comma
+        std::shared_ptr<std::string> text; // ",member,member..."
+        bool copied = false; // text is this refresh's own copy, not yet handed out
+    };
     struct State
     {
         std::int64_t generation = -1;
-        std::vector<std::pair<std::string, std::int64_t>> keys; // (day, id) of each list item, in order
+        std::vector<Page> pages;
         std::unordered_map<std::int64_t, std::string> dayOf;
+        std::int64_t liveRows = 0;
         std::int64_t deletedRows = 0;
-        std::shared_ptr<JsonList> list;
+        std::shared_ptr<const JsonList> list;
     };
     void refresh(QSqlDatabase &db, std::int64_t generation);
     std::vector<Row> changedSince(QSqlDatabase &db, std::int64_t generation);
+    void readAll(QSqlDatabase &db);
+    void erase(const Key &key);
+    void insert(Key key, const std::string &record);
+    std::string &ownText(Page &page);
+    static Page makePage(std::vector<Key> keys, std::vector<std::uint32_t> lengths, std::string text);
 
     Store &m_store;
     RecordWriter m_record;

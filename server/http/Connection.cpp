@@ -405,6 +405,14 @@ void Connection::sendReply(const ServiceReply &reply)
         res.body() = {}; // the length of the reply, without it
     }
     res.keep_alive(m_keepAlive && !m_stopRequested && !m_state.stopping);
+    if (res.body().list) {
+        std::string peer;
+        if (auto victim = m_state.listReplyBegins(this, peer).lock()) {
+            victim->close();
+            note("list replies at their cap of " + std::to_string(m_state.limits.maxListReplies)
+                + "; closed the one written longest, to " + peer + ", to make room");
+        }
+    }
     beast::get_lowest_layer(m_stream).expires_after(m_state.limits.write);
     bhttp::async_write(m_stream, res, beast::bind_front_handler(&Connection::onWritten, shared_from_this()));
 }
@@ -418,7 +426,11 @@ void Connection::onWritten(beast::error_code error, std::size_t)
     std::snprintf(tail, sizeof tail, " %u %.1f ms", m_response->result_int(), elapsedMs());
     logLine(m_peer + " " + escapedForLog(m_method, 20) + " " + escapedForLog(m_path) + tail
         + (error ? " (reply not delivered: " + error.message() + ")" : std::string()));
+    const bool listReply = m_response->body().list != nullptr;
     m_response.reset();
+    if (listReply) {
+        m_state.listReplyEnds(this);
+    }
     if (error) {
         return;
     }

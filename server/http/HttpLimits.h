@@ -34,6 +34,13 @@ struct HttpLimits
     std::size_t maxHandshakes = 512; // overall
     std::size_t maxHandshakesPerAddress = 32; // from one client address; beyond, refused
 
+    // Replies of the entry list being written at once, overall. They share
+    // the list, each holding of its own only the few pages changed since it
+    // began and an index of the pages; a connection holds one reply at a
+    // time, for at most `write`. When a list reply would pass the cap, the
+    // one written longest is closed to make room.
+    std::size_t maxListReplies = 256;
+
     int ioThreads = 2; // accept, TLS, reading and writing
     int workerThreads = 8; // request handling
     std::size_t workerQueue = 512; // requests waiting for a worker; beyond, 503

@@ -13,6 +13,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -140,6 +141,8 @@ bool ServerState::established(Connection *connection)
 
 void ServerState::release(Connection *connection)
 {
+    // Also as the I/O context ends at a stop: then nothing may be posted to it.
+    listReplyEnds(connection, false);
     std::lock_guard lock(connectionsMutex);
     auto it = live.find(connection);
     if (it == live.end()) {
@@ -153,6 +156,56 @@ void ServerState::release(Connection *connection)
         decrement(perAddress, it->second.address);
     }
     live.erase(it);
+}
+
+std::weak_ptr<Connection> ServerState::listReplyBegins(Connection *connection, std::string &peer)
+{
+    std::lock_guard lock(connectionsMutex);
+    std::weak_ptr<Connection> victim;
+    if (listReplyOf.contains(connection)) {
+        return victim;
+    }
+    if (listReplies.size() >= limits.maxListReplies && !listReplies.empty()) {
+        Connection *oldest = listReplies.front();
+        listReplies.pop_front();
+        listReplyOf.erase(oldest);
+        if (auto it = live.find(oldest); it != live.end()) {
+            victim = it->second.handle;
+            peer = it->second.address;
+        }
+    }
+    listReplies.push_back(connection);
+    listReplyOf.emplace(connection, std::prev(listReplies.end()));
+    listRepliesPeak = std::max(listRepliesPeak, listReplies.size());
+    return victim;
+}
+
+void ServerState::listReplyEnds(Connection *connection, bool giveBack)
+{
+    {
+        std::lock_guard lock(connectionsMutex);
+        auto it = listReplyOf.find(connection);
+        if (it == listReplyOf.end()) {
+            return;
+        }
+        listReplies.erase(it->second);
+        listReplyOf.erase(it);
+        if (!giveBack || !listReplies.empty() || listRepliesPeak < 16) {
+            return;
+        }
+        listRepliesPeak = 0;
+    }
+    // After many replies at once, the allocator keeps their freed pages
+    // unless told to give them back: a second later, when the connections
+    // that held them have ended as well.
+    net::post(trimStrand, [this] {
+        trimTimer.expires_after(std::chrono::seconds(1));
+        trimTimer.async_wait([](boost::system::error_code error) {
+            if (!error) {
+                malloc_trim(0);
+            }
+        });
+    });
 }
 
 std::size_t ServerState::openConnections()

@@ -45,8 +45,6 @@ public:
     /// theirs. On failure keeps the old pair and returns the reason.
     std::string reloadCertificate();
 
-    static constexpr size_t maxBodySize = 64 * 1024;
-
 private:
     std::string m_certFile;
     std::string m_keyFile;

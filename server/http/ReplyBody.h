@@ -11,15 +11,14 @@
 #include <boost/optional.hpp>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace velmora::http {
 
 /// A Beast body over the service's reply: one shared text, or a shared JSON
-/// list sent as "[" + items joined by "," + "]" through one small buffer, so
-/// a large list is never copied whole.
+/// list sent from its pages as they are, so no reply copies its list.
 struct ReplyBody
 {
     struct value_type
@@ -36,7 +35,9 @@ struct ReplyBody
     class writer
     {
     public:
-        using const_buffers_type = boost::asio::const_buffer;
+        // Up to three pieces at a time: "[" before the first page, a page,
+        // "]" after the last.
+        using const_buffers_type = std::array<boost::asio::const_buffer, 3>;
 
         template<bool isRequest, class Fields>
         writer(const boost::beast::http::header<isRequest, Fields> &, const value_type &value)
@@ -48,49 +49,41 @@ struct ReplyBody
 
         boost::optional<std::pair<const_buffers_type, bool>> get(boost::beast::error_code &error)
         {
+            using boost::asio::const_buffer;
             error = {};
             if (!m_value.list) {
-                if (m_sent || !m_value.text || m_value.text->empty()) {
+                if (m_next > 0 || !m_value.text || m_value.text->empty()) {
                     return boost::none;
                 }
-                m_sent = true;
-                return { { const_buffers_type(m_value.text->data(), m_value.text->size()), false } };
+                m_next = 1;
+                return { { { const_buffer(m_value.text->data(), m_value.text->size()) }, false } };
             }
-            const auto &items = m_value.list->items;
-            const std::size_t pieces = items.empty() ? 2 : 2 * items.size() + 1;
-            m_buffer.clear();
-            while (m_buffer.size() < bufferSize && m_piece < pieces) {
-                std::string_view text;
-                if (m_piece == 0) {
-                    text = "[";
-                } else if (m_piece == pieces - 1) {
-                    text = "]";
-                } else if (m_piece % 2 == 1) {
-                    text = *items[(m_piece - 1) / 2];
-                } else {
-                    text = ",";
-                }
-                const std::size_t take = std::min(text.size() - m_within, bufferSize - m_buffer.size());
-                m_buffer.append(text.substr(m_within, take));
-                m_within += take;
-                if (m_within == text.size()) {
-                    ++m_piece;
-                    m_within = 0;
-                }
-            }
-            if (m_buffer.empty()) {
+            const auto &pages = m_value.list->pages;
+            if (m_next >= std::max<std::size_t>(pages.size(), 1)) {
                 return boost::none;
             }
-            return { { const_buffers_type(m_buffer.data(), m_buffer.size()), m_piece < pieces } };
+            const_buffers_type pieces;
+            if (m_next == 0) {
+                pieces[0] = const_buffer("[", 1);
+            }
+            if (!pages.empty()) {
+                // Every page begins with its first member's comma; the
+                // array's first member has none.
+                const std::string &page = *pages[m_next];
+                const std::size_t skip = m_next == 0 ? 1 : 0;
+                pieces[1] = const_buffer(page.data() + skip, page.size() - skip);
+            }
+            ++m_next;
+            const bool more = m_next < pages.size();
+            if (!more) {
+                pieces[2] = const_buffer("]", 1);
+            }
+            return { { pieces, more } };
         }
 
     private:
-        static constexpr std::size_t bufferSize = 64 * 1024;
         const value_type &m_value;
-        bool m_sent = false;
-        std::size_t m_piece = 0; // "[", item 0, ",", item 1, ..., "]"
-        std::size_t m_within = 0; // bytes of that piece already taken
-        std::string m_buffer;
+        std::size_t m_next = 0; // the page to send next (or 1 once the text is sent)
     };
 };
 

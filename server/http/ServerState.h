@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
@@ -28,7 +29,8 @@ class Connection;
 
 /// What the listener and every connection share: the limits, the service and
 /// its worker pool, the current TLS context and the table of open
-/// connections. Outlives every connection (the I/O context is its last member).
+/// connections. Outlives every connection (the I/O context is its last
+/// member but for the timer that runs on it).
 struct ServerState
 {
     ServerState(CashService &service, const HttpLimits &limits);
@@ -54,6 +56,14 @@ struct ServerState
     /// False when it was shed meanwhile (then it must end).
     bool established(Connection *connection);
     void release(Connection *connection);
+    /// A reply carrying the entry list begins. When `limits.maxListReplies`
+    /// are being written already, the one written longest gives up its
+    /// place: returned (with its client's address in `peer`) for the caller
+    /// to close.
+    std::weak_ptr<Connection> listReplyBegins(Connection *connection, std::string &peer);
+    /// The list reply has ended, sent or not. When the last of many has
+    /// ended, and `giveBack`, the memory they held is given back to the system.
+    void listReplyEnds(Connection *connection, bool giveBack = true);
     std::size_t openConnections();
     std::vector<std::shared_ptr<Connection>> liveConnections();
 
@@ -80,10 +90,17 @@ struct ServerState
     std::unordered_map<Connection *, Tracked> live;
     std::list<Connection *> silent;
     std::list<Connection *> handshaking;
+    std::list<Connection *> listReplies; // being written, oldest first
+    std::unordered_map<Connection *, std::list<Connection *>::iterator> listReplyOf;
+    std::size_t listRepliesPeak = 0; // since the memory was last given back
 
     WorkerPool workers;
     WorkerPool passwordWorkers; // the requests that hash a password
     boost::asio::io_context io;
+    // Gives freed memory back a moment after the last of many list replies
+    // has ended, once their connections are gone too.
+    boost::asio::strand<boost::asio::io_context::executor_type> trimStrand { io.get_executor() };
+    boost::asio::steady_timer trimTimer { trimStrand };
 };
 
 /// One line on standard error.

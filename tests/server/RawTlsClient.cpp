@@ -220,6 +220,24 @@ RawTlsClient::Reply RawTlsClient::exchange(const std::string &bytes, std::chrono
     return reply;
 }
 
+bool RawTlsClient::readAtLeast(std::size_t bytes, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (m_pending.size() < bytes) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        char buffer[4096];
+        const int n = left.count() > 0
+            ? readSome(buffer, static_cast<int>(std::min(sizeof buffer, bytes - m_pending.size())), left)
+            : -2;
+        if (n <= 0) {
+            return false;
+        }
+        m_pending.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool RawTlsClient::closedByServer(std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -53,6 +53,10 @@ public:
     /// Sends `bytes` while reading the reply, as a client that does not wait
     /// for the server to read everything.
     Reply exchange(const std::string &bytes, std::chrono::milliseconds wait = std::chrono::seconds(5));
+    /// Reads until `bytes` bytes of a reply have come (kept for read()), as a
+    /// client that has begun to read and then stops; false when they did not
+    /// come within `wait`.
+    bool readAtLeast(std::size_t bytes, std::chrono::milliseconds wait = std::chrono::seconds(5));
     /// True when the server has closed the connection within `wait`.
     bool closedByServer(std::chrono::milliseconds wait);
 

@@ -10,18 +10,21 @@
 
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
+#include "tools/DemoBook.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,6 +50,7 @@ http::HttpLimits suiteLimits()
     limits.maxConnections = 60;
     limits.maxHandshakes = 60;
     limits.maxHandshakesPerAddress = 40;
+    limits.maxListReplies = 32;
     return limits;
 }
 
@@ -76,6 +80,27 @@ std::string chunked(const std::string &data)
     }
     return out + "0\r\n\r\n";
 }
+
+// The resident memory of this process (the service runs in it), in KiB.
+long residentKiB()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
 
 } // namespace
 
@@ -534,6 +559,74 @@ private Q_SLOTS:
         server.stop();
         runner.join();
         QCOMPARE(answered, gets);
+    }
+
+    // Readers that ask for the list and then stop reading, with a change
+    // before each: what each reply holds of its own stays small, as the
+    // replies share the list's unchanged parts; past the cap on list replies
+    // the oldest are closed; the memory comes back once they are gone.
+    void slowReadersDoNotPinCopiesOfTheList()
+    {
+        constexpr int bookSize = 20000;
+        constexpr int readers = 40; // past the suite's cap of 32 list replies
+        constexpr int shed = readers - 32;
+        // Both ends of a TLS connection take about 180 KiB here; a copy of the
+        // list's index alone would take 312 KiB.
+        constexpr long perReaderKiB = 400;
+        constexpr long leftOverKiB = 4096;
+        seedBulkEntries(f.store(), QDate::currentDate(), bookSize);
+        // The entries in a list reply, counted without parsing it, so that this
+        // process's own memory stays as it was.
+        auto listed = [](const RawTlsClient::Reply &reply) {
+            const std::string &body = reply.body;
+            if (reply.status != 200 || !body.starts_with("[{\"id\":") || !body.ends_with("}]")) {
+                return size_t(0);
+            }
+            size_t n = 0;
+            for (size_t at = 0; (at = body.find("{\"id\":", at)) != std::string::npos; ++at) {
+                ++n;
+            }
+            return n;
+        };
+        {
+            // One reader first, so what every connection needs anyway is in use.
+            auto warm = open("127.0.4.1");
+            QVERIFY(warm && warm->send(head("GET", "/velmora/api/entries", "\r\n")));
+            QCOMPARE(listed(warm->read(30s)), size_t(bookSize));
+        }
+        const long before = residentKiB();
+        std::vector<std::unique_ptr<RawTlsClient>> held;
+        for (int i = 0; i < readers; ++i) {
+            f.createEntry(m_token); // the book changes before each request
+            auto client = open("127.0.4." + std::to_string(1 + i % 4));
+            QVERIFY(client);
+            QVERIFY(client->send(head("GET", "/velmora/api/entries", "\r\n")));
+            QVERIFY2(client->readAtLeast(1024, 30s), "the reply did not begin");
+            held.push_back(std::move(client));
+        }
+        const long during = residentKiB();
+        // The oldest were cut off amid their reply; every other reader gets
+        // the list as it was when it asked.
+        for (int i = 0; i < readers; ++i) {
+            const auto reply = held[size_t(i)]->read(30s);
+            QCOMPARE(listed(reply), i < shed ? size_t(0) : size_t(bookSize + i + 1));
+            QCOMPARE(reply.status, i < shed ? 0 : 200);
+        }
+        held.clear();
+        // The service has let go of them when a new reader is answered in full.
+        auto after = open("127.0.4.1");
+        QVERIFY(after && after->send(head("GET", "/velmora/api/entries", "\r\n")));
+        QCOMPARE(listed(after->read(30s)), size_t(bookSize + readers));
+        after.reset();
+        const long grown = (during - before) / readers;
+        qInfo("resident: %ld KiB before, %ld KiB with %d slow readers (%ld KiB each), %ld KiB after they closed",
+            before, during, readers, grown, residentKiB());
+        if (addressSanitizer) {
+            QSKIP("the sanitizer keeps freed memory in quarantine: resident memory says nothing here");
+        }
+        QVERIFY2(grown < perReaderKiB, qPrintable(u"%1 KiB per slow reader"_s.arg(grown)));
+        QTRY_VERIFY2_WITH_TIMEOUT(residentKiB() < before + leftOverKiB,
+            qPrintable(u"%1 KiB left after the readers closed"_s.arg(residentKiB() - before)), 10000);
     }
 
     void pipelinedRequestsAreAnsweredInOrder()

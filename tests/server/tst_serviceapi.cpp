@@ -677,7 +677,7 @@ private Q_SLOTS:
                           "\"amount\":\"5\",\"request_id\":\"r1\"}")
             << 400 << unreadable;
         QTest::newRow("truncated") << QByteArray("{\"day\":") << 400 << unreadable;
-        QTest::newRow("huge") << QByteArray(HttpsServer::maxBodySize + 1, ' ') << 413
+        QTest::newRow("huge") << QByteArray(qsizetype(http::HttpLimits {}.maxBodyBytes + 1), ' ') << 413
                               << QString::fromUtf8(texts::tooLarge);
     }
     void unreadableBodiesAreRefused()
