@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include "AwaitTask.h"
+#include "RealService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -111,39 +112,9 @@ private Q_SLOTS:
     {
         setUpApplication();
         QVERIFY(m_dir.isValid());
-        QProcess certs;
-        certs.start(QStringLiteral(VELMORA_MAKE_CERTS), { m_dir.path() });
-        QVERIFY(certs.waitForFinished(60000) && certs.exitCode() == 0);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(m_dir.filePath(u"ca.pem"_s));
-        QSslConfiguration::setDefaultConfiguration(tls);
-
-        // A free loopback port, named in the origin the service checks every POST against.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        m_origin = u"https://127.0.0.1:%1"_s.arg(port);
-
-        QFile passwordFile(m_dir.filePath(u"first-password"_s));
-        QVERIFY(passwordFile.open(QIODevice::WriteOnly));
-        passwordFile.write(temporaryPassword.toUtf8() + '\n');
-        passwordFile.close();
-
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral(VELMORA_SERVER),
-            { u"--listen"_s, u"127.0.0.1:%1"_s.arg(port), u"--cert"_s, m_dir.filePath(u"server.pem"_s), u"--key"_s,
-                m_dir.filePath(u"server-key.pem"_s), u"--origin"_s, m_origin, u"--db"_s,
-                u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s), u"--bootstrap-admin"_s, u"boss"_s,
-                u"--bootstrap-password-file"_s, passwordFile.fileName() });
-        QVERIFY(m_server.waitForStarted());
-        QVERIFY(QTest::qWaitFor(
-            [port] {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, port);
-                return socket.waitForConnected(200);
-            },
-            20000));
+        m_origin = startRealService(m_server, QStringLiteral(VELMORA_SERVER), QStringLiteral(VELMORA_MAKE_CERTS),
+            m_dir.path(), temporaryPassword);
+        QVERIFY(!m_origin.isEmpty());
 
         // The first administrator must change the temporary password first.
         CashApi api(m_origin, new HttpClient);
