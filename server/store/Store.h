@@ -3,21 +3,22 @@
 
 #pragma once
 
+#include "Connection.h"
+#include "GroupCommit.h"
+#include "Statements.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
-#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
-#include <vector>
 
 namespace velmora {
 
@@ -31,10 +32,13 @@ public:
 /// The book's database: SQLite (one file) or PostgreSQL, with the schema the
 /// service creates and migrates itself. Every thread gets its own connection,
 /// because a QtSql connection may only be used by the thread that opened it.
+/// The pieces: Connection (the address, opening with each back end's set-up),
+/// Statements (running and keeping statements), GroupCommit (the writer
+/// thread), Migrations (the schema's steps).
 class Store
 {
 public:
-    enum class Kind { Sqlite, Postgres };
+    using Kind = DatabaseAddress::Kind;
 
     /// `spec` is "sqlite:PATH" or a "postgresql://" (or "postgres://") URL.
     /// Throws std::invalid_argument for anything else.
@@ -46,7 +50,7 @@ public:
     /// Opens the database and brings its schema to the current version.
     void migrate();
 
-    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] Kind kind() const { return m_address.kind; }
     /// This thread's open connection; throws StoreError when it cannot be opened.
     QSqlDatabase connection();
 
@@ -73,7 +77,8 @@ public:
     template<typename F> auto read(F &&fn)
     {
         return inTransaction(
-            m_kind == Kind::Sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", std::forward<F>(fn));
+            m_address.kind == Kind::Sqlite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+            std::forward<F>(fn));
     }
 
 private:
@@ -96,67 +101,11 @@ private:
             throw;
         }
     }
-    struct Job;
-    void commitTogether(const std::function<void(QSqlDatabase &)> &fn);
-    void writerLoop();
-    void runBatch(const std::vector<Job *> &batch);
-    bool begin(QSqlDatabase &db, const std::vector<Job *> &batch);
-    void commit(QSqlDatabase &db, const std::vector<Job *> &batch);
-    static void execute(QSqlDatabase &db, const QString &sql);
-    QSqlDatabase open(const QString &name);
+    void commitTogether(const std::function<void(QSqlDatabase &)> &fn) { m_commits->run(fn); }
 
-    Kind m_kind;
-    QString m_path; // SQLite file
-    QString m_host, m_database, m_user, m_password, m_options;
-    int m_port = -1;
+    DatabaseAddress m_address;
     int m_id;
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueChanged;
-    std::condition_variable m_jobsDone;
-    std::vector<Job *> m_queue;
-    bool m_stopping = false;
-    std::thread m_writer;
+    std::unique_ptr<GroupCommit> m_commits;
 };
-
-/// Runs one statement with bound parameters (never with text pasted into the
-/// SQL) and returns the query positioned before its first row. Throws StoreError.
-QSqlQuery sql(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
-
-/// The rows of a statement run by `prepared`. While it lives the statement
-/// is this caller's; at its end the statement is reset for the next use (on
-/// SQLite an unfinished statement would keep its read snapshot open).
-class Rows
-{
-public:
-    Rows(const Rows &) = delete;
-    Rows &operator=(const Rows &) = delete;
-    ~Rows();
-
-    bool next() { return m_query->next(); }
-    [[nodiscard]] QVariant value(int index) const { return m_query->value(index); }
-    [[nodiscard]] int numRowsAffected() const { return m_query->numRowsAffected(); }
-    [[nodiscard]] const QSqlQuery &query() const { return *m_query; }
-
-private:
-    friend Rows prepared(QSqlDatabase &, const QString &, std::initializer_list<QVariant>);
-    Rows(QSqlQuery *query, bool *inUse, std::unique_ptr<QSqlQuery> owned, std::shared_ptr<void> keep);
-
-    QSqlQuery *m_query;
-    bool *m_inUse;
-    std::unique_ptr<QSqlQuery> m_owned; // a statement of its own
-    std::shared_ptr<void> m_keep; // a kept statement, held while in use
-};
-
-/// As `sql`, for the statements the service runs on every request: each is
-/// prepared once per connection and kept, which spares SQLite the parsing and
-/// PostgreSQL two of the three round trips (prepare, run, deallocate).
-/// `statement` must be one of a fixed set of texts, never built from input.
-Rows prepared(QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values);
-
-/// Inside Store::write: `raise()` runs the first time in the current write
-/// transaction (again only if the change that ran it is undone), and every
-/// later call returns what it returned; the changes committed together share
-/// one value. Outside Store::write, `raise()` runs every time.
-std::int64_t oncePerCommit(const std::function<std::int64_t()> &raise);
 
 } // namespace velmora
