@@ -81,6 +81,10 @@ public:
             std::forward<F>(fn));
     }
 
+    /// The writes waiting for the writer thread. A test holds the writer with
+    /// one write until N others wait, so that those N commit as one batch.
+    std::size_t waitingWrites() { return m_commits->waiting(); }
+
 private:
     template<typename F> auto inTransaction(const char *begin, F &&fn)
     {

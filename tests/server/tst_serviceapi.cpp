@@ -7,10 +7,13 @@
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
 #include "book/EntryRules.h"
+#include "store/EntryTable.h"
 
 #include <QTest>
 
 #include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -885,6 +888,90 @@ private Q_SLOTS:
         checkJson(reply);
         QCOMPARE(reply.status, status);
         QVERIFY(reply.json["error"].is_string());
+    }
+
+    // --- the writer's batches ---
+
+    // Writes that reach the writer together run in one transaction: a failing
+    // one is undone alone, and the kept ones share one raise of the change marker.
+    void writesCommittedInOneBatch_data()
+    {
+        QTest::addColumn<QString>("jobs"); // in batch order: g a good write, f one that fails
+        QTest::newRow("good, failing, good: both good writes kept") << u"gfg"_s;
+        QTest::newRow("a lone failing write keeps nothing") << u"f"_s;
+        QTest::newRow("a failing write that raised the marker first") << u"fgg"_s;
+        QTest::newRow("several writes share one change marker") << u"ggg"_s;
+    }
+    void writesCommittedInOneBatch()
+    {
+        QFETCH(QString, jobs);
+        Store &store = f.store();
+        // A scratch table of the writer's own connection, where every write below runs.
+        store.write([](QSqlDatabase &db) {
+            sql(db, u"CREATE TEMPORARY TABLE IF NOT EXISTS batch_probe (tag TEXT NOT NULL)"_s);
+            sql(db, u"DELETE FROM batch_probe"_s);
+        });
+        const std::int64_t before = store.read([](QSqlDatabase &db) { return EntryTable::generation(db); });
+
+        // One write holds the writer until every job waits behind it, so that
+        // the jobs make up the writer's next batch, in the order they queued.
+        std::promise<void> holding, release;
+        std::shared_future<void> released = release.get_future().share();
+        std::thread holder([&] {
+            store.write([&](QSqlDatabase &) {
+                holding.set_value();
+                released.wait();
+            });
+        });
+        holding.get_future().wait();
+        std::vector<std::optional<std::int64_t>> markers(jobs.size());
+        std::vector<std::thread> writers;
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const bool fails = jobs[i] == u'f';
+            writers.emplace_back([&store, &markers, i, fails] {
+                try {
+                    markers[i] = store.write([&](QSqlDatabase &db) {
+                        const std::int64_t marker = EntryTable::raiseMarker(db);
+                        sql(db, u"INSERT INTO batch_probe (tag) VALUES (?)"_s, { int(i) });
+                        if (fails) {
+                            throw StoreError("refused by the test");
+                        }
+                        return marker;
+                    });
+                } catch (const StoreError &) {
+                }
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(store.waitingWrites(), std::size_t(i + 1), 60000);
+        }
+        release.set_value();
+        holder.join();
+        for (std::thread &writer : writers) {
+            writer.join();
+        }
+
+        std::vector<int> expectedKept;
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            QCOMPARE(markers[i].has_value(), jobs[i] == u'g');
+            if (jobs[i] == u'g') {
+                expectedKept.push_back(int(i));
+            }
+        }
+        const auto kept = store.write([](QSqlDatabase &db) {
+            std::vector<int> tags;
+            QSqlQuery rows = sql(db, u"SELECT tag FROM batch_probe ORDER BY tag"_s);
+            while (rows.next()) {
+                tags.push_back(rows.value(0).toInt());
+            }
+            return tags;
+        });
+        QCOMPARE(kept, expectedKept);
+        const std::int64_t after = store.read([](QSqlDatabase &db) { return EntryTable::generation(db); });
+        QCOMPARE(after, expectedKept.empty() ? before : before + 1);
+        for (const auto &marker : markers) {
+            if (marker) {
+                QCOMPARE(*marker, after);
+            }
+        }
     }
 };
 
