@@ -4,13 +4,12 @@
 #include "XlsxFile.h"
 
 #include "ExchangeText.h"
+#include "ZipParts.h"
 #include "cash_api/Records.h"
 #include "protocol/DayText.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QtGui/private/qzipreader_p.h>
 
 #include <xlsxwriter.h>
 
@@ -256,10 +255,10 @@ int columnOf(const QString &reference)
 }
 
 // The first sheet's part name, as the workbook and its relationships give it.
-QString firstSheetPart(QZipReader &zip)
+QString firstSheetPart(ZipParts &zip)
 {
     QString id;
-    QXmlStreamReader workbook(zip.fileData(u"xl/workbook.xml"_s));
+    QXmlStreamReader workbook(zip.part(u"xl/workbook.xml"_s).bytes);
     while (!workbook.atEnd() && id.isEmpty()) {
         if (workbook.readNext() == QXmlStreamReader::StartElement && workbook.name() == u"sheet") {
             for (const QXmlStreamAttribute &a : workbook.attributes()) {
@@ -269,7 +268,7 @@ QString firstSheetPart(QZipReader &zip)
             }
         }
     }
-    QXmlStreamReader rels(zip.fileData(u"xl/_rels/workbook.xml.rels"_s));
+    QXmlStreamReader rels(zip.part(u"xl/_rels/workbook.xml.rels"_s).bytes);
     while (!rels.atEnd()) {
         if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship"
             && attribute(rels, "Id"_L1) == id) {
@@ -285,32 +284,29 @@ QString firstSheetPart(QZipReader &zip)
 CsvFile::ReadResult read(const QByteArray &bytes)
 {
     CsvFile::ReadResult result;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QZipReader zip(&buffer);
     const QString unreadable = u"ফাইলটি পড়া যায়নি: এটি কোনো Excel (XLSX) ফাইল নয়"_s;
-    if (!zip.isReadable() || zip.status() != QZipReader::NoError) {
+    const QString tooLarge = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
+    // Every part is unpacked whole into memory, all of them together within
+    // what a book of entries could fill.
+    ZipParts zip(bytes, unpackedBudget);
+    if (!zip.isReadable()) {
         result.error = unreadable;
         return result;
     }
-    // Every part is unpacked whole into memory: a part that unpacks to more
-    // than a book of entries could fill is refused before it is unpacked.
-    constexpr qint64 largestPart = 512LL * 1024 * 1024;
-    for (const QZipReader::FileInfo &info : zip.fileInfoList()) {
-        if (info.size > largestPart || info.size < 0) {
-            result.error = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
-            return result;
-        }
-    }
     QStringList shared;
-    QXmlStreamReader strings(zip.fileData(u"xl/sharedStrings.xml"_s));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"si") {
-            shared.append(richText(strings));
+    const ZipParts::Part strings = zip.part(u"xl/sharedStrings.xml"_s);
+    QXmlStreamReader stringsXml(strings.bytes);
+    while (!stringsXml.atEnd()) {
+        if (stringsXml.readNext() == QXmlStreamReader::StartElement && stringsXml.name() == u"si") {
+            shared.append(richText(stringsXml));
         }
     }
-    const QByteArray sheetData = zip.fileData(firstSheetPart(zip));
+    const ZipParts::Part sheet = zip.part(firstSheetPart(zip));
+    if (strings.status == ZipParts::Status::TooLarge || sheet.status == ZipParts::Status::TooLarge) {
+        result.error = tooLarge;
+        return result;
+    }
+    const QByteArray &sheetData = sheet.bytes;
     if (sheetData.isEmpty()) {
         result.error = unreadable;
         return result;

@@ -25,9 +25,14 @@ inline constexpr char amountFormat[] = R"([>=10000000]##\,##\,##\,##0.00;[>=1000
 /// Throws RecordError for a malformed entry.
 [[nodiscard]] QString write(const QString &path, const CashTotals &totals, const SheetPeriod &period);
 
+/// The most all parts of a workbook being read may unpack to: far more than
+/// a book of entries fills, far less than a desktop's memory.
+inline constexpr qint64 unpackedBudget = 256LL * 1024 * 1024;
+
 /// The rows of the first sheet of the workbook `bytes`, each cell as a text
 /// (numbers in their shortest decimal form, dates as YYYY-MM-DD), with the
-/// sheet's row numbers as lines. Fails for a file that is no workbook.
+/// sheet's row numbers as lines. Fails for a file that is no workbook, and
+/// for one that would unpack to more than unpackedBudget.
 [[nodiscard]] CsvFile::ReadResult read(const QByteArray &bytes);
 
 } // namespace XlsxFile

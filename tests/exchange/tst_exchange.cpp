@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <zlib.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,6 +57,76 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Raw deflate data of `repeats` copies of `chunk`: the chunk is compressed
+// once, ended by a full flush so that its block stands alone, and repeated;
+// so a part that unpacks to hundreds of megabytes costs the test kilobytes.
+QByteArray deflated(const QByteArray &chunk, int repeats, bool finished = true)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(int(deflateBound(&stream, uLong(chunk.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
+    stream.avail_in = uInt(chunk.size());
+    stream.next_out = reinterpret_cast<Bytef *>(block.data());
+    stream.avail_out = uInt(block.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    block.resize(block.size() - qsizetype(stream.avail_out));
+    QByteArray end(64, '\0');
+    stream.next_out = reinterpret_cast<Bytef *>(end.data());
+    stream.avail_out = uInt(end.size());
+    deflate(&stream, Z_FINISH);
+    end.resize(end.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return block.repeated(repeats) + (finished ? end : QByteArray());
+}
+
+void putLittleEndian(QByteArray &out, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        out.append(char((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A ZIP archive of one deflated part that claims to unpack to `claimed` bytes.
+QByteArray zipOf(const QByteArray &name, const QByteArray &data, quint32 claimed)
+{
+    QByteArray local;
+    putLittleEndian(local, 0x04034b50, 4);
+    for (quint32 v : { 20u, 0u, 8u, 0u, 0u }) {
+        putLittleEndian(local, v, 2);
+    }
+    putLittleEndian(local, 0, 4); // CRC-32: never checked by readers of the sizes
+    putLittleEndian(local, quint32(data.size()), 4);
+    putLittleEndian(local, claimed, 4);
+    putLittleEndian(local, quint32(name.size()), 2);
+    putLittleEndian(local, 0, 2);
+    local += name + data;
+    QByteArray directory;
+    putLittleEndian(directory, 0x02014b50, 4);
+    for (quint32 v : { 20u, 20u, 0u, 8u, 0u, 0u }) {
+        putLittleEndian(directory, v, 2);
+    }
+    putLittleEndian(directory, 0, 4);
+    putLittleEndian(directory, quint32(data.size()), 4);
+    putLittleEndian(directory, claimed, 4);
+    putLittleEndian(directory, quint32(name.size()), 2);
+    for (int i = 0; i < 4; ++i) {
+        putLittleEndian(directory, 0, 2);
+    }
+    putLittleEndian(directory, 0, 4);
+    putLittleEndian(directory, 0, 4); // the local header's offset
+    directory += name;
+    QByteArray end;
+    putLittleEndian(end, 0x06054b50, 4);
+    for (quint32 v : { 0u, 0u, 1u, 1u }) {
+        putLittleEndian(end, v, 2);
+    }
+    putLittleEndian(end, quint32(directory.size()), 4);
+    putLittleEndian(end, quint32(local.size()), 4);
+    putLittleEndian(end, 0, 2);
+    return local + directory + end;
 }
 
 // Debian's Python, which has Debian's openpyxl; another found first on the
@@ -221,6 +293,46 @@ private Q_SLOTS:
         const ImportPlan plan = ImportPlan::dryRun(bytes, today);
         QVERIFY2(plan.error.contains(error), qPrintable(plan.error));
         QVERIFY(plan.rows.isEmpty());
+    }
+
+    // A workbook is unpacked within a budget whatever sizes it claims: a
+    // small file that unpacks past the budget is refused, not unpacked, and
+    // a part with a wrong claimed size is still read as it really unpacks.
+    void workbookUnpackedWithinBudget_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("rows");
+        const QByteArray sheetName("xl/worksheets/sheet1.xml");
+        const QByteArray megabyte(1024 * 1024, ' ');
+        const int past = int(XlsxFile::unpackedBudget / megabyte.size()) + 16;
+        QTest::newRow("claims 100 bytes, unpacks past the budget")
+            << zipOf(sheetName, deflated(megabyte, past), 100) << u"খুব বড়"_s << 0;
+        QTest::newRow("claims its size, past the budget")
+            << zipOf(sheetName, deflated(megabyte, past), quint32(past) * quint32(megabyte.size())) << u"খুব বড়"_s
+            << 0;
+        const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>day</t></is></c></row>"
+                                 "<row r=\"2\"><c t=\"inlineStr\"><is><t>x</t></is></c></row></sheetData></worksheet>";
+        QTest::newRow("claims 1 byte, unpacks to a small sheet") << zipOf(sheetName, deflated(sheet, 1), 1) << QString()
+                                                                << 2;
+        QTest::newRow("deflate data cut short") << zipOf(sheetName, deflated(sheet, 3, false), 1)
+                                                << u"XLSX"_s << 0;
+        QByteArray badOffset = zipOf(sheetName, deflated(sheet, 1), 1);
+        badOffset[badOffset.size() - 3] = char(0x7F); // the directory's offset past the end
+        QTest::newRow("directory past the end") << badOffset << u"XLSX"_s << 0;
+    }
+    void workbookUnpackedWithinBudget()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QFETCH(int, rows);
+        const CsvFile::ReadResult read = XlsxFile::read(bytes);
+        if (error.isEmpty()) {
+            QCOMPARE(read.error, QString());
+        } else {
+            QVERIFY2(read.error.contains(error), qPrintable(read.error));
+        }
+        QCOMPARE(read.rows.size(), rows);
     }
 
     void refusedRows_data()
