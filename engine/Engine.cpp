@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLibrary>
@@ -85,7 +86,9 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "velmora";
     static char *argv[] = { name, nullptr };
-    new QGuiApplication(argc, argv);
+    // A QApplication, so that the application can open the system's print
+    // dialog, which is a widget.
+    new QApplication(argc, argv);
 }
 
 QString resolvePath(const VelmoraPathChar *path)

@@ -11,8 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -53,20 +54,12 @@ SheetDialogState::SheetDialogState(EntryList entries, SheetPeriod ledger, QStrin
     , m_rangeFirst(ledger.first)
     , m_rangeLast(ledger.last)
 {
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    if (names.removeOne(defaultPrinter)) {
-        names.prepend(defaultPrinter);
-    }
-    for (const QString &name : std::as_const(names)) {
-        m_printers.append(QVariantMap { { u"value"_s, name }, { u"text"_s, name } });
-    }
-    m_printer = names.value(0);
     updateCount();
 }
 
 SheetDialogState::~SheetDialogState()
 {
+    delete m_printDialog;
     if (m_thread) {
         m_job->cancelled = true;
         m_thread->wait();
@@ -147,15 +140,6 @@ void SheetDialogState::setLandscape(bool landscape)
     Q_EMIT changed();
 }
 
-void SheetDialogState::setPrinter(const QString &name)
-{
-    if (name == m_printer || writing()) {
-        return;
-    }
-    m_printer = name;
-    Q_EMIT changed();
-}
-
 QString SheetDialogState::progressText() const
 {
     return u"পৃষ্ঠা তৈরি হচ্ছে… "_s + BengaliFormat::count(qint64(m_progress * 100)) + u'%';
@@ -225,21 +209,42 @@ void SheetDialogState::saveTo(const QUrl &file)
         Q_EMIT changed();
         return;
     }
-    start(std::move(saveFile));
+    start(std::move(saveFile), nullptr);
 }
 
 void SheetDialogState::print()
 {
-    if (writing()) {
+    if (writing() || m_printDialog) {
         return;
     }
-    if (m_printer.isEmpty()) {
+    // The system's print dialog is a widget: it needs the application to be
+    // a QApplication, as the client's host makes it.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_statusText.clear();
-        m_errorText = u"কোনো প্রিন্টার পাওয়া যায়নি"_s;
+        m_errorText = u"প্রিন্টের ডায়ালগ খোলা যায়নি"_s;
         Q_EMIT changed();
         return;
     }
-    start(nullptr);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(u"ক্যাশবই"_s);
+    printer->setCreator(u"Velmora"_s);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+        m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+        QPageLayout::Millimeter));
+    auto *dialog = new QPrintDialog(printer.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(u"sheetPrintDialog"_s);
+    // Every page of the sheet is printed: its balances chain from page to page.
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize
+        | QAbstractPrintDialog::PrintCollateCopies);
+    connect(dialog, &QDialog::accepted, this, [this, printer] {
+        if (!writing()) {
+            m_landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+            start(nullptr, printer);
+        }
+    });
+    m_printDialog = dialog;
+    dialog->open();
 }
 
 void SheetDialogState::cancel()
@@ -249,11 +254,13 @@ void SheetDialogState::cancel()
     }
 }
 
-void SheetDialogState::start(std::unique_ptr<QSaveFile> file)
+void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QPrinter> printer)
 {
     auto job = std::make_shared<Job>();
     job->printing = file == nullptr;
-    job->target = file ? file->fileName() : m_printer;
+    job->target = file ? file->fileName()
+        : printer->outputFileName().isEmpty() ? printer->printerName()
+                                              : QDir::toNativeSeparators(printer->outputFileName());
     m_file = std::move(file);
     m_job = job;
     m_progress = 0;
@@ -282,7 +289,9 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file)
         }
         return !job->cancelled;
     };
-    m_thread = QThread::create([job, entries = m_entries, options, device, progress]() mutable {
+    // The printer moves to the worker with the job: nothing here touches it
+    // again while the sheet is painted on it.
+    m_thread = QThread::create([job, entries = m_entries, options, device, printer, progress]() mutable {
         try {
             SheetWriter writer(entries, options);
             if (device) {
@@ -295,21 +304,17 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file)
                     job->failure = u"ফাইলটি লেখা যায়নি"_s;
                 }
             } else {
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setPrinterName(job->target);
-                printer.setDocName(u"ক্যাশবই"_s);
-                printer.setCreator(u"Velmora"_s);
                 // A cancelled print is aborted before the painter ends, so
                 // that the printer receives nothing.
-                job->result = writer.paint(printer, [&](qint64 done, qint64 total) {
+                job->result = writer.paint(*printer, [&](qint64 done, qint64 total) {
                     if (!progress(done, total)) {
-                        printer.abort();
+                        printer->abort();
                         return false;
                     }
                     return true;
                 });
                 if (!job->cancelled
-                    && (job->result != SheetWriter::Result::Written || printer.printerState() == QPrinter::Error)) {
+                    && (job->result != SheetWriter::Result::Written || printer->printerState() == QPrinter::Error)) {
                     job->failure = u"প্রিন্টারে পাঠানো যায়নি"_s;
                 }
             }

@@ -8,6 +8,7 @@
 #include "sheet/SheetPeriod.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QUrl>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+class QPrinter;
 class QSaveFile;
 
 /// The cash sheet dialog: which days the sheet covers (the ledger's period,
@@ -45,9 +48,6 @@ class SheetDialogState : public ModalState
     Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY changed)
-    /// The system's printers, each {value, text}; the default one first.
-    Q_PROPERTY(QVariantList printers READ printers CONSTANT)
-    Q_PROPERTY(QString printer READ printer WRITE setPrinter NOTIFY changed)
     /// A sheet is being written; the progress runs from 0 to 1.
     Q_PROPERTY(bool writing READ writing NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
@@ -88,9 +88,6 @@ public:
     [[nodiscard]] QString countText() const { return m_countText; }
     [[nodiscard]] bool landscape() const { return m_landscape; }
     void setLandscape(bool landscape);
-    [[nodiscard]] QVariantList printers() const { return m_printers; }
-    [[nodiscard]] QString printer() const { return m_printer; }
-    void setPrinter(const QString &name);
     [[nodiscard]] bool writing() const { return m_job != nullptr; }
     [[nodiscard]] double progress() const { return m_progress; }
     [[nodiscard]] QString progressText() const;
@@ -105,7 +102,9 @@ public:
     Q_INVOKABLE void savePdf();
     /// Writes the PDF to `file` (a local file URL or a path).
     Q_INVOKABLE void saveTo(const QUrl &file);
-    /// Sends the sheet to the chosen printer.
+    /// Opens the system's print dialog on an A4 page in the chosen
+    /// orientation, and prints the sheet where and as that dialog says once
+    /// it is accepted.
     Q_INVOKABLE void print();
     /// Stops the sheet being written: no file is left and nothing is printed.
     Q_INVOKABLE void cancel();
@@ -120,7 +119,7 @@ Q_SIGNALS:
 
 private:
     struct Job;
-    void start(std::unique_ptr<QSaveFile> file);
+    void start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QPrinter> printer);
     void finishJob();
     void updateCount();
 
@@ -132,8 +131,7 @@ private:
     QDate m_rangeLast;
     QString m_countText;
     bool m_landscape = false;
-    QVariantList m_printers;
-    QString m_printer;
+    QPointer<QDialog> m_printDialog;
     std::shared_ptr<Job> m_job;
     QThread *m_thread = nullptr;
     std::unique_ptr<QSaveFile> m_file;

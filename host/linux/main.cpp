@@ -7,7 +7,7 @@
 #include "EngineWindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 
 #ifdef VELMORA_STARTUP_PROBE
 #include <cstdio>
@@ -75,7 +75,9 @@ int main(int argc, char **argv)
     // Every argument belongs to the application, so Qt sees only the program
     // name and none is taken as one of Qt's own options.
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    // A QApplication, not only a QGuiApplication: the system's print dialog
+    // the application opens is a widget.
+    QApplication app(qtArgc, argv);
     // The window's own close ends the loop (setQuitOnClose below).
     QGuiApplication::setQuitOnLastWindowClosed(false);
 

@@ -13,8 +13,14 @@
 #include "SheetDialogState.h"
 #include "protocol/Today.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -38,6 +44,28 @@ constexpr const char *workedExample
       R"({"id":7,"version":1,"day":"2024-03-15","kind":"expense","status":"approved","title":"স্বাক্ষর খাতা","amount":10000,"author":"rahim"},)"
       R"({"id":8,"version":1,"day":"2024-03-15","kind":"transfer","title":"অন্য ধরন","amount":700,"author":"rahim"})"
       "]";
+
+// What a poppler tool prints for `arguments`.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The sheet's words line by line (the printer's resolution moves a column by
+// a space), without the line that names the minute it was printed at.
+QString sheetText(const QString &path)
+{
+    QStringList lines;
+    for (const QString &line : poppler(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s }).split(u'\n')) {
+        if (!(line.contains(u'·') && line.contains(u':'))) {
+            lines.append(line.simplified());
+        }
+    }
+    return lines.join(u'\n');
+}
 
 } // namespace
 
@@ -477,6 +505,80 @@ private Q_SLOTS:
         }
         QCOMPARE(contents(dir.filePath(u"মার্চ.pdf"_s)), written);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"মার্চ.pdf"_s });
+
+        QVERIFY(m_screen.click(u"sheetClose"_s));
+        QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // The print button opens the system's print dialog on an A4 page in the
+    // orientation chosen; printed to a PDF file from there, the sheet has the
+    // pages and the text of the sheet saved as PDF.
+    void sheetPrintsThroughTheSystemsPrintDialog()
+    {
+        QVERIFY(choose(u"month"_s));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString saved = dir.filePath(u"saved.pdf"_s);
+        SheetDialogState::setPathChooser([&](const QString &) { return saved; });
+        const auto unset = qScopeGuard([] { SheetDialogState::setPathChooser({}); });
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        auto *state = home()->findChild<SheetDialogState *>();
+        QVERIFY(state);
+        QVERIFY(m_screen.click(u"sheetLandscape"_s));
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+
+        QCOMPARE(m_screen.text(u"sheetPrint"_s), u"প্রিন্ট করুন"_s);
+        QVERIFY(m_screen.click(u"sheetPrint"_s));
+        const auto printDialog = [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == u"sheetPrintDialog"_s && window->isVisible()) {
+                    return qobject_cast<QPrintDialog *>(window);
+                }
+            }
+            return static_cast<QPrintDialog *>(nullptr);
+        };
+        QTRY_VERIFY(printDialog());
+        QPrintDialog *dialog = printDialog();
+        QCOMPARE(dialog->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        // A second press while the dialog is open opens no second one.
+        state->print();
+        int shown = 0;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            shown += window->objectName() == u"sheetPrintDialog"_s ? 1 : 0;
+        }
+        QCOMPARE(shown, 1);
+        // The dialog's own printer list: its "print to a PDF file" entry and the file's name.
+        auto *printers = dialog->findChild<QComboBox *>(u"printers"_s);
+        auto *fileName = dialog->findChild<QLineEdit *>(u"filename"_s);
+        QVERIFY(printers && fileName);
+        printers->setCurrentIndex(printers->count() - 1);
+        const QString printed = dir.filePath(u"printed.pdf"_s);
+        fileName->setText(printed);
+        dialog->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+        QCOMPARE(m_screen.text(u"sheetStatus"_s), u"প্রিন্টারে পাঠানো হয়েছে: "_s + QDir::toNativeSeparators(printed));
+
+        const QString savedInfo = poppler(u"pdfinfo"_s, { saved });
+        const QString printedInfo = poppler(u"pdfinfo"_s, { printed });
+        const auto field = [](const QString &info, const QString &name) {
+            for (const QString &line : info.split(u'\n')) {
+                if (line.startsWith(name)) {
+                    return line.mid(name.size()).trimmed();
+                }
+            }
+            return QString();
+        };
+        QVERIFY(!field(printedInfo, u"Pages:"_s).isEmpty());
+        QCOMPARE(field(printedInfo, u"Pages:"_s), field(savedInfo, u"Pages:"_s));
+        // Landscape A4: "842 x 595 pts (A4)".
+        const QString size = field(printedInfo, u"Page size:"_s);
+        QVERIFY2(size.endsWith(u"(A4)"_s) && size.section(u' ', 0, 0).toDouble() > size.section(u' ', 2, 2).toDouble(),
+            qPrintable(size));
+        QCOMPARE(sheetText(printed), sheetText(saved));
+        QVERIFY(sheetText(printed).contains(u"২,০০০.০০৳"_s));
 
         QVERIFY(m_screen.click(u"sheetClose"_s));
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// The cash sheet dialog: the period, the page's orientation, the printer, and
+// The cash sheet dialog: the period, the page's orientation, and
 // saving the sheet as a PDF file or printing it, with the progress while it is
 // written. Draws its SheetDialogState.
 import QtQuick
@@ -120,18 +120,6 @@ AppDialog {
             }
         }
 
-        AppDropDown {
-            objectName: "sheetPrinter"
-            visible: dialog.dialogState.printers.length > 0
-            enabled: !dialog.dialogState.writing
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            label: "প্রিন্টার"
-            labelBackground: Theme.surfaceContainerHigh
-            model: dialog.dialogState.printers
-            value: dialog.dialogState.printer
-            onChosen: (value) => dialog.dialogState.printer = value
-        }
         // The same period for the auditor's spreadsheet, and an import for an administrator.
         AppButton {
             objectName: "sheetExchange"
@@ -140,13 +128,6 @@ AppDialog {
             text: "CSV / এক্সেল: এক্সপোর্ট ও ইমপোর্ট"
             onClicked: dialog.exchangeRequested()
         }
-        NoteText {
-            objectName: "sheetNoPrinter"
-            visible: dialog.dialogState.printers.length === 0
-            Layout.fillWidth: true
-            text: "কোনো প্রিন্টার পাওয়া যায়নি; পিডিএফ সংরক্ষণ করে পরে প্রিন্ট করতে পারেন।"
-        }
-
         // The progress of the sheet being written, and its cancel button.
         RowLayout {
             objectName: "sheetProgressRow"
@@ -221,7 +202,7 @@ AppDialog {
                 kind: "outlined"
                 iconText: Icons.print
                 text: "প্রিন্ট করুন"
-                enabled: !dialog.dialogState.writing && dialog.dialogState.printers.length > 0
+                enabled: !dialog.dialogState.writing
                 onClicked: dialog.dialogState.print()
             }
             AppButton {
