@@ -7,7 +7,7 @@
 // answers, never in a fault, and nothing over a limit may get through. An
 // entry the rules accept must come back byte for byte from its record.
 #include "RequestReader.h"
-#include "ServiceErrors.h"
+#include "api/FailureStatus.h"
 #include "api/JsonBody.h"
 #include "api/RecordJson.h"
 #include "auth/AccountRules.h"
@@ -39,8 +39,8 @@ template<typename Read> void readOrRefuse(Read read)
 {
     try {
         read();
-    } catch (const velmora::ServiceError &error) {
-        if (error.status() != 400) {
+    } catch (const velmora::DomainError &error) {
+        if (velmora::statusOf(error.failure()) != 400) {
             std::abort();
         }
     }
