@@ -26,7 +26,7 @@ ServerState::ServerState(CashService &service_, const HttpLimits &limits_)
 {
 }
 
-std::shared_ptr<net::ssl::context> ServerState::tls()
+std::shared_ptr<net::ssl::context> ServerState::tls() const
 {
     std::lock_guard lock(tlsMutex);
     return tlsContext;
@@ -197,13 +197,13 @@ void ServerState::listReplyEnds(Connection *connection, bool giveBack)
     });
 }
 
-std::size_t ServerState::openConnections()
+std::size_t ServerState::openConnections() const
 {
     std::lock_guard lock(connectionsMutex);
     return total;
 }
 
-std::vector<std::shared_ptr<Connection>> ServerState::liveConnections()
+std::vector<std::shared_ptr<Connection>> ServerState::liveConnections() const
 {
     std::lock_guard lock(connectionsMutex);
     std::vector<std::shared_ptr<Connection>> out;
