@@ -7,7 +7,7 @@
 // answers, never in a fault, and nothing over a limit may get through. An
 // entry the rules accept must come back byte for byte from its record.
 #include "RequestReader.h"
-#include "ServiceErrors.h"
+#include "api/FailureStatus.h"
 #include "api/JsonBody.h"
 #include "api/RecordJson.h"
 #include "auth/AccountRules.h"
@@ -39,8 +39,8 @@ template<typename Read> void readOrRefuse(Read read)
 {
     try {
         read();
-    } catch (const velmora::ServiceError &error) {
-        if (error.status() != 400) {
+    } catch (const velmora::DomainError &error) {
+        if (velmora::statusOf(error.failure()) != 400) {
             std::abort();
         }
     }
@@ -55,8 +55,8 @@ void checkEntry(const velmora::Json &body)
     try {
         fields = EntryFields { body::text(body, Key::day), body::text(body, Key::kind), body::text(body, Key::title),
             body::text(body, Key::notes), body::text(body, Key::amount) };
-    } catch (const ServiceError &error) {
-        if (error.status() != 400) {
+    } catch (const DomainError &error) {
+        if (statusOf(error.failure()) != 400) {
             std::abort();
         }
         return;
@@ -64,8 +64,8 @@ void checkEntry(const velmora::Json &body)
     NewEntryRow accepted;
     try {
         accepted = EntryBook::validated(fields);
-    } catch (const ServiceError &error) {
-        if (error.status() != 400) {
+    } catch (const DomainError &error) {
+        if (statusOf(error.failure()) != 400) {
             std::abort();
         }
         return;
@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Json body;
     try {
         body = body::parse(request.body);
-    } catch (const ServiceError &error) {
-        if (error.status() != 400) {
+    } catch (const DomainError &error) {
+        if (statusOf(error.failure()) != 400) {
             std::abort();
         }
         return 0;

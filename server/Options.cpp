@@ -83,20 +83,20 @@ static bool splitListen(const std::string &text, std::string &host, int &port)
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }
-    const std::string p = text.substr(colon + 1);
-    const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
-    return ec == std::errc() && end == p.data() + p.size() && port >= 1 && port <= 65535 && !host.empty();
+    const std::string portText = text.substr(colon + 1);
+    const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    return ec == std::errc() && end == portText.data() + portText.size() && port >= 1 && port <= 65535 && !host.empty();
 }
 
 std::optional<Options> parseOptions(int argc, char **argv, std::string &error)
 {
-    Options o;
+    Options options;
     std::string listen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return o;
+            options.help = true;
+            return options;
         }
         auto value = [&](std::string &target) {
             if (i + 1 >= argc) {
@@ -111,22 +111,23 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string &error)
         if (arg == "--listen") {
             good = value(listen);
         } else if (arg == "--cert") {
-            good = value(o.certFile);
+            good = value(options.certFile);
         } else if (arg == "--key") {
-            good = value(o.keyFile);
+            good = value(options.keyFile);
         } else if (arg == "--origin") {
-            good = value(o.origin);
+            good = value(options.origin);
         } else if (arg == "--db") {
-            good = value(o.db);
+            good = value(options.db);
         } else if (arg == "--bootstrap-admin") {
-            good = value(o.bootstrapAdmin);
+            good = value(options.bootstrapAdmin);
         } else if (arg == "--bootstrap-password-file") {
-            good = value(o.bootstrapPasswordFile);
+            good = value(options.bootstrapPasswordFile);
         } else if (arg == "--session-idle-hours") {
             good = value(idle);
             if (good) {
-                const auto [end, ec] = std::from_chars(idle.data(), idle.data() + idle.size(), o.sessionIdleHours);
-                if (ec != std::errc() || end != idle.data() + idle.size() || o.sessionIdleHours < 1) {
+                const auto [end, ec]
+                    = std::from_chars(idle.data(), idle.data() + idle.size(), options.sessionIdleHours);
+                if (ec != std::errc() || end != idle.data() + idle.size() || options.sessionIdleHours < 1) {
                     error = "--session-idle-hours takes a whole number of hours, at least 1";
                     return std::nullopt;
                 }
@@ -139,33 +140,33 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string &error)
             return std::nullopt;
         }
     }
-    if (listen.empty() || o.certFile.empty() || o.keyFile.empty() || o.origin.empty()) {
+    if (listen.empty() || options.certFile.empty() || options.keyFile.empty() || options.origin.empty()) {
         error = "--listen, --cert, --key and --origin are required";
         return std::nullopt;
     }
-    if (!splitListen(listen, o.listenHost, o.listenPort)) {
+    if (!splitListen(listen, options.listenHost, options.listenPort)) {
         error = "--listen takes HOST:PORT";
         return std::nullopt;
     }
-    if (!isOrigin(o.origin)) {
+    if (!isOrigin(options.origin)) {
         error = "--origin takes https://HOST or https://HOST:PORT, without a path or a trailing slash";
         return std::nullopt;
     }
-    if (o.bootstrapAdmin.empty() != o.bootstrapPasswordFile.empty()) {
+    if (options.bootstrapAdmin.empty() != options.bootstrapPasswordFile.empty()) {
         error = "--bootstrap-admin and --bootstrap-password-file go together";
         return std::nullopt;
     }
-    return o;
+    return options;
 }
 
 std::optional<std::string> readPasswordFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         return std::nullopt;
     }
     std::string line;
-    std::getline(in, line);
+    std::getline(file, line);
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

@@ -8,20 +8,31 @@
 
 namespace velmora {
 
-/// A refusal the service answers with: the HTTP status and the Bengali text
-/// a bookkeeper reads in the client.
-class ServiceError : public std::runtime_error
+/// Why the service refuses a request, in the terms of the book and its
+/// accounts; api/ alone turns each into an HTTP status.
+enum class Failure {
+    Invalid, // the request's fields break a rule
+    Unauthorised, // no valid session, or wrong credentials
+    Forbidden, // the caller may not do this
+    NotFound, // no such entry, account or endpoint
+    NotAllowed, // the endpoint does not take this method
+    Conflict, // the record changed meanwhile, or the name is taken
+    Throttled, // too many failed sign-ins
+};
+
+/// A refusal: its kind and the Bengali text a bookkeeper reads in the client.
+class DomainError : public std::runtime_error
 {
 public:
-    ServiceError(int status, const std::string &text)
+    DomainError(Failure failure, const std::string &text)
         : std::runtime_error(text)
-        , m_status(status)
+        , m_failure(failure)
     {
     }
-    [[nodiscard]] int status() const { return m_status; }
+    [[nodiscard]] Failure failure() const { return m_failure; }
 
 private:
-    int m_status;
+    Failure m_failure;
 };
 
 /// Every text the service answers with, in one place.

@@ -84,7 +84,7 @@ int main(int argc, char **argv)
                 } else {
                     ops::log(ops::Level::Notice, "the book has accounts already; --bootstrap-admin ignored");
                 }
-            } catch (const ServiceError &e) {
+            } catch (const DomainError &) {
                 ops::log(ops::Level::Error,
                     "cannot make administrator " + options->bootstrapAdmin
                         + ": the name must be 1-64 English letters, digits, '.', '_' or '-' and the password "

@@ -3,6 +3,8 @@
 
 #include "HttpReplyParser.h"
 
+#include "protocol/HexDigit.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,20 +12,6 @@ namespace {
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // A decimal length of at most 18 digits, so that it cannot overflow.
@@ -235,7 +223,7 @@ void HttpReplyParser::run()
             }
             qint64 size = 0;
             for (const char c : digits) {
-                const int digit = hexValue(c);
+                const int digit = Protocol::hexDigit(c);
                 if (digit < 0) {
                     fail();
                     return;

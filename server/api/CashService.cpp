@@ -3,10 +3,14 @@
 
 #include "CashService.h"
 
+#include "FailureStatus.h"
 #include "JsonBody.h"
 #include "QueryText.h"
 #include "RecordJson.h"
-#include "ServiceErrors.h"
+#include "auth/Accounts.h"
+#include "book/BookTrail.h"
+#include "book/EntryBook.h"
+#include "book/EntryList.h"
 #include "protocol/Wire.h"
 #include "store/Store.h"
 
@@ -27,20 +31,26 @@ ServiceReply reply(int status, const Json &body)
     return { status, std::make_shared<const std::string>(body.dump()) };
 }
 
+// A refusal's status and the text it carries.
+ServiceReply refused(const DomainError &refusal)
+{
+    return reply(statusOf(refusal.failure()), Json { { Key::error, refusal.what() } });
+}
+
 ServiceReply ok()
 {
     return reply(200, Json { { Key::ok, true } });
 }
 
-ServiceReply entryReply(int status, const EntryRow &e)
+ServiceReply entryReply(int status, const EntryRow &entry)
 {
-    return ServiceReply { status, record::entry(e) };
+    return ServiceReply { status, record::entry(entry) };
 }
 
-EntryFields entryFields(const Json &b)
+EntryFields entryFields(const Json &json)
 {
-    return EntryFields { body::text(b, Key::day), body::text(b, Key::kind), body::text(b, Key::title),
-        body::text(b, Key::notes), body::text(b, Key::amount) };
+    return EntryFields { body::text(json, Key::day), body::text(json, Key::kind), body::text(json, Key::title),
+        body::text(json, Key::notes), body::text(json, Key::amount) };
 }
 
 } // namespace
@@ -70,12 +80,19 @@ CashService::CashService(Store &store, Settings settings)
     : m_settings(std::move(settings))
     , m_throttle(m_settings.throttle)
     , m_sessions(store, m_settings.sessionIdle, m_settings.sessionSweep)
-    , m_accounts(store, m_sessions, m_throttle)
-    , m_book(store)
-    , m_entryList(store, [](const EntryRow &e) { return record::entry(e); })
-    , m_trail(store)
+    , m_accounts(std::make_unique<Accounts>(store, m_sessions, m_throttle))
+    , m_book(std::make_unique<EntryBook>(store))
+    , m_entryList(std::make_unique<EntryList>(store, [](const EntryRow &entry) { return record::entry(entry); }))
+    , m_trail(std::make_unique<BookTrail>(store))
     , m_store(store)
 {
+}
+
+CashService::~CashService() = default;
+
+void CashService::warmUp()
+{
+    m_entryList->current();
 }
 
 ServiceReply CashService::health(const ServiceRequest &request)
@@ -102,8 +119,8 @@ ServiceReply CashService::handle(const ServiceRequest &request)
         Caller caller;
         const Route &route = admit(request, caller);
         return (this->*route.run)(caller, request);
-    } catch (const ServiceError &e) {
-        return reply(e.status(), Json { { Key::error, e.what() } });
+    } catch (const DomainError &refusal) {
+        return refused(refusal);
     }
     // Anything else (a database failure) is left to the caller, which logs it
     // and answers 500 without the details.
@@ -118,45 +135,45 @@ std::optional<ServiceReply> CashService::refusalBeforeBody(const ServiceRequest 
         Caller caller;
         admit(head, caller);
         return std::nullopt;
-    } catch (const ServiceError &e) {
-        return reply(e.status(), Json { { Key::error, e.what() } });
+    } catch (const DomainError &refusal) {
+        return refused(refusal);
     }
 }
 
 const CashService::Route &CashService::admit(const ServiceRequest &request, Caller &caller)
 {
     if (!request.path.starts_with(apiPrefix)) {
-        throw ServiceError(404, texts::unknownEndpoint);
+        throw DomainError(Failure::NotFound, texts::unknownEndpoint);
     }
     const std::string_view endpoint = std::string_view(request.path).substr(apiPrefix.size());
     const Route *route = nullptr;
     bool known = false;
-    for (const Route &r : routes()) {
-        if (r.endpoint == endpoint) {
+    for (const Route &candidate : routes()) {
+        if (candidate.endpoint == endpoint) {
             known = true;
-            if (r.method == request.method) {
-                route = &r;
+            if (candidate.method == request.method) {
+                route = &candidate;
             }
         }
     }
     if (!known) {
-        throw ServiceError(404, texts::unknownEndpoint);
+        throw DomainError(Failure::NotFound, texts::unknownEndpoint);
     }
     if (!route) {
-        throw ServiceError(405, texts::wrongMethod);
+        throw DomainError(Failure::NotAllowed, texts::wrongMethod);
     }
     // A page of another site can make a browser POST here with the user's
     // credentials; only our own origin may change anything.
     if (request.method == "POST" && request.origin != m_settings.origin) {
-        throw ServiceError(403, texts::foreignOrigin);
+        throw DomainError(Failure::Forbidden, texts::foreignOrigin);
     }
     if (route->access != Access::Anyone) {
         caller = m_sessions.authenticate(request.authorization);
         if (caller.mustChange && route->access != Access::SignedEvenIfMustChange) {
-            throw ServiceError(403, texts::mustChangePassword);
+            throw DomainError(Failure::Forbidden, texts::mustChangePassword);
         }
         if (route->access == Access::Admin && !caller.admin()) {
-            throw ServiceError(403, texts::noPermission);
+            throw DomainError(Failure::Forbidden, texts::noPermission);
         }
     }
     return *route;
@@ -164,16 +181,16 @@ const CashService::Route &CashService::admit(const ServiceRequest &request, Call
 
 ServiceReply CashService::login(const Caller &, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const QString userName = body::text(b, Key::username).trimmed();
-    const std::string password = body::rawText(b, Key::password);
-    if (const auto it = b.find(Key::remember); it != b.end() && !it->is_boolean()) {
-        throw ServiceError(400, texts::missingMember);
+    const Json json = body::parse(request.body);
+    const QString userName = body::text(json, Key::username).trimmed();
+    const std::string password = body::rawText(json, Key::password);
+    if (const auto it = json.find(Key::remember); it != json.end() && !it->is_boolean()) {
+        throw DomainError(Failure::Invalid, texts::missingMember);
     }
-    const Accounts::SignedIn in = m_accounts.signIn(userName, password, request.peer);
+    const Accounts::SignedIn signedIn = m_accounts->signIn(userName, password, request.peer);
     return reply(200,
-        Json { { Key::token, in.token }, { Key::username, in.userName.toStdString() },
-            { Key::role, in.role.toStdString() }, { Key::mustChangePassword, in.mustChange } });
+        Json { { Key::token, signedIn.token }, { Key::username, signedIn.userName.toStdString() },
+            { Key::role, signedIn.role.toStdString() }, { Key::mustChangePassword, signedIn.mustChange } });
 }
 
 ServiceReply CashService::logout(const Caller &caller, const ServiceRequest &)
@@ -184,61 +201,61 @@ ServiceReply CashService::logout(const Caller &caller, const ServiceRequest &)
 
 ServiceReply CashService::listEntries(const Caller &, const ServiceRequest &)
 {
-    return ServiceReply { 200, nullptr, m_entryList.current() };
+    return ServiceReply { 200, nullptr, m_entryList->current() };
 }
 
 ServiceReply CashService::createEntry(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const EntryFields fields = entryFields(b);
-    const QString requestId = body::text(b, Key::requestId);
-    const EntryBook::Written w = m_book.create(caller.userName, fields, requestId);
+    const Json json = body::parse(request.body);
+    const EntryFields fields = entryFields(json);
+    const QString requestId = body::text(json, Key::requestId);
+    const EntryBook::Written written = m_book->create(caller.userName, fields, requestId);
     // A repeated request for an entry deleted since answers with the deletion's plain success.
-    return w.entry ? entryReply(w.status, *w.entry) : ok();
+    return written.entry ? entryReply(written.created ? 201 : 200, *written.entry) : ok();
 }
 
 ServiceReply CashService::editEntry(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const EntryFields fields = entryFields(b);
-    const std::int64_t id = body::positiveInteger(b, Key::id);
-    const std::int64_t version = body::positiveInteger(b, Key::version);
-    return entryReply(200, m_book.edit(caller.userName, caller.admin(), id, version, fields));
+    const Json json = body::parse(request.body);
+    const EntryFields fields = entryFields(json);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const std::int64_t version = body::positiveInteger(json, Key::version);
+    return entryReply(200, m_book->edit(caller.userName, caller.admin(), id, version, fields));
 }
 
 ServiceReply CashService::deleteEntry(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, Key::id);
-    const std::int64_t version = body::positiveInteger(b, Key::version);
-    m_book.remove(caller.userName, caller.admin(), id, version);
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const std::int64_t version = body::positiveInteger(json, Key::version);
+    m_book->remove(caller.userName, caller.admin(), id, version);
     return ok();
 }
 
 ServiceReply CashService::approveEntry(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, Key::id);
-    const std::int64_t version = body::positiveInteger(b, Key::version);
-    return entryReply(200, m_book.review(caller.userName, id, version, true, QString()));
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const std::int64_t version = body::positiveInteger(json, Key::version);
+    return entryReply(200, m_book->review(caller.userName, id, version, true, QString()));
 }
 
 ServiceReply CashService::rejectEntry(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, Key::id);
-    const std::int64_t version = body::positiveInteger(b, Key::version);
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const std::int64_t version = body::positiveInteger(json, Key::version);
     // The reason is kept exactly as typed.
-    const QString reason = body::text(b, Key::reason);
+    const QString reason = body::text(json, Key::reason);
     EntryBook::checkReason(reason);
-    return entryReply(200, m_book.review(caller.userName, id, version, false, reason));
+    return entryReply(200, m_book->review(caller.userName, id, version, false, reason));
 }
 
 ServiceReply CashService::listAccounts(const Caller &, const ServiceRequest &)
 {
     Json list = Json::array();
-    for (const AccountRow &a : m_accounts.list()) {
-        list.push_back(record::account(a));
+    for (const AccountRow &account : m_accounts->list()) {
+        list.push_back(record::account(account));
     }
     return reply(200, list);
 }
@@ -246,22 +263,22 @@ ServiceReply CashService::listAccounts(const Caller &, const ServiceRequest &)
 std::int64_t CashService::createAccount(
     const QString &userName, const std::string &password, const QString &role, bool mustChange)
 {
-    return m_accounts.create(userName, password, role, mustChange);
+    return m_accounts->create(userName, password, role, mustChange);
 }
 
 bool CashService::bootstrapAdmin(const QString &userName, const std::string &password)
 {
-    return m_accounts.bootstrapAdmin(userName, password);
+    return m_accounts->bootstrapAdmin(userName, password);
 }
 
 ServiceReply CashService::addAccount(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const QString userName = body::text(b, Key::username).trimmed();
-    const std::string password = body::rawText(b, Key::password);
-    const QString role = body::text(b, Key::role);
+    const Json json = body::parse(request.body);
+    const QString userName = body::text(json, Key::username).trimmed();
+    const std::string password = body::rawText(json, Key::password);
+    const QString role = body::text(json, Key::role);
     // Every new account starts with a temporary password its owner must replace.
-    const std::int64_t id = m_accounts.create(userName, password, role, true, caller.userName);
+    const std::int64_t id = m_accounts->create(userName, password, role, true, caller.userName);
     return reply(201,
         Json { { Key::id, id }, { Key::username, userName.toStdString() }, { Key::role, role.toStdString() },
             { Key::active, 1 } });
@@ -269,18 +286,18 @@ ServiceReply CashService::addAccount(const Caller &caller, const ServiceRequest 
 
 ServiceReply CashService::switchAccount(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const std::int64_t id = body::positiveInteger(b, Key::id);
-    const bool active = body::boolean(b, Key::active);
-    return reply(200, record::account(m_accounts.setActive(id, active, caller.userName)));
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const bool active = body::boolean(json, Key::active);
+    return reply(200, record::account(m_accounts->setActive(id, active, caller.userName)));
 }
 
 ServiceReply CashService::changePassword(const Caller &caller, const ServiceRequest &request)
 {
-    const Json b = body::parse(request.body);
-    const std::string current = body::rawText(b, Key::currentPassword);
-    const std::string next = body::rawText(b, Key::newPassword);
-    m_accounts.changePassword(caller, current, next, request.peer);
+    const Json json = body::parse(request.body);
+    const std::string current = body::rawText(json, Key::currentPassword);
+    const std::string next = body::rawText(json, Key::newPassword);
+    m_accounts->changePassword(caller, current, next, request.peer);
     return ok();
 }
 
@@ -288,11 +305,11 @@ ServiceReply CashService::entryHistory(const Caller &caller, const ServiceReques
 {
     const std::optional<std::int64_t> id = query::positiveInteger(request.query, Protocol::Query::id);
     if (!id) {
-        throw ServiceError(400, texts::missingMember);
+        throw DomainError(Failure::Invalid, texts::missingMember);
     }
     Json states = Json::array();
-    for (const HistoryRow &h : m_trail.history(*id, caller.admin())) {
-        states.push_back(record::historyState(h));
+    for (const HistoryRow &state : m_trail->history(*id, caller.admin())) {
+        states.push_back(record::historyState(state));
     }
     return reply(200, states);
 }
@@ -300,16 +317,17 @@ ServiceReply CashService::entryHistory(const Caller &caller, const ServiceReques
 ServiceReply CashService::activity(const Caller &, const ServiceRequest &request)
 {
     namespace Query = Protocol::Query;
-    TrailTable::PageQuery q;
-    q.before = query::positiveInteger(request.query, Query::before);
+    TrailTable::PageQuery pageQuery;
+    pageQuery.before = query::positiveInteger(request.query, Query::before);
     const std::optional<std::int64_t> limit = query::positiveInteger(request.query, Query::limit);
-    q.limit = int(std::min<std::int64_t>(limit.value_or(Protocol::defaultActivityPage), Protocol::maxActivityPage));
-    q.actor = query::text(request.query, Query::user);
-    q.action = query::text(request.query, Query::action);
-    const BookTrail::Page page = m_trail.activity(q);
+    pageQuery.limit
+        = int(std::min<std::int64_t>(limit.value_or(Protocol::defaultActivityPage), Protocol::maxActivityPage));
+    pageQuery.actor = query::text(request.query, Query::user);
+    pageQuery.action = query::text(request.query, Query::action);
+    const BookTrail::Page page = m_trail->activity(pageQuery);
     Json items = Json::array();
-    for (const TrailRow &t : page.items) {
-        items.push_back(record::activityItem(t));
+    for (const TrailRow &item : page.items) {
+        items.push_back(record::activityItem(item));
     }
     // The cursor is opaque to the client: it only ever sends back what it was given.
     return reply(200,

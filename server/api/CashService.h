@@ -4,17 +4,14 @@
 #pragma once
 
 #include "ServiceRequest.h"
-#include "auth/Accounts.h"
 #include "auth/Sessions.h"
 #include "auth/SignInThrottle.h"
-#include "book/BookTrail.h"
-#include "book/EntryBook.h"
-#include "book/EntryList.h"
 
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +19,10 @@
 
 namespace velmora {
 
+class Accounts;
+class BookTrail;
+class EntryBook;
+class EntryList;
 class Store;
 
 /// The service's API: the table of endpoints (endpoint × method × who may
@@ -39,6 +40,7 @@ public:
     };
 
     CashService(Store &store, Settings settings);
+    ~CashService();
 
     ServiceReply handle(const ServiceRequest &request);
     /// The refusal `head` (a request without its body yet) gets whatever its
@@ -49,14 +51,14 @@ public:
 
     /// Makes the first administrator of an empty book (no accounts yet), with
     /// the forced password change set. Returns false when the book already has
-    /// accounts; throws ServiceError for an invalid name or password.
+    /// accounts; throws DomainError for an invalid name or password.
     bool bootstrapAdmin(const QString &userName, const std::string &password);
 
     /// Reads the entry list into memory, so that the first request for it is
     /// as quick as the later ones.
-    void warmUp() { m_entryList.current(); }
+    void warmUp();
 
-    /// Makes an account directly, for seeding a book; throws ServiceError.
+    /// Makes an account directly, for seeding a book; throws DomainError.
     std::int64_t createAccount(
         const QString &userName, const std::string &password, const QString &role, bool mustChange);
 
@@ -74,7 +76,7 @@ private:
         Handler run;
     };
     static const std::vector<Route> &routes();
-    /// The route of `request`, once its caller may use it; throws ServiceError.
+    /// The route of `request`, once its caller may use it; throws DomainError.
     const Route &admit(const ServiceRequest &request, Caller &caller);
 
     ServiceReply login(const Caller &, const ServiceRequest &request);
@@ -97,10 +99,12 @@ private:
     Settings m_settings;
     SignInThrottle m_throttle;
     Sessions m_sessions;
-    Accounts m_accounts;
-    EntryBook m_book;
-    EntryList m_entryList;
-    BookTrail m_trail;
+    // Held through pointers: their headers bring the database's, which the
+    // HTTP front that includes this one never sees.
+    std::unique_ptr<Accounts> m_accounts;
+    std::unique_ptr<EntryBook> m_book;
+    std::unique_ptr<EntryList> m_entryList;
+    std::unique_ptr<BookTrail> m_trail;
     Store &m_store;
 };
 

@@ -15,12 +15,12 @@ namespace {
 
 [[noreturn]] void unreadable()
 {
-    throw ServiceError(400, texts::unreadableRequest);
+    throw DomainError(Failure::Invalid, texts::unreadableRequest);
 }
 
 [[noreturn]] void missing()
 {
-    throw ServiceError(400, texts::missingMember);
+    throw DomainError(Failure::Invalid, texts::missingMember);
 }
 
 } // namespace

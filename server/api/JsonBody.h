@@ -14,7 +14,7 @@ namespace velmora {
 
 using Json = nlohmann::ordered_json;
 
-/// Reading request bodies: every failure is thrown as ServiceError 400.
+/// Reading request bodies: every failure is thrown as DomainError Invalid.
 namespace body {
 
 /// More members, in all its objects together, than any request body has.

@@ -4,6 +4,7 @@
 #include "QueryText.h"
 
 #include "ServiceErrors.h"
+#include "protocol/HexDigit.h"
 
 #include <QStringDecoder>
 
@@ -16,21 +17,7 @@ namespace {
 
 [[noreturn]] void refuse()
 {
-    throw ServiceError(400, texts::missingMember);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    throw DomainError(Failure::Invalid, texts::missingMember);
 }
 
 std::string decoded(std::string_view raw)
@@ -45,8 +32,8 @@ std::string decoded(std::string_view raw)
             if (i + 2 >= raw.size()) {
                 refuse();
             }
-            const int high = hexDigit(raw[i + 1]);
-            const int low = hexDigit(raw[i + 2]);
+            const int high = Protocol::hexDigit(raw[i + 1]);
+            const int low = Protocol::hexDigit(raw[i + 2]);
             if (high < 0 || low < 0) {
                 refuse();
             }

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-/// Reading the query of a GET ("a=1&b=x"): every failure is thrown as ServiceError 400.
+/// Reading the query of a GET ("a=1&b=x"): every failure is thrown as DomainError Invalid.
 namespace query {
 
 /// The value of `name`, percent-decoded; nothing when absent. Refused when

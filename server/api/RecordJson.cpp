@@ -40,51 +40,51 @@ void appendJsonString(std::string &out, const QString &text)
 
 } // namespace
 
-std::shared_ptr<const std::string> entry(const EntryRow &e)
+std::shared_ptr<const std::string> entry(const EntryRow &row)
 {
     namespace Key = Protocol::Key;
     auto out = std::make_shared<std::string>();
-    std::string &s = *out;
+    std::string &text = *out;
     // `"name":`, with the comma that separates it from the member before.
-    const auto member = [&s](const char *name) {
-        s += s.empty() ? "{\"" : ",\"";
-        s += name;
-        s += "\":";
+    const auto member = [&text](const char *name) {
+        text += text.empty() ? "{\"" : ",\"";
+        text += name;
+        text += "\":";
     };
     member(Key::id);
-    s += std::to_string(e.id);
+    text += std::to_string(row.id);
     member(Key::version);
-    s += std::to_string(e.version);
+    text += std::to_string(row.version);
     member(Key::day);
-    appendJsonString(s, e.day);
+    appendJsonString(text, row.day);
     member(Key::kind);
-    appendJsonString(s, e.kind);
+    appendJsonString(text, row.kind);
     member(Key::title);
-    appendJsonString(s, e.title);
+    appendJsonString(text, row.title);
     member(Key::notes);
-    appendJsonString(s, e.notes);
+    appendJsonString(text, row.notes);
     member(Key::amount);
-    s += std::to_string(e.amount);
+    text += std::to_string(row.amount);
     member(Key::status);
-    appendJsonString(s, e.status);
+    appendJsonString(text, row.status);
     member(Key::author);
-    appendJsonString(s, e.author);
+    appendJsonString(text, row.author);
     member(Key::reviewer);
-    if (e.reviewer) {
-        appendJsonString(s, *e.reviewer);
+    if (row.reviewer) {
+        appendJsonString(text, *row.reviewer);
     } else {
-        s += "null";
+        text += "null";
     }
     member(Key::rejectionReason);
-    appendJsonString(s, e.rejectionReason);
-    s += '}';
+    appendJsonString(text, row.rejectionReason);
+    text += '}';
     return out;
 }
 
-Json account(const AccountRow &a)
+Json account(const AccountRow &row)
 {
-    return Json { { Protocol::Key::id, a.id }, { Protocol::Key::username, a.userName.toStdString() },
-        { Protocol::Key::role, a.role.toStdString() }, { Protocol::Key::active, a.active ? 1 : 0 } };
+    return Json { { Protocol::Key::id, row.id }, { Protocol::Key::username, row.userName.toStdString() },
+        { Protocol::Key::role, row.role.toStdString() }, { Protocol::Key::active, row.active ? 1 : 0 } };
 }
 
 namespace {
@@ -109,24 +109,24 @@ std::string utf8(const QString &text)
 
 } // namespace
 
-Json historyState(const HistoryRow &h)
+Json historyState(const HistoryRow &row)
 {
     namespace Key = Protocol::Key;
-    return Json { { Key::version, h.version }, { Key::action, utf8(h.action) }, { Key::by, utf8(h.by) },
-        { Key::at, instant(h.at) }, { Key::day, utf8(h.day) }, { Key::kind, utf8(h.kind) },
-        { Key::title, utf8(h.title) }, { Key::notes, utf8(h.notes) }, { Key::amount, h.amount },
-        { Key::status, utf8(h.status) }, { Key::reviewer, orNull(h.reviewer, utf8) },
-        { Key::rejectionReason, utf8(h.rejectionReason) } };
+    return Json { { Key::version, row.version }, { Key::action, utf8(row.action) }, { Key::by, utf8(row.by) },
+        { Key::at, instant(row.at) }, { Key::day, utf8(row.day) }, { Key::kind, utf8(row.kind) },
+        { Key::title, utf8(row.title) }, { Key::notes, utf8(row.notes) }, { Key::amount, row.amount },
+        { Key::status, utf8(row.status) }, { Key::reviewer, orNull(row.reviewer, utf8) },
+        { Key::rejectionReason, utf8(row.rejectionReason) } };
 }
 
-Json activityItem(const TrailRow &t)
+Json activityItem(const TrailRow &row)
 {
     namespace Key = Protocol::Key;
     const auto same = [](std::int64_t n) { return n; };
-    return Json { { Key::action, utf8(t.action) }, { Key::by, utf8(t.actor) }, { Key::at, instant(t.at) },
-        { Key::id, orNull(t.entryId, same) }, { Key::version, orNull(t.entryVersion, same) },
-        { Key::day, orNull(t.day, utf8) }, { Key::title, orNull(t.title, utf8) },
-        { Key::username, orNull(t.subject, utf8) }, { Key::peer, orNull(t.peer, utf8) } };
+    return Json { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
+        { Key::id, orNull(row.entryId, same) }, { Key::version, orNull(row.entryVersion, same) },
+        { Key::day, orNull(row.day, utf8) }, { Key::title, orNull(row.title, utf8) },
+        { Key::username, orNull(row.subject, utf8) }, { Key::peer, orNull(row.peer, utf8) } };
 }
 
 } // namespace velmora::record

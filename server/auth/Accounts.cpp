@@ -36,10 +36,10 @@ void checkPasswordRule(const std::string &password)
     const auto length = std::count_if(
         password.begin(), password.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     if (length < minPasswordLength) {
-        throw ServiceError(400, texts::passwordTooShort);
+        throw DomainError(Failure::Invalid, texts::passwordTooShort);
     }
     if (length > maxPasswordLength) {
-        throw ServiceError(400, texts::passwordTooLong);
+        throw DomainError(Failure::Invalid, texts::passwordTooLong);
     }
 }
 
@@ -53,7 +53,7 @@ QString ip(const std::string &peer)
 void admitTry(SignInThrottle &throttle, const QString &key, const std::string &peer)
 {
     if (throttle.begin(key, peer, nowSeconds()) > 0) {
-        throw ServiceError(429, texts::tooManyAttempts);
+        throw DomainError(Failure::Throttled, texts::tooManyAttempts);
     }
 }
 
@@ -71,7 +71,7 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
     // A name no account can have is turned away before it is kept anywhere
     // or costs a hash: the rule for names is public.
     if (!isValidUserName(userName)) {
-        throw ServiceError(401, texts::wrongCredentials);
+        throw DomainError(Failure::Unauthorised, texts::wrongCredentials);
     }
     const QString key = userNameKey(userName);
     admitTry(m_throttle, key, peer);
@@ -83,24 +83,25 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
     }
     if (!account) {
         secrets::verifyAgainstNothing(password);
-        throw ServiceError(401, texts::wrongCredentials);
+        throw DomainError(Failure::Unauthorised, texts::wrongCredentials);
     }
     if (!secrets::verifyPassword(account->passwordHash, password)) {
         TrailTable::record(m_store, { Protocol::Action::signInFailed, account->userName, account->userName, ip(peer) });
-        throw ServiceError(401, texts::wrongCredentials);
+        throw DomainError(Failure::Unauthorised, texts::wrongCredentials);
     }
     m_throttle.succeeded(key, peer);
     // Said only to whoever knows the password.
     if (!account->active) {
-        throw ServiceError(403, texts::accountOff);
+        throw DomainError(Failure::Forbidden, texts::accountOff);
     }
     auto token = m_sessions.open(account->id, account->passwordHash);
     if (!token) {
         // Changed or switched off while the password was being checked.
         QSqlDatabase db = m_store.connection();
         const auto now = AccountTable::byId(db, account->id);
-        throw ServiceError(
-            now && !now->active ? 403 : 401, now && !now->active ? texts::accountOff : texts::wrongCredentials);
+        const bool off = now && !now->active;
+        throw DomainError(
+            off ? Failure::Forbidden : Failure::Unauthorised, off ? texts::accountOff : texts::wrongCredentials);
     }
     TrailTable::record(m_store, { Protocol::Action::signIn, account->userName, account->userName, ip(peer) });
     return SignedIn { std::move(*token), account->userName, account->role, account->mustChange };
@@ -110,10 +111,10 @@ std::int64_t Accounts::create(
     const QString &userName, const std::string &password, const QString &role, bool mustChange, const QString &by)
 {
     if (!isValidUserName(userName)) {
-        throw ServiceError(400, texts::badUserName);
+        throw DomainError(Failure::Invalid, texts::badUserName);
     }
     if (!isValidRole(role)) {
-        throw ServiceError(400, texts::badRole);
+        throw DomainError(Failure::Invalid, texts::badRole);
     }
     checkPasswordRule(password);
     const std::string hash = secrets::hashPassword(password);
@@ -121,7 +122,7 @@ std::int64_t Accounts::create(
     return m_store.write([&](QSqlDatabase &db) {
         const auto id = AccountTable::insert(db, userName, userNameKey(userName), role, mustChange, hash, now);
         if (!id) {
-            throw ServiceError(409, texts::userNameTaken);
+            throw DomainError(Failure::Conflict, texts::userNameTaken);
         }
         TrailTable::record(db, { Protocol::Action::accountCreate, by, userName, {} }, now);
         return *id;
@@ -140,7 +141,7 @@ bool Accounts::bootstrapAdmin(const QString &userName, const std::string &passwo
     return true;
 }
 
-std::vector<AccountRow> Accounts::list()
+std::vector<AccountRow> Accounts::list() const
 {
     QSqlDatabase db = m_store.connection();
     return AccountTable::all(db);
@@ -151,11 +152,11 @@ AccountRow Accounts::setActive(std::int64_t id, bool active, const QString &by)
     return m_store.write([&](QSqlDatabase &db) {
         const auto account = AccountTable::byId(db, id);
         if (!account) {
-            throw ServiceError(404, texts::accountNotFound);
+            throw DomainError(Failure::NotFound, texts::accountNotFound);
         }
         // Administrators cannot lock each other (or the last of them) out.
         if (account->role != QLatin1StringView(Protocol::wireText(Protocol::Role::Accountant))) {
-            throw ServiceError(403, texts::onlyAccountantsSwitch);
+            throw DomainError(Failure::Forbidden, texts::onlyAccountantsSwitch);
         }
         AccountTable::setActive(db, id, active);
         TrailTable::record(db,
@@ -183,17 +184,17 @@ void Accounts::changePassword(
         account = AccountTable::byId(db, caller.id);
     }
     if (!account) {
-        throw ServiceError(401, texts::sessionEnded);
+        throw DomainError(Failure::Unauthorised, texts::sessionEnded);
     }
     // Not 401: that would read as an ended session to the client.
     if (!secrets::verifyPassword(account->passwordHash, current)) {
-        throw ServiceError(403, texts::wrongCurrentPassword);
+        throw DomainError(Failure::Forbidden, texts::wrongCurrentPassword);
     }
     m_throttle.succeeded(key, peer);
     checkPasswordRule(next);
     // A temporary password must really be replaced.
     if (next == current) {
-        throw ServiceError(400, texts::samePassword);
+        throw DomainError(Failure::Invalid, texts::samePassword);
     }
     const std::string hash = secrets::hashPassword(next);
     m_store.write([&](QSqlDatabase &db) {

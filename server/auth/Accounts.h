@@ -19,7 +19,7 @@ class Store;
 struct Caller;
 
 /// Accounts and passwords: making accounts, signing in, changing a password,
-/// switching an accountant on or off. Refusals are thrown as ServiceError.
+/// switching an accountant on or off. Refusals are thrown as DomainError.
 class Accounts
 {
 public:
@@ -35,7 +35,7 @@ public:
     /// Checks the password of `userName` tried from `peer` and opens a session.
     SignedIn signIn(const QString &userName, const std::string &password, const std::string &peer);
 
-    /// Makes an account; throws ServiceError for an invalid or taken name,
+    /// Makes an account; throws DomainError for an invalid or taken name,
     /// an unknown role or a password outside the rule. `by` is the
     /// administrator who made it, empty when the service sets itself up.
     std::int64_t create(const QString &userName, const std::string &password, const QString &role, bool mustChange,
@@ -43,7 +43,7 @@ public:
     /// Makes the first administrator of a book without accounts; false when it has some.
     bool bootstrapAdmin(const QString &userName, const std::string &password);
 
-    std::vector<AccountRow> list();
+    std::vector<AccountRow> list() const;
     AccountRow setActive(std::int64_t id, bool active, const QString &by);
     /// Replaces the caller's password and ends every session of theirs.
     void changePassword(

@@ -24,11 +24,11 @@ Caller Sessions::authenticate(const std::string &header)
 {
     constexpr std::string_view scheme = "Bearer ";
     if (!header.starts_with(scheme)) {
-        throw ServiceError(401, texts::sessionEnded);
+        throw DomainError(Failure::Unauthorised, texts::sessionEnded);
     }
     const std::string token = header.substr(scheme.size());
     if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        throw ServiceError(401, texts::sessionEnded);
+        throw DomainError(Failure::Unauthorised, texts::sessionEnded);
     }
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     // Sessions nobody comes back for would stay for ever: sweep them now
@@ -47,7 +47,7 @@ Caller Sessions::authenticate(const std::string &header)
         row = SessionTable::find(db, hash);
     }
     if (!row) {
-        throw ServiceError(401, texts::sessionEnded);
+        throw DomainError(Failure::Unauthorised, texts::sessionEnded);
     }
     caller.id = row->accountId;
     caller.userName = row->userName;
@@ -55,7 +55,7 @@ Caller Sessions::authenticate(const std::string &header)
     caller.mustChange = row->mustChange;
     if (!row->active || now - row->lastUsed > m_idle.count()) {
         m_store.write([&](QSqlDatabase &db) { SessionTable::remove(db, hash); });
-        throw ServiceError(401, texts::sessionEnded);
+        throw DomainError(Failure::Unauthorised, texts::sessionEnded);
     }
     // The idle clock restarts at most once a minute, to spare a write per request.
     if (now - row->lastUsed >= 60) {
@@ -80,10 +80,10 @@ std::optional<std::string> Sessions::open(std::int64_t accountId, const std::str
         "INSERT INTO sessions (token_hash, account_id, created_at, last_used) SELECT ?, id, ?, ? FROM accounts "
         "WHERE id = ? AND password_hash = ? AND active = 1");
     const bool written = m_store.write([&](QSqlDatabase &db) {
-        QSqlQuery q = sql(db, postgres ? insert + QStringLiteral(" FOR SHARE") : insert,
+        QSqlQuery found = sql(db, postgres ? insert + QStringLiteral(" FOR SHARE") : insert,
             { QString::fromStdString(secrets::tokenHash(token)), QVariant::fromValue(now), QVariant::fromValue(now),
                 QVariant::fromValue(accountId), QString::fromStdString(verifiedHash) });
-        return q.numRowsAffected() == 1;
+        return found.numRowsAffected() == 1;
     });
     if (!written) {
         return std::nullopt;

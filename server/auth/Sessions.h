@@ -36,7 +36,7 @@ public:
     Sessions(Store &store, std::chrono::seconds idle, std::chrono::seconds purgeInterval);
 
     /// The caller of an "Authorization: Bearer TOKEN" header; throws
-    /// ServiceError 401 for a missing, unknown, idle or switched-off one.
+    /// DomainError Unauthorised for a missing, unknown, idle or switched-off one.
     Caller authenticate(const std::string &authorization);
     /// A new session for account `accountId` whose password was checked
     /// against `verifiedHash`; returns its token. Nothing when the account

@@ -29,7 +29,7 @@ std::vector<HistoryRow> BookTrail::history(std::int64_t id, bool admin)
         const std::optional<bool> deleted = TrailTable::entryDeleted(db, id);
         // A deleted entry is as good as gone to whoever may not see it.
         if (!deleted || (*deleted && !admin)) {
-            throw ServiceError(404, texts::entryNotFound);
+            throw DomainError(Failure::NotFound, texts::entryNotFound);
         }
         return TrailTable::history(db, id);
     });
@@ -38,7 +38,7 @@ std::vector<HistoryRow> BookTrail::history(std::int64_t id, bool admin)
 BookTrail::Page BookTrail::activity(TrailTable::PageQuery query)
 {
     if (query.action && !isAction(*query.action)) {
-        throw ServiceError(400, texts::unknownAction);
+        throw DomainError(Failure::Invalid, texts::unknownAction);
     }
     query.limit = std::clamp(query.limit, 1, Protocol::maxActivityPage);
     const int wanted = query.limit;

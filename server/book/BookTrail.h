@@ -17,7 +17,7 @@ class Store;
 
 /// Reading the book's trail: the history of one entry, and the activity of
 /// the whole book a page at a time. Who may read what is decided here;
-/// refusals are thrown as ServiceError.
+/// refusals are thrown as DomainError.
 class BookTrail
 {
 public:

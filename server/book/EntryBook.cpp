@@ -31,71 +31,71 @@ bool hasNul(const QString &text)
 // Checks the fields as the entry dialog checks them. Title and notes lose
 // white space at both ends, as the dialog sends them; nothing else of any
 // text is changed.
-NewEntryRow validEntry(EntryFields f)
+NewEntryRow validEntry(EntryFields fields)
 {
-    f.title = f.title.trimmed();
-    f.notes = f.notes.trimmed();
-    switch (checkDay(f.day, bangladeshToday())) {
+    fields.title = fields.title.trimmed();
+    fields.notes = fields.notes.trimmed();
+    switch (checkDay(fields.day, bangladeshToday())) {
     case DayCheck::Malformed:
-        throw ServiceError(400, texts::badDay);
+        throw DomainError(Failure::Invalid, texts::badDay);
     case DayCheck::BeforeFirst:
-        throw ServiceError(400, texts::dayTooEarly);
+        throw DomainError(Failure::Invalid, texts::dayTooEarly);
     case DayCheck::InFuture:
-        throw ServiceError(400, texts::futureDay);
+        throw DomainError(Failure::Invalid, texts::futureDay);
     case DayCheck::Ok:
         break;
     }
-    const auto kind = Protocol::fromWire<Protocol::Kind>(f.kind.toStdString());
+    const auto kind = Protocol::fromWire<Protocol::Kind>(fields.kind.toStdString());
     if (!kind) {
-        throw ServiceError(400, texts::badKind);
+        throw DomainError(Failure::Invalid, texts::badKind);
     }
-    if (f.title.isEmpty()) {
-        throw ServiceError(400, texts::noTitle);
+    if (fields.title.isEmpty()) {
+        throw DomainError(Failure::Invalid, texts::noTitle);
     }
-    if (characterCount(f.title) > maxTitleLength) {
-        throw ServiceError(400, texts::titleTooLong);
+    if (characterCount(fields.title) > maxTitleLength) {
+        throw DomainError(Failure::Invalid, texts::titleTooLong);
     }
-    if (Protocol::hasControlCharacters(f.title)) {
-        throw ServiceError(400, texts::titleControl);
+    if (Protocol::hasControlCharacters(fields.title)) {
+        throw DomainError(Failure::Invalid, texts::titleControl);
     }
-    if (characterCount(f.notes) > maxNotesLength) {
-        throw ServiceError(400, texts::notesTooLong);
+    if (characterCount(fields.notes) > maxNotesLength) {
+        throw DomainError(Failure::Invalid, texts::notesTooLong);
     }
-    if (hasNul(f.notes)) {
-        throw ServiceError(400, texts::unreadableRequest);
+    if (hasNul(fields.notes)) {
+        throw DomainError(Failure::Invalid, texts::unreadableRequest);
     }
-    const auto paisa = parseAmount(f.amount);
+    const auto paisa = parseAmount(fields.amount);
     if (!paisa) {
-        throw ServiceError(400, texts::badAmount);
+        throw DomainError(Failure::Invalid, texts::badAmount);
     }
-    NewEntryRow e;
-    e.day = f.day;
-    e.kind = f.kind;
-    e.title = f.title;
-    e.notes = f.notes;
-    e.amount = *paisa;
+    NewEntryRow entry;
+    entry.day = fields.day;
+    entry.kind = fields.kind;
+    entry.title = fields.title;
+    entry.notes = fields.notes;
+    entry.amount = *paisa;
     // Income is on the books as soon as it is written; an expense waits for an administrator.
-    e.status = Protocol::wireString(
+    entry.status = Protocol::wireString(
         *kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
-    return e;
+    return entry;
 }
 
 // The live entry with `id`, checked against the version the client last saw
 // and against who may change it.
 EntryRow changeableEntry(QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &userName, bool admin)
 {
-    std::optional<EntryRow> e = EntryTable::live(db, id);
-    if (!e) {
-        throw ServiceError(404, texts::entryNotFound);
+    std::optional<EntryRow> entry = EntryTable::live(db, id);
+    if (!entry) {
+        throw DomainError(Failure::NotFound, texts::entryNotFound);
     }
     // Accountants change only what they wrote themselves.
-    if (!admin && e->author != userName) {
-        throw ServiceError(403, texts::noPermission);
+    if (!admin && entry->author != userName) {
+        throw DomainError(Failure::Forbidden, texts::noPermission);
     }
-    if (e->version != version) {
-        throw ServiceError(409, texts::entryChanged);
+    if (entry->version != version) {
+        throw DomainError(Failure::Conflict, texts::entryChanged);
     }
-    return *e;
+    return *entry;
 }
 
 // On PostgreSQL a concurrent writer can still win between the read and the
@@ -103,17 +103,17 @@ EntryRow changeableEntry(QSqlDatabase &db, std::int64_t id, std::int64_t version
 void guarded(bool updated)
 {
     if (!updated) {
-        throw ServiceError(409, texts::entryChanged);
+        throw DomainError(Failure::Conflict, texts::entryChanged);
     }
 }
 
 EntryRow liveOrFail(QSqlDatabase &db, std::int64_t id)
 {
-    auto e = EntryTable::live(db, id);
-    if (!e) {
+    auto entry = EntryTable::live(db, id);
+    if (!entry) {
         throw StoreError("a changed entry cannot be read back");
     }
-    return *e;
+    return *entry;
 }
 
 } // namespace
@@ -126,10 +126,10 @@ EntryBook::EntryBook(Store &store)
 void EntryBook::checkReason(const QString &reason)
 {
     if (characterCount(reason) > maxReasonLength) {
-        throw ServiceError(400, texts::reasonTooLong);
+        throw DomainError(Failure::Invalid, texts::reasonTooLong);
     }
     if (hasNul(reason)) {
-        throw ServiceError(400, texts::unreadableRequest);
+        throw DomainError(Failure::Invalid, texts::unreadableRequest);
     }
 }
 
@@ -140,44 +140,43 @@ NewEntryRow EntryBook::validated(const EntryFields &fields)
 
 EntryBook::Written EntryBook::create(const QString &author, const EntryFields &fields, const QString &requestId)
 {
-    NewEntryRow e = validEntry(fields);
-    e.author = author;
+    NewEntryRow entry = validEntry(fields);
+    entry.author = author;
     if (requestId.isEmpty() || requestId.size() > 100 || hasNul(requestId)) {
-        throw ServiceError(400, texts::badRequestId);
+        throw DomainError(Failure::Invalid, texts::badRequestId);
     }
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
-        Written w;
-        if (auto inserted = EntryTable::insert(db, e, requestId, now)) {
-            w.status = 201;
+        Written written;
+        if (auto inserted = EntryTable::insert(db, entry, requestId, now)) {
+            written.created = true;
             EntryTable::recordHistory(db, inserted->id, "create", author, now);
-            w.entry = std::move(inserted);
-            return w;
+            written.entry = std::move(inserted);
+            return written;
         }
         // The same request again (a retry after a lost reply): the entry exists already.
         const auto existing = EntryTable::idOfRequest(db, author, requestId);
         if (!existing) {
             throw StoreError("an entry conflicts on its request id but cannot be found");
         }
-        w.status = 200;
         // A repeated request for an entry deleted since answers with the deletion's plain success.
-        w.entry = EntryTable::live(db, *existing);
-        return w;
+        written.entry = EntryTable::live(db, *existing);
+        return written;
     });
 }
 
 EntryRow EntryBook::edit(
     const QString &userName, bool admin, std::int64_t id, std::int64_t version, const EntryFields &fields)
 {
-    NewEntryRow e = validEntry(fields);
+    NewEntryRow entry = validEntry(fields);
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow old = changeableEntry(db, id, version, userName, admin);
-        if (old.kind != e.kind) {
-            throw ServiceError(400, texts::kindFixed);
+        if (old.kind != entry.kind) {
+            throw DomainError(Failure::Invalid, texts::kindFixed);
         }
         // An edited expense needs approval again, whoever edited it (validEntry set it so).
-        guarded(EntryTable::edit(db, id, version, e, userName, now));
+        guarded(EntryTable::edit(db, id, version, entry, userName, now));
         EntryTable::recordChange(db, id, "edit", userName, now);
         return liveOrFail(db, id);
     });
@@ -199,11 +198,11 @@ EntryRow EntryBook::review(
 {
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
-        const EntryRow e = changeableEntry(db, id, version, reviewer, true);
-        const auto status = Protocol::fromWire<Protocol::Status>(e.status.toStdString());
-        if (e.kind != Protocol::wireString(Protocol::Kind::Expense)
+        const EntryRow entry = changeableEntry(db, id, version, reviewer, true);
+        const auto status = Protocol::fromWire<Protocol::Status>(entry.status.toStdString());
+        if (entry.kind != Protocol::wireString(Protocol::Kind::Expense)
             || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {
-            throw ServiceError(409, texts::notAwaitingReview);
+            throw DomainError(Failure::Conflict, texts::notAwaitingReview);
         }
         guarded(EntryTable::review(db, id, version,
             Protocol::wireString(approve ? Protocol::Status::Approved : Protocol::Status::Rejected),

@@ -22,7 +22,7 @@ struct EntryFields
 
 /// The book's rules for entries: what a valid entry is, who may change
 /// which, versions, request ids and the review of expenses. Refusals are
-/// thrown as ServiceError.
+/// thrown as DomainError.
 class EntryBook
 {
 public:
@@ -30,7 +30,7 @@ public:
 
     struct Written
     {
-        int status = 200; // 201 for a new entry
+        bool created = false; // false for a repeated request
         std::optional<EntryRow> entry; // nothing: deleted since
     };
     Written create(const QString &author, const EntryFields &fields, const QString &requestId);
@@ -43,7 +43,7 @@ public:
     /// Checks the rejection reason's length before anything is read.
     static void checkReason(const QString &reason);
     /// The entry `fields` describe, checked as create() and edit() check them
-    /// (author and times left empty); throws ServiceError.
+    /// (author and times left empty); throws DomainError.
     static NewEntryRow validated(const EntryFields &fields);
 
 private:

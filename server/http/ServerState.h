@@ -40,7 +40,7 @@ struct ServerState
     std::atomic<bool> stopping { false };
 
     /// The context new connections use; open ones keep the one they began with.
-    std::shared_ptr<boost::asio::ssl::context> tls();
+    std::shared_ptr<boost::asio::ssl::context> tls() const;
     void setTls(std::shared_ptr<boost::asio::ssl::context> context);
 
     /// Takes a slot for a new connection from `address`, still in its TLS
@@ -64,10 +64,10 @@ struct ServerState
     /// The list reply has ended, sent or not. When the last of many has
     /// ended, and `giveBack`, the memory they held is given back to the system.
     void listReplyEnds(Connection *connection, bool giveBack = true);
-    std::size_t openConnections();
-    std::vector<std::shared_ptr<Connection>> liveConnections();
+    std::size_t openConnections() const;
+    std::vector<std::shared_ptr<Connection>> liveConnections() const;
 
-    std::mutex tlsMutex;
+    mutable std::mutex tlsMutex;
     std::shared_ptr<boost::asio::ssl::context> tlsContext;
 
     enum class Stage { Silent, Handshaking, Established };
@@ -82,7 +82,7 @@ struct ServerState
     void leaveHandshake(Tracked &tracked);
     void shedOldest(std::vector<std::weak_ptr<Connection>> &shed);
 
-    std::mutex connectionsMutex;
+    mutable std::mutex connectionsMutex;
     std::size_t total = 0;
     std::size_t handshakes = 0;
     std::unordered_map<std::string, std::size_t> perAddress;

@@ -65,12 +65,12 @@ int runCommand(int argc, char **argv)
     try {
         const QString spec = QString::fromStdString(db);
         const QString path = QString::fromStdString(file);
-        const BookSummary s = command == "backup" ? backup(spec, path) : restore(path, spec);
+        const BookSummary book = command == "backup" ? backup(spec, path) : restore(path, spec);
         log(Level::Notice,
             (command == "backup" ? "backed up to " + file : "restored " + file + " into " + db) + ": schema "
-                + std::to_string(command == "backup" ? s.schema : migrations::latest()) + ", "
-                + std::to_string(s.accounts) + " accounts, " + std::to_string(s.entries) + " entries, "
-                + std::to_string(s.history) + " history rows");
+                + std::to_string(command == "backup" ? book.schema : migrations::latest()) + ", "
+                + std::to_string(book.accounts) + " accounts, " + std::to_string(book.entries) + " entries, "
+                + std::to_string(book.history) + " history rows");
         return 0;
     } catch (const std::invalid_argument &e) {
         log(Level::Error, command + ": " + e.what());

@@ -13,57 +13,57 @@ namespace {
 
 constexpr auto columns = "id, username, role, active, must_change, password_hash"_L1;
 
-AccountRow rowOf(const QSqlQuery &q)
+AccountRow rowOf(const QSqlQuery &result)
 {
-    return AccountRow { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() == 1,
-        q.value(4).toInt() == 1, q.value(5).toString().toStdString() };
+    return AccountRow { result.value(0).toLongLong(), result.value(1).toString(), result.value(2).toString(),
+        result.value(3).toInt() == 1, result.value(4).toInt() == 1, result.value(5).toString().toStdString() };
 }
 
 } // namespace
 
 std::int64_t AccountTable::count(QSqlDatabase &db)
 {
-    QSqlQuery q = sql(db, u"SELECT COUNT(*) FROM accounts"_s);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    QSqlQuery result = sql(db, u"SELECT COUNT(*) FROM accounts"_s);
+    return result.next() ? result.value(0).toLongLong() : 0;
 }
 
 std::optional<std::int64_t> AccountTable::insert(QSqlDatabase &db, const QString &userName, const QString &key,
     const QString &role, bool mustChange, const std::string &passwordHash, std::int64_t now)
 {
-    QSqlQuery q = sql(db,
+    QSqlQuery result = sql(db,
         u"INSERT INTO accounts (username, username_key, role, active, must_change, password_hash, created_at) "
         u"VALUES (?, ?, ?, 1, ?, ?, ?) ON CONFLICT (username_key) DO NOTHING RETURNING id"_s,
         { userName, key, role, mustChange ? 1 : 0, QString::fromStdString(passwordHash), QVariant::fromValue(now) });
-    if (!q.next()) {
+    if (!result.next()) {
         return std::nullopt;
     }
-    return q.value(0).toLongLong();
+    return result.value(0).toLongLong();
 }
 
 std::optional<AccountRow> AccountTable::byKey(QSqlDatabase &db, const QString &key)
 {
-    QSqlQuery q = sql(db, u"SELECT %1 FROM accounts WHERE username_key = ?"_s.arg(columns), { key });
-    if (!q.next()) {
+    QSqlQuery result = sql(db, u"SELECT %1 FROM accounts WHERE username_key = ?"_s.arg(columns), { key });
+    if (!result.next()) {
         return std::nullopt;
     }
-    return rowOf(q);
+    return rowOf(result);
 }
 
 std::optional<AccountRow> AccountTable::byId(QSqlDatabase &db, std::int64_t id)
 {
-    QSqlQuery q = sql(db, u"SELECT %1 FROM accounts WHERE id = ?"_s.arg(columns), { QVariant::fromValue(id) });
-    if (!q.next()) {
+    QSqlQuery result = sql(db, u"SELECT %1 FROM accounts WHERE id = ?"_s.arg(columns), { QVariant::fromValue(id) });
+    if (!result.next()) {
         return std::nullopt;
     }
-    return rowOf(q);
+    return rowOf(result);
 }
 
 std::vector<AccountRow> AccountTable::all(QSqlDatabase &db)
 {
-    QSqlQuery q = sql(db, u"SELECT id, username, role, active, must_change, '' FROM accounts ORDER BY id"_s);
+    QSqlQuery result = sql(db, u"SELECT id, username, role, active, must_change, '' FROM accounts ORDER BY id"_s);
     std::vector<AccountRow> rows;
-    while (q.next()) {
-        rows.push_back(rowOf(q));
+    while (result.next()) {
+        rows.push_back(rowOf(result));
     }
     return rows;
 }

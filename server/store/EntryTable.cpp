@@ -14,11 +14,6 @@ namespace velmora {
 
 namespace {
 
-bool isSqlite(const QSqlDatabase &db)
-{
-    return db.driverName() == u"QSQLITE";
-}
-
 // Titles, notes and reasons go in and come out exactly as sent. SQLite takes
 // a bound UTF-16 text's leading U+FEFF or U+FFFE for a byte-order mark (and
 // drops or misreads it) and turns U+FFFE and U+FFFF into U+FFFD when it
@@ -49,30 +44,29 @@ QString slot(const QSqlDatabase &db)
 
 QString columns(const QSqlDatabase &db)
 {
-    return isSqlite(db) ? u"id, version, day, kind, CAST(title AS BLOB), CAST(notes AS BLOB), amount, status, author, "
-                          u"reviewer, CAST(rejection_reason AS BLOB), deleted_at"_s
-                        : u"id, version, day, kind, convert_to(title, 'UTF8'), convert_to(notes, 'UTF8'), amount, "
-                          u"status, author, reviewer, convert_to(rejection_reason, 'UTF8'), deleted_at"_s;
+    return u"id, version, day, kind, %1, %2, amount, status, author, reviewer, %3, deleted_at"_s.arg(
+        EntryTable::exactColumn(db, u"title"_s), EntryTable::exactColumn(db, u"notes"_s),
+        EntryTable::exactColumn(db, u"rejection_reason"_s));
 }
 
-EntryRow rowOf(const QSqlQuery &q)
+EntryRow rowOf(const QSqlQuery &result)
 {
-    EntryRow e;
-    e.id = q.value(0).toLongLong();
-    e.version = q.value(1).toLongLong();
-    e.day = q.value(2).toString();
-    e.kind = q.value(3).toString();
-    e.title = exactOut(q.value(4));
-    e.notes = exactOut(q.value(5));
-    e.amount = q.value(6).toLongLong();
-    e.status = q.value(7).toString();
-    e.author = q.value(8).toString();
-    if (!q.value(9).isNull()) {
-        e.reviewer = q.value(9).toString();
+    EntryRow entry;
+    entry.id = result.value(0).toLongLong();
+    entry.version = result.value(1).toLongLong();
+    entry.day = result.value(2).toString();
+    entry.kind = result.value(3).toString();
+    entry.title = exactOut(result.value(4));
+    entry.notes = exactOut(result.value(5));
+    entry.amount = result.value(6).toLongLong();
+    entry.status = result.value(7).toString();
+    entry.author = result.value(8).toString();
+    if (!result.value(9).isNull()) {
+        entry.reviewer = result.value(9).toString();
     }
-    e.rejectionReason = exactOut(q.value(10));
-    e.deleted = !q.value(11).isNull();
-    return e;
+    entry.rejectionReason = exactOut(result.value(10));
+    entry.deleted = !result.value(11).isNull();
+    return entry;
 }
 
 QVariant reviewerValue(const std::optional<QString> &reviewer)
@@ -87,107 +81,113 @@ QString EntryTable::exactText(const QVariant &value)
     return exactOut(value);
 }
 
+QString EntryTable::exactColumn(const QSqlDatabase &db, const QString &column)
+{
+    return isSqlite(db) ? u"CAST(%1 AS BLOB)"_s.arg(column) : u"convert_to(%1, 'UTF8')"_s.arg(column);
+}
+
 std::optional<EntryRow> EntryTable::live(QSqlDatabase &db, std::int64_t id)
 {
-    Rows q = prepared(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),
+    Rows result = prepared(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),
         { QVariant::fromValue(id) });
-    if (!q.next()) {
+    if (!result.next()) {
         return std::nullopt;
     }
-    return rowOf(q.query());
+    return rowOf(result.query());
 }
 
 void EntryTable::changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn)
 {
     // Not kept prepared: PostgreSQL could settle on one plan for both the
     // first whole read and the small reads after it.
-    QSqlQuery q = sql(
+    QSqlQuery result = sql(
         db, u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db)), { QVariant::fromValue(generation) });
-    while (q.next()) {
-        fn(rowOf(q));
+    while (result.next()) {
+        fn(rowOf(result));
     }
 }
 
 std::int64_t EntryTable::rowCount(QSqlDatabase &db)
 {
-    QSqlQuery q = sql(db, u"SELECT COUNT(*) FROM entries"_s);
-    if (!q.next()) {
+    QSqlQuery result = sql(db, u"SELECT COUNT(*) FROM entries"_s);
+    if (!result.next()) {
         throw StoreError("cannot count the entries");
     }
-    return q.value(0).toLongLong();
+    return result.value(0).toLongLong();
 }
 
 std::int64_t EntryTable::generation(QSqlDatabase &db)
 {
-    QSqlQuery q = sql(db, u"SELECT generation FROM book_state WHERE id = 1"_s);
-    if (!q.next()) {
+    QSqlQuery result = sql(db, u"SELECT generation FROM book_state WHERE id = 1"_s);
+    if (!result.next()) {
         throw StoreError("book_state has no row");
     }
-    return q.value(0).toLongLong();
+    return result.value(0).toLongLong();
 }
 
 std::optional<EntryRow> EntryTable::insert(
-    QSqlDatabase &db, const NewEntryRow &e, const QString &requestId, std::int64_t now)
+    QSqlDatabase &db, const NewEntryRow &entry, const QString &requestId, std::int64_t now)
 {
     // Stamped at once with this commit's marker, and read back in the same
     // statement: on PostgreSQL every statement is a round trip, made one
     // after the other on the one writer connection.
     const std::int64_t generation = raiseMarker(db);
-    // A new entry is not reviewed yet, whatever `e` says.
-    Rows q = prepared(db,
+    // A new entry is not reviewed yet, whatever `entry` says.
+    Rows result = prepared(db,
         u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
         u"rejection_reason, request_id, created_at, updated_at, updated_by, generation) "
         u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?, ?) "
         u"ON CONFLICT (author, request_id) DO NOTHING RETURNING %2"_s.arg(slot(db), columns(db)),
-        { e.day, e.kind, exactIn(db, e.title), exactIn(db, e.notes), QVariant::fromValue(e.amount), e.status, e.author,
-            requestId, QVariant::fromValue(now), QVariant::fromValue(now), e.author, QVariant::fromValue(generation) });
-    if (!q.next()) {
+        { entry.day, entry.kind, exactIn(db, entry.title), exactIn(db, entry.notes), QVariant::fromValue(entry.amount),
+            entry.status, entry.author, requestId, QVariant::fromValue(now), QVariant::fromValue(now), entry.author,
+            QVariant::fromValue(generation) });
+    if (!result.next()) {
         return std::nullopt;
     }
-    return rowOf(q.query());
+    return rowOf(result.query());
 }
 
 std::optional<std::int64_t> EntryTable::idOfRequest(QSqlDatabase &db, const QString &author, const QString &requestId)
 {
-    Rows q = prepared(db, u"SELECT id FROM entries WHERE author = ? AND request_id = ?"_s, { author, requestId });
-    if (!q.next()) {
+    Rows result = prepared(db, u"SELECT id FROM entries WHERE author = ? AND request_id = ?"_s, { author, requestId });
+    if (!result.next()) {
         return std::nullopt;
     }
-    return q.value(0).toLongLong();
+    return result.value(0).toLongLong();
 }
 
-bool EntryTable::edit(
-    QSqlDatabase &db, std::int64_t id, std::int64_t version, const NewEntryRow &e, const QString &by, std::int64_t now)
+bool EntryTable::edit(QSqlDatabase &db, std::int64_t id, std::int64_t version, const NewEntryRow &entry,
+    const QString &by, std::int64_t now)
 {
-    Rows q = prepared(db,
+    Rows result = prepared(db,
         u"UPDATE entries SET version = version + 1, day = ?, title = %1, notes = %1, amount = ?, "
         u"status = ?, reviewer = NULL, rejection_reason = '', updated_at = ?, updated_by = ? "
         u"WHERE id = ? AND version = ? AND deleted_at IS NULL"_s.arg(slot(db)),
-        { e.day, exactIn(db, e.title), exactIn(db, e.notes), QVariant::fromValue(e.amount), e.status,
-            QVariant::fromValue(now), by, QVariant::fromValue(id), QVariant::fromValue(version) });
-    return q.numRowsAffected() == 1;
+        { entry.day, exactIn(db, entry.title), exactIn(db, entry.notes), QVariant::fromValue(entry.amount),
+            entry.status, QVariant::fromValue(now), by, QVariant::fromValue(id), QVariant::fromValue(version) });
+    return result.numRowsAffected() == 1;
 }
 
 bool EntryTable::markDeleted(
     QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &by, std::int64_t now)
 {
-    Rows q = prepared(db,
+    Rows result = prepared(db,
         u"UPDATE entries SET version = version + 1, deleted_at = ?, deleted_by = ?, updated_at = ?, "
         u"updated_by = ? WHERE id = ? AND version = ? AND deleted_at IS NULL"_s,
         { QVariant::fromValue(now), by, QVariant::fromValue(now), by, QVariant::fromValue(id),
             QVariant::fromValue(version) });
-    return q.numRowsAffected() == 1;
+    return result.numRowsAffected() == 1;
 }
 
 bool EntryTable::review(QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &status,
     const QString &reason, const QString &by, std::int64_t now)
 {
-    Rows q = prepared(db,
+    Rows result = prepared(db,
         u"UPDATE entries SET version = version + 1, status = ?, reviewer = ?, rejection_reason = %1, "
         u"updated_at = ?, updated_by = ? WHERE id = ? AND version = ? AND deleted_at IS NULL"_s.arg(slot(db)),
         { status, by, exactIn(db, reason), QVariant::fromValue(now), by, QVariant::fromValue(id),
             QVariant::fromValue(version) });
-    return q.numRowsAffected() == 1;
+    return result.numRowsAffected() == 1;
 }
 
 std::int64_t EntryTable::raiseMarker(QSqlDatabase &db)
@@ -233,10 +233,10 @@ void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &ro
         throw StoreError("cannot prepare the entry insert: " + insert.lastError().text().toStdString());
     }
     const auto text = [](const QString &t) { return t.isNull() ? QVariant(u""_s) : QVariant(t); };
-    for (const NewEntryRow &e : rows) {
-        const QVariantList values = { text(e.day), text(e.kind), text(e.title), text(e.notes),
-            QVariant::fromValue(e.amount), text(e.status), text(e.author), reviewerValue(e.reviewer),
-            text(e.rejectionReason), QVariant::fromValue(now), QVariant::fromValue(now), text(e.author) };
+    for (const NewEntryRow &entry : rows) {
+        const QVariantList values = { text(entry.day), text(entry.kind), text(entry.title), text(entry.notes),
+            QVariant::fromValue(entry.amount), text(entry.status), text(entry.author), reviewerValue(entry.reviewer),
+            text(entry.rejectionReason), QVariant::fromValue(now), QVariant::fromValue(now), text(entry.author) };
         for (int i = 0; i < values.size(); ++i) {
             insert.bindValue(i, values[i]);
         }

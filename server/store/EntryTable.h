@@ -77,6 +77,8 @@ public:
     /// A title, notes or reason read as its UTF-8 bytes (CAST AS BLOB on
     /// SQLite, convert_to on PostgreSQL), exactly as it was written.
     static QString exactText(const QVariant &value);
+    /// The select expression that reads text `column` as its UTF-8 bytes.
+    static QString exactColumn(const QSqlDatabase &db, const QString &column);
 
     /// Writes many entries at once, each with its "create" history, under one marker (for seeding books).
     static void insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &rows, std::int64_t now);

@@ -71,7 +71,7 @@ void GroupCommit::run(const std::function<void(QSqlDatabase &)> &fn)
     }
 }
 
-std::size_t GroupCommit::waiting()
+std::size_t GroupCommit::waiting() const
 {
     std::lock_guard lock(m_queueMutex);
     return m_queue.size();

@@ -37,7 +37,7 @@ public:
 
     /// The writes waiting for the writer (not yet in a batch it runs). A write
     /// that holds the writer while this reaches N makes the next batch N writes.
-    std::size_t waiting();
+    std::size_t waiting() const;
 
 private:
     struct Job
@@ -53,7 +53,7 @@ private:
 
     std::function<QSqlDatabase()> m_connect;
     QString m_begin;
-    std::mutex m_queueMutex;
+    mutable std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
     std::condition_variable m_jobsDone;
     std::vector<Job *> m_queue;

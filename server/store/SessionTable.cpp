@@ -17,15 +17,15 @@ void SessionTable::insert(QSqlDatabase &db, const QString &tokenHash, std::int64
 
 std::optional<SessionRow> SessionTable::find(QSqlDatabase &db, const QString &tokenHash)
 {
-    Rows q = prepared(db,
+    Rows result = prepared(db,
         u"SELECT a.id, a.username, a.role, a.active, a.must_change, s.last_used FROM sessions s "
         u"JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?"_s,
         { tokenHash });
-    if (!q.next()) {
+    if (!result.next()) {
         return std::nullopt;
     }
-    return SessionRow { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() == 1,
-        q.value(4).toInt() == 1, q.value(5).toLongLong() };
+    return SessionRow { result.value(0).toLongLong(), result.value(1).toString(), result.value(2).toString(),
+        result.value(3).toInt() == 1, result.value(4).toInt() == 1, result.value(5).toLongLong() };
 }
 
 void SessionTable::touch(QSqlDatabase &db, const QString &tokenHash, std::int64_t now)
@@ -45,8 +45,8 @@ void SessionTable::removeOfAccount(QSqlDatabase &db, std::int64_t accountId)
 
 int SessionTable::removeIdleSince(QSqlDatabase &db, std::int64_t cutoff)
 {
-    QSqlQuery q = sql(db, u"DELETE FROM sessions WHERE last_used < ?"_s, { QVariant::fromValue(cutoff) });
-    return q.numRowsAffected();
+    QSqlQuery result = sql(db, u"DELETE FROM sessions WHERE last_used < ?"_s, { QVariant::fromValue(cutoff) });
+    return result.numRowsAffected();
 }
 
 } // namespace velmora

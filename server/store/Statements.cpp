@@ -79,6 +79,11 @@ void bindAll(QSqlQuery &query, std::initializer_list<QVariant> values)
 
 } // namespace
 
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == u"QSQLITE";
+}
+
 void execute(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);

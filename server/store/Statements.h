@@ -13,6 +13,9 @@
 
 namespace velmora {
 
+/// Whether `db` is a SQLite book (the other kind is PostgreSQL).
+bool isSqlite(const QSqlDatabase &db);
+
 /// Runs one statement without values (DDL, transaction control, session
 /// set-up). Throws StoreError.
 void execute(QSqlDatabase &db, const QString &statement);

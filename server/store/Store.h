@@ -83,7 +83,7 @@ public:
 
     /// The writes waiting for the writer thread. A test holds the writer with
     /// one write until N others wait, so that those N commit as one batch.
-    std::size_t waitingWrites() { return m_commits->waiting(); }
+    std::size_t waitingWrites() const { return m_commits->waiting(); }
 
 private:
     template<typename F> auto inTransaction(const char *begin, F &&fn)

@@ -16,17 +16,6 @@ namespace velmora {
 
 namespace {
 
-bool isSqlite(const QSqlDatabase &db)
-{
-    return db.driverName() == u"QSQLITE";
-}
-
-// A stored text read as its bytes, so that it comes back exactly as written.
-QString exact(const QSqlDatabase &db, const QString &column)
-{
-    return isSqlite(db) ? u"CAST(%1 AS BLOB)"_s.arg(column) : u"convert_to(%1, 'UTF8')"_s.arg(column);
-}
-
 std::optional<QString> optionalText(const QVariant &value)
 {
     return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
@@ -41,36 +30,36 @@ std::optional<std::int64_t> optionalNumber(const QVariant &value)
 
 std::optional<bool> TrailTable::entryDeleted(QSqlDatabase &db, std::int64_t id)
 {
-    Rows q = prepared(db, u"SELECT deleted_at FROM entries WHERE id = ?"_s, { QVariant::fromValue(id) });
-    if (!q.next()) {
+    Rows result = prepared(db, u"SELECT deleted_at FROM entries WHERE id = ?"_s, { QVariant::fromValue(id) });
+    if (!result.next()) {
         return std::nullopt;
     }
-    return !q.value(0).isNull();
+    return !result.value(0).isNull();
 }
 
 std::vector<HistoryRow> TrailTable::history(QSqlDatabase &db, std::int64_t id)
 {
-    Rows q = prepared(db,
+    Rows result = prepared(db,
         u"SELECT version, action, changed_by, changed_at, day, kind, %1, %2, amount, status, reviewer, %3 "
-        u"FROM entry_history WHERE entry_id = ? ORDER BY version"_s.arg(
-            exact(db, u"title"_s), exact(db, u"notes"_s), exact(db, u"rejection_reason"_s)),
+        u"FROM entry_history WHERE entry_id = ? ORDER BY version"_s.arg(EntryTable::exactColumn(db, u"title"_s),
+            EntryTable::exactColumn(db, u"notes"_s), EntryTable::exactColumn(db, u"rejection_reason"_s)),
         { QVariant::fromValue(id) });
     std::vector<HistoryRow> out;
-    while (q.next()) {
-        HistoryRow h;
-        h.version = q.value(0).toLongLong();
-        h.action = q.value(1).toString();
-        h.by = q.value(2).toString();
-        h.at = q.value(3).toLongLong();
-        h.day = q.value(4).toString();
-        h.kind = q.value(5).toString();
-        h.title = EntryTable::exactText(q.value(6));
-        h.notes = EntryTable::exactText(q.value(7));
-        h.amount = q.value(8).toLongLong();
-        h.status = q.value(9).toString();
-        h.reviewer = optionalText(q.value(10));
-        h.rejectionReason = EntryTable::exactText(q.value(11));
-        out.push_back(std::move(h));
+    while (result.next()) {
+        HistoryRow state;
+        state.version = result.value(0).toLongLong();
+        state.action = result.value(1).toString();
+        state.by = result.value(2).toString();
+        state.at = result.value(3).toLongLong();
+        state.day = result.value(4).toString();
+        state.kind = result.value(5).toString();
+        state.title = EntryTable::exactText(result.value(6));
+        state.notes = EntryTable::exactText(result.value(7));
+        state.amount = result.value(8).toLongLong();
+        state.status = result.value(9).toString();
+        state.reviewer = optionalText(result.value(10));
+        state.rejectionReason = EntryTable::exactText(result.value(11));
+        out.push_back(std::move(state));
     }
     return out;
 }
@@ -93,7 +82,8 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     const QString statement
         = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
-          u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(exact(db, u"h.title"_s), filter, order);
+          u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
+              EntryTable::exactColumn(db, u"h.title"_s), filter, order);
     std::vector<QVariant> values { QVariant::fromValue(
         query.before.value_or(std::numeric_limits<std::int64_t>::max())) };
     if (query.actor) {
@@ -104,22 +94,22 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     }
     values.emplace_back(query.limit);
     std::vector<TrailRow> out;
-    const auto read = [&out](QSqlQuery &&q) {
-        while (q.next()) {
-            TrailRow r;
-            r.seq = q.value(0).toLongLong();
-            r.at = q.value(1).toLongLong();
-            r.actor = q.value(2).toString();
-            r.action = q.value(3).toString();
-            r.entryId = optionalNumber(q.value(4));
-            r.entryVersion = optionalNumber(q.value(5));
-            r.day = optionalText(q.value(6));
-            if (!q.value(7).isNull()) {
-                r.title = EntryTable::exactText(q.value(7));
+    const auto read = [&out](QSqlQuery &&result) {
+        while (result.next()) {
+            TrailRow item;
+            item.seq = result.value(0).toLongLong();
+            item.at = result.value(1).toLongLong();
+            item.actor = result.value(2).toString();
+            item.action = result.value(3).toString();
+            item.entryId = optionalNumber(result.value(4));
+            item.entryVersion = optionalNumber(result.value(5));
+            item.day = optionalText(result.value(6));
+            if (!result.value(7).isNull()) {
+                item.title = EntryTable::exactText(result.value(7));
             }
-            r.subject = optionalText(q.value(8));
-            r.peer = optionalText(q.value(9));
-            out.push_back(std::move(r));
+            item.subject = optionalText(result.value(8));
+            item.peer = optionalText(result.value(9));
+            out.push_back(std::move(item));
         }
     };
     // Not kept prepared: PostgreSQL would settle on one plan for every

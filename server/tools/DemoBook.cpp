@@ -78,31 +78,31 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent)
 {
     const Kind &k
         = income ? incomes[dice.between(0, incomes.size() - 1)] : expenses[dice.between(0, expenses.size() - 1)];
-    Seed s;
-    s.day = Protocol::dayString(day);
-    s.kind = Protocol::wireString(income ? Protocol::Kind::Income : Protocol::Kind::Expense);
-    s.title = QString::fromUtf16(k.title);
-    s.notes = dice.between(0, 2) == 0 ? QString() : QString::fromUtf16(k.notes);
+    Seed seed;
+    seed.day = Protocol::dayString(day);
+    seed.kind = Protocol::wireString(income ? Protocol::Kind::Income : Protocol::Kind::Expense);
+    seed.title = QString::fromUtf16(k.title);
+    seed.notes = dice.between(0, 2) == 0 ? QString() : QString::fromUtf16(k.notes);
     // Whole taka mostly, sometimes with paisa, as receipts read.
-    s.amount
+    seed.amount
         = std::int64_t(dice.between(k.lowTaka, k.highTaka)) * 100 + (dice.between(0, 3) == 0 ? dice.between(1, 99) : 0);
-    s.author = dice.between(0, 4) == 0 ? u"admin"_s : u"karim"_s;
+    seed.author = dice.between(0, 4) == 0 ? u"admin"_s : u"karim"_s;
     if (income) {
-        s.status = Protocol::wireString(Protocol::Status::Approved);
+        seed.status = Protocol::wireString(Protocol::Status::Approved);
     } else {
         const int roll = dice.between(0, 99);
         if (recent ? roll < 70 : roll < 8) {
-            s.status = Protocol::wireString(Protocol::Status::Pending);
+            seed.status = Protocol::wireString(Protocol::Status::Pending);
         } else if (roll < (recent ? 80 : 18)) {
-            s.status = Protocol::wireString(Protocol::Status::Rejected);
-            s.reviewer = u"admin"_s;
-            s.rejectionReason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
+            seed.status = Protocol::wireString(Protocol::Status::Rejected);
+            seed.reviewer = u"admin"_s;
+            seed.rejectionReason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
         } else {
-            s.status = Protocol::wireString(Protocol::Status::Approved);
-            s.reviewer = u"admin"_s;
+            seed.status = Protocol::wireString(Protocol::Status::Approved);
+            seed.reviewer = u"admin"_s;
         }
     }
-    return s;
+    return seed;
 }
 
 } // namespace

@@ -92,6 +92,17 @@ void ServiceFixture::reset()
     });
 }
 
+Json ServiceFixture::signInBody(const std::string &userName, const std::string &secret)
+{
+    return Json { { "username", userName }, { "password", secret } };
+}
+
+velmora::ServiceReply ServiceFixture::signInDirect(
+    velmora::CashService &service, const std::string &userName, const std::string &secret, const std::string &peer)
+{
+    return service.handle({ "POST", "/velmora/api/login", origin, "", signInBody(userName, secret).dump(), peer });
+}
+
 std::string ServiceFixture::session(const std::string &userName)
 {
     const std::string token = secrets::newToken();

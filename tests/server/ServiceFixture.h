@@ -64,6 +64,18 @@ public:
     HttpReply postRaw(const std::string &path, const std::string &body, const std::string &token = {},
         const char *withOrigin = origin, int port = 0);
 
+    /// The body of a sign-in.
+    static Json signInBody(const std::string &userName, const std::string &secret = password);
+    /// Signs `userName` in over HTTPS.
+    HttpReply signIn(const std::string &userName, const std::string &secret = password)
+    {
+        return post("login", signInBody(userName, secret));
+    }
+    /// Signs `userName` in through `service` itself, as from `peer` (loopback
+    /// has only the one address to send from).
+    static velmora::ServiceReply signInDirect(velmora::CashService &service, const std::string &userName,
+        const std::string &secret = password, const std::string &peer = "127.0.0.1");
+
     /// A valid new-entry body: an expense of today, unique request id.
     static Json newEntry(const std::string &kind = "expense", const std::string &amount = "125.50");
     /// Creates an entry as `token`'s user and returns its record.

@@ -42,9 +42,9 @@ Table rowsOf(Store &store, const QString &statement)
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i) {
                 const QVariant value = q.value(i);
-                row << (value.isNull()                           ? u"<null>"_s
-                           : value.typeId() == QMetaType::QByteArray ? Protocol::textFromUtf8(value.toByteArray())
-                                                                     : value.toString());
+                row << (value.isNull()                            ? u"<null>"_s
+                        : value.typeId() == QMetaType::QByteArray ? Protocol::textFromUtf8(value.toByteArray())
+                                                                  : value.toString());
             }
             rows.push_back(row);
         }
@@ -291,9 +291,7 @@ private Q_SLOTS:
         // The restored book is served: its accounts sign in, new entries follow the restored ones.
         restored.migrate();
         CashService service(restored, CashService::Settings { ServiceFixture::origin });
-        ServiceRequest login { "POST", "/velmora/api/login", ServiceFixture::origin, "",
-            Json { { "username", "karim" }, { "password", ServiceFixture::password } }.dump(), "127.0.0.1" };
-        const ServiceReply signedIn = service.handle(login);
+        const ServiceReply signedIn = ServiceFixture::signInDirect(service, "karim");
         QCOMPARE(signedIn.status, 200);
         const std::string token = Json::parse(*signedIn.body)["token"];
         ServiceRequest create { "POST", "/velmora/api/entries", ServiceFixture::origin, "Bearer " + token,
@@ -475,8 +473,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(upgraded, history), before[2]);
         // The service works on it: the old administrator signs in and sees the live entry.
         CashService service(upgraded, CashService::Settings { ServiceFixture::origin });
-        const ServiceReply signedIn = service.handle({ "POST", "/velmora/api/login", ServiceFixture::origin, "",
-            Json { { "username", "nadia" }, { "password", ServiceFixture::password } }.dump(), "127.0.0.1" });
+        const ServiceReply signedIn = ServiceFixture::signInDirect(service, "nadia");
         QCOMPARE(signedIn.status, 200);
         const std::string token = Json::parse(*signedIn.body)["token"];
         const ServiceReply list

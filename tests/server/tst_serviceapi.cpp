@@ -110,9 +110,8 @@ private Q_SLOTS:
 
     void wrongPasswordAndUnknownUserAreRefusedAlike()
     {
-        const HttpReply wrong = f.post("login", Json { { "username", "karim" }, { "password", "not the password" } });
-        const HttpReply unknown
-            = f.post("login", Json { { "username", "nobody" }, { "password", "not the password" } });
+        const HttpReply wrong = f.signIn("karim", "not the password");
+        const HttpReply unknown = f.signIn("nobody", "not the password");
         checkRefusal(wrong, 401, texts::wrongCredentials);
         checkRefusal(unknown, 401, texts::wrongCredentials);
     }
@@ -120,16 +119,11 @@ private Q_SLOTS:
     void repeatedFailedSignInsAreRefusedForAWhile()
     {
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(
-                f.post("login", Json { { "username", "rahim" }, { "password", "guess number " + std::to_string(i) } })
-                    .status,
-                401);
+            QCOMPARE(f.signIn("rahim", "guess number " + std::to_string(i)).status, 401);
         }
         // Now even the right password is turned away, and other users are not affected.
-        checkRefusal(f.post("login", Json { { "username", "Rahim" }, { "password", ServiceFixture::password } }), 429,
-            texts::tooManyAttempts);
-        QCOMPARE(
-            f.post("login", Json { { "username", "karim" }, { "password", ServiceFixture::password } }).status, 200);
+        checkRefusal(f.signIn("Rahim"), 429, texts::tooManyAttempts);
+        QCOMPARE(f.signIn("karim").status, 200);
     }
 
     void switchingOffEndsSessionsAndSignIn()
@@ -145,12 +139,10 @@ private Q_SLOTS:
             (Json {
                 { "id", f.accountId("karim") }, { "username", "karim" }, { "role", "accountant" }, { "active", 0 } }));
         checkRefusal(f.get("entries", karim), 401, texts::sessionEnded);
-        checkRefusal(f.post("login", Json { { "username", "karim" }, { "password", ServiceFixture::password } }), 403,
-            texts::accountOff);
+        checkRefusal(f.signIn("karim"), 403, texts::accountOff);
 
         QCOMPARE(f.post("user-active", Json { { "id", f.accountId("karim") }, { "active", true } }, admin).status, 200);
-        QCOMPARE(
-            f.post("login", Json { { "username", "karim" }, { "password", ServiceFixture::password } }).status, 200);
+        QCOMPARE(f.signIn("karim").status, 200);
     }
 
     void logoutEndsOnlyItsOwnSession()
@@ -745,7 +737,7 @@ private Q_SLOTS:
                 { "id", f.accountId("salma.k") }, { "username", "salma.k" }, { "role", "admin" }, { "active", 1 } }));
 
         // The new account signs in with the password exactly as typed and must change it.
-        const HttpReply login = f.post("login", Json { { "username", "salma.k" }, { "password", "  twelve chars " } });
+        const HttpReply login = f.signIn("salma.k", "  twelve chars ");
         QCOMPARE(login.status, 200);
         JCOMPARE(login.json["mustChangePassword"], true);
         JCOMPARE(login.json["role"], "admin");
@@ -804,8 +796,7 @@ private Q_SLOTS:
 
     void forcedChangeFlow()
     {
-        const HttpReply login
-            = f.post("login", Json { { "username", "newbie" }, { "password", ServiceFixture::password } });
+        const HttpReply login = f.signIn("newbie");
         JCOMPARE(login.json["mustChangePassword"], true);
         const std::string token = login.json["token"];
         checkRefusal(f.get("entries", token), 403, texts::mustChangePassword);
@@ -822,10 +813,8 @@ private Q_SLOTS:
         checkJson(changed);
         QCOMPARE(changed.status, 200);
         checkRefusal(f.get("entries", token), 401, texts::sessionEnded);
-        QCOMPARE(
-            f.post("login", Json { { "username", "newbie" }, { "password", ServiceFixture::password } }).status, 401);
-        const HttpReply again
-            = f.post("login", Json { { "username", "newbie" }, { "password", "a brand new password" } });
+        QCOMPARE(f.signIn("newbie").status, 401);
+        const HttpReply again = f.signIn("newbie", "a brand new password");
         QCOMPARE(again.status, 200);
         JCOMPARE(again.json["mustChangePassword"], false);
         QCOMPARE(f.get("entries", again.json["token"].get<std::string>()).status, 200);

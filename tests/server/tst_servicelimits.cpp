@@ -8,6 +8,7 @@
 
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
+#include "api/FailureStatus.h"
 #include "api/JsonBody.h"
 #include "auth/SignInThrottle.h"
 
@@ -31,25 +32,6 @@ QString q(const std::string &text)
 }
 
 #define JCOMPARE(actual, expected) QCOMPARE(q(Json(actual).dump()), q(Json(expected).dump()))
-
-Json signIn(const std::string &userName, const std::string &password)
-{
-    return Json { { "username", userName }, { "password", password } };
-}
-
-// A request straight to the service as if it came from `peer` (loopback
-// has only the one address to send from).
-ServiceReply signInFrom(
-    CashService &service, const std::string &peer, const std::string &userName, const std::string &password)
-{
-    ServiceRequest request;
-    request.method = "POST";
-    request.path = "/velmora/api/login";
-    request.origin = ServiceFixture::origin;
-    request.body = signIn(userName, password).dump();
-    request.peer = peer;
-    return service.handle(request);
-}
 
 // A second service on the same book, as a second process would be.
 struct SecondInstance
@@ -123,7 +105,7 @@ private Q_SLOTS:
                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 }
                 const std::string password = i == rightAt ? ServiceFixture::password : "guess " + std::to_string(i);
-                statuses[i] = f.post("login", signIn(name, password)).status;
+                statuses[i] = f.signIn(name, password).status;
             });
         }
         for (std::thread &t : threads) {
@@ -154,7 +136,8 @@ private Q_SLOTS:
         int checked = 0;
         for (int a = 0; a < addresses; ++a) {
             for (int i = 0; i < triesEach; ++i) {
-                const ServiceReply reply = signInFrom(f.service(), "10.0.0." + std::to_string(a), name, "wrong guess");
+                const ServiceReply reply
+                    = ServiceFixture::signInDirect(f.service(), name, "wrong guess", "10.0.0." + std::to_string(a));
                 QVERIFY(reply.status == 401 || reply.status == 429);
                 checked += reply.status == 401;
             }
@@ -162,16 +145,17 @@ private Q_SLOTS:
         QVERIFY(checked > 0);
         // The attack reaches over HTTPS too, from this machine's address...
         for (int i = 0; i < 6; ++i) {
-            f.post("login", signIn(name, "wrong guess"));
+            f.signIn(name, "wrong guess");
         }
-        QCOMPARE(f.post("login", signIn(name, ServiceFixture::password)).status, 429);
+        QCOMPARE(f.signIn(name).status, 429);
         // ... but the owner elsewhere signs in at the first try.
-        QCOMPARE(signInFrom(f.service(), "192.0.2.1", name, ServiceFixture::password).status, 200);
-        QCOMPARE(signInFrom(f.service(), "2001:db8::1", name, ServiceFixture::password).status, 200);
+        QCOMPARE(ServiceFixture::signInDirect(f.service(), name, ServiceFixture::password, "192.0.2.1").status, 200);
+        QCOMPARE(ServiceFixture::signInDirect(f.service(), name, ServiceFixture::password, "2001:db8::1").status, 200);
         // Past the ceiling, a new address that fails has spent its one free try.
         if (addresses > SignInThrottle::Settings {}.userCeiling) {
-            QCOMPARE(signInFrom(f.service(), "192.0.2.2", name, "wrong guess").status, 401);
-            QCOMPARE(signInFrom(f.service(), "192.0.2.2", name, ServiceFixture::password).status, 429);
+            QCOMPARE(ServiceFixture::signInDirect(f.service(), name, "wrong guess", "192.0.2.2").status, 401);
+            QCOMPARE(
+                ServiceFixture::signInDirect(f.service(), name, ServiceFixture::password, "192.0.2.2").status, 429);
         }
     }
 
@@ -198,8 +182,8 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             std::string name = std::to_string(i);
             name.resize(length, 'x');
-            const auto result
-                = client.Post("/velmora/api/login", headers, signIn(name, "wrong guess").dump(), "application/json");
+            const auto result = client.Post("/velmora/api/login", headers,
+                ServiceFixture::signInBody(name, "wrong guess").dump(), "application/json");
             QVERIFY(result);
             QCOMPARE(result->status, 401);
         }
@@ -297,7 +281,8 @@ private Q_SLOTS:
                 threads.emplace_back([&, i] {
                     // Each from an address of its own: the throttle counts a try
                     // until it succeeds, and these all run at once.
-                    replies[i] = signInFrom(f.service(), "10.1.0." + std::to_string(i), name, ServiceFixture::password);
+                    replies[i] = ServiceFixture::signInDirect(
+                        f.service(), name, ServiceFixture::password, "10.1.0." + std::to_string(i));
                     ++done;
                 });
             }
@@ -305,7 +290,8 @@ private Q_SLOTS:
             HttpReply changed;
             if (change == u"password") {
                 changed = f.post("change-password",
-                    Json { { "currentPassword", ServiceFixture::password }, { "newPassword", "a new password of hers" } },
+                    Json {
+                        { "currentPassword", ServiceFixture::password }, { "newPassword", "a new password of hers" } },
                     f.session(name));
             } else {
                 changed = f.post(
@@ -390,8 +376,8 @@ private Q_SLOTS:
         bool refused = false;
         try {
             body::parse(text);
-        } catch (const ServiceError &e) {
-            refused = e.status() == 400 && q(e.what()) == QString::fromUtf8(texts::unreadableRequest);
+        } catch (const DomainError &e) {
+            refused = statusOf(e.failure()) == 400 && q(e.what()) == QString::fromUtf8(texts::unreadableRequest);
         }
         QCOMPARE(refused, status == 400);
         const HttpReply reply = f.postRaw("/velmora/api/login", text);
@@ -474,7 +460,7 @@ private Q_SLOTS:
 
     void forcedChangeRefusesTheSamePassword()
     {
-        const HttpReply login = f.post("login", signIn("newbie", ServiceFixture::password));
+        const HttpReply login = f.signIn("newbie");
         QCOMPARE(login.status, 200);
         const std::string token = login.json["token"];
         const HttpReply same = f.post("change-password",
@@ -566,7 +552,7 @@ private Q_SLOTS:
         const int ports[2] = { 0, other.port };
 
         // A session made on one instance is known to the other.
-        const HttpReply login = f.post("login", signIn("karim", ServiceFixture::password));
+        const HttpReply login = f.signIn("karim");
         QCOMPARE(login.status, 200);
         const std::string karim = login.json["token"];
         const std::string anika = f.session("anika");

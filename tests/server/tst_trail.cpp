@@ -347,8 +347,8 @@ private Q_SLOTS:
         const Json salma = f.get("users", admin).json.back();
         QCOMPARE(f.post("user-active", Json { { "id", salma["id"] }, { "active", false } }, admin).status, 200);
         QCOMPARE(f.post("user-active", Json { { "id", salma["id"] }, { "active", true } }, admin).status, 200);
-        QCOMPARE(f.post("login", Json { { "username", "salma" }, { "password", "not the password" } }).status, 401);
-        const HttpReply in = f.post("login", Json { { "username", "SALMA" }, { "password", secret } });
+        QCOMPARE(f.signIn("salma", "not the password").status, 401);
+        const HttpReply in = f.signIn("SALMA", secret);
         QCOMPARE(in.status, 200);
         const std::string next = "the new secret phrase";
         QCOMPARE(f.post("change-password", Json { { "currentPassword", secret }, { "newPassword", next } },
@@ -356,7 +356,7 @@ private Q_SLOTS:
                      .status,
             200);
         // An unknown name is not kept: it may be a password typed in the wrong field.
-        QCOMPARE(f.post("login", Json { { "username", "ghost" }, { "password", "whatever it is" } }).status, 401);
+        QCOMPARE(f.signIn("ghost", "whatever it is").status, 401);
 
         const std::vector<Json> seen = walk(
             "", 50, [](const Json &item) { return item["action"] == "account-create" && item["username"] == "salma"; });
