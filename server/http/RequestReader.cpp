@@ -276,6 +276,18 @@ ServiceRequest requestHead(const bhttp::request<bhttp::string_body> &request, st
     if (auto it = request.find(bhttp::field::authorization); it != request.end()) {
         out.authorization = std::string(it->value());
     }
+    // Each may come in several fields: their values are one list.
+    const auto joined = [&request](bhttp::field name) {
+        std::string value;
+        const auto [first, last] = request.equal_range(name);
+        for (auto field = first; field != last; ++field) {
+            value += value.empty() ? "" : ", ";
+            value += std::string_view(field->value());
+        }
+        return value;
+    };
+    out.acceptEncoding = joined(bhttp::field::accept_encoding);
+    out.ifNoneMatch = joined(bhttp::field::if_none_match);
     out.peer = std::move(peer);
     return out;
 }
