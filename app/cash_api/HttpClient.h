@@ -33,6 +33,9 @@ public:
     [[nodiscard]] int status() const { return m_parser.status(); }
     [[nodiscard]] const QByteArray &body() const { return m_parser.body(); }
     [[nodiscard]] QByteArray takeBody() { return m_parser.takeBody(); }
+    /// The body's coding could not be undone (see HttpReplyParser).
+    [[nodiscard]] bool bodyUnreadable() const { return m_parser.bodyUnreadable(); }
+    [[nodiscard]] const QByteArray &entityTag() const { return m_parser.entityTag(); }
 
     /// Ends the exchange at once without ever emitting finished().
     void abandon();

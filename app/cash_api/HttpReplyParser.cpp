@@ -64,7 +64,7 @@ HttpReplyParser::State HttpReplyParser::finish()
     if (m_state == State::Reading) {
         if (m_phase == Phase::UntilClose) {
             m_phase = Phase::Done;
-            m_state = State::Complete;
+            complete();
         } else {
             fail();
         }
@@ -114,6 +114,9 @@ bool HttpReplyParser::readStatusLine(const QByteArray &line)
     m_headerCount = 0;
     m_contentLength = -1;
     m_chunked = false;
+    m_contentEncoding.clear();
+    m_entityTag.clear();
+    m_closeAsked = false;
     return true;
 }
 
@@ -150,6 +153,13 @@ bool HttpReplyParser::readHeader(const QByteArray &line)
         if (!m_chunked) {
             m_contentLength = -2; // framed by the close, whatever a length says
         }
+    } else if (name.compare("content-encoding", Qt::CaseInsensitive) == 0) {
+        // Several fields are one list: a list of codings is not one this client undoes.
+        m_contentEncoding += (m_contentEncoding.isEmpty() ? "" : ", ") + value.toLower();
+    } else if (name.compare("etag", Qt::CaseInsensitive) == 0) {
+        m_entityTag = value;
+    } else if (name.compare("connection", Qt::CaseInsensitive) == 0) {
+        m_closeAsked = m_closeAsked || value.toLower().contains("close");
     }
     return true;
 }
@@ -166,7 +176,14 @@ bool HttpReplyParser::endOfHead()
         return true;
     }
     m_body.clear();
-    if (m_status == 204 || m_status == 304) {
+    m_decoder.reset();
+    m_unreadable = false;
+    const bool bodiless = m_status == 204 || m_status == 304;
+    if (!bodiless && !m_contentEncoding.isEmpty() && m_contentEncoding != "identity") {
+        m_decoder = BodyDecoder::make(m_contentEncoding);
+        m_unreadable = !m_decoder;
+    }
+    if (bodiless) {
         m_phase = Phase::Done;
     } else if (m_chunked) {
         m_phase = Phase::ChunkSize;
@@ -177,6 +194,32 @@ bool HttpReplyParser::endOfHead()
         m_phase = Phase::UntilClose;
     }
     return true;
+}
+
+void HttpReplyParser::appendBody(QByteArrayView bytes)
+{
+    if (m_unreadable) {
+        return; // the rest of the body is read past, so that the reply still ends where it should
+    }
+    if (!m_decoder) {
+        m_body.append(bytes);
+        return;
+    }
+    if (!m_decoder->feed(bytes, m_body, m_decodedLimit)) {
+        m_unreadable = true;
+        m_body = QByteArray();
+    }
+}
+
+void HttpReplyParser::complete()
+{
+    // A coded body cut short is as unreadable as a corrupt one.
+    if (m_decoder && !m_unreadable && !m_decoder->complete()) {
+        m_unreadable = true;
+        m_body = QByteArray();
+    }
+    m_decoder.reset();
+    m_state = State::Complete;
 }
 
 void HttpReplyParser::run()
@@ -210,7 +253,7 @@ void HttpReplyParser::run()
             if (take == 0) {
                 return;
             }
-            m_body.append(m_buffer.constData() + m_offset, qsizetype(take));
+            appendBody(QByteArrayView(m_buffer.constData() + m_offset, qsizetype(take)));
             m_offset += qsizetype(take);
             m_remaining -= take;
             if (m_remaining == 0) {
@@ -219,7 +262,7 @@ void HttpReplyParser::run()
             break;
         }
         case Phase::UntilClose:
-            m_body.append(m_buffer.constData() + m_offset, m_buffer.size() - m_offset);
+            appendBody(QByteArrayView(m_buffer.constData() + m_offset, m_buffer.size() - m_offset));
             m_offset = m_buffer.size();
             return;
         case Phase::ChunkSize: {
@@ -268,7 +311,8 @@ void HttpReplyParser::run()
             }
             break;
         case Phase::Done:
-            m_state = State::Complete;
+            complete();
+            m_reusable = !m_closeAsked;
             return;
         }
     }
