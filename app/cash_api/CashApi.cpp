@@ -240,6 +240,9 @@ HttpHeaders CashApi::listHeaders() const
 void CashApi::setListExtensions(bool on)
 {
     m_listExtensions = on;
+    if (m_client) {
+        m_client->setKeepAlive(on);
+    }
     if (!on) {
         dropHeldList();
     }

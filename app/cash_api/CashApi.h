@@ -89,7 +89,8 @@ public:
     /// The list's extensions of the wire, on by default: the entry list asked
     /// for compressed ("Accept-Encoding: zstd, gzip") and validated (the last
     /// list kept with its "ETag", asked again with "If-None-Match", a 304
-    /// answered from it). Off, every request goes out as it always did.
+    /// answered from it), and connections kept alive between exchanges (see
+    /// HttpClient). Off, every request goes out as it always did.
     void setListExtensions(bool on);
     [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
 

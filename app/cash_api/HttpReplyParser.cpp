@@ -107,6 +107,7 @@ bool HttpReplyParser::readStatusLine(const QByteArray &line)
     if (line.size() > 12 && line.at(12) != ' ') {
         return false;
     }
+    m_http11 = line.at(7) != '0';
     m_status = (line.at(9) - '0') * 100 + (line.at(10) - '0') * 10 + (line.at(11) - '0');
     if (m_status < 100) {
         return false;
@@ -312,7 +313,8 @@ void HttpReplyParser::run()
             break;
         case Phase::Done:
             complete();
-            m_reusable = !m_closeAsked;
+            // Bytes past the reply were never asked for: the connection is not in step.
+            m_reusable = !m_closeAsked && m_http11 && m_offset == m_buffer.size();
             return;
         }
     }

@@ -78,6 +78,7 @@ private:
     QByteArray m_contentEncoding;
     QByteArray m_entityTag;
     bool m_closeAsked = false;
+    bool m_http11 = false;
     std::unique_ptr<BodyDecoder> m_decoder;
     bool m_unreadable = false;
     bool m_reusable = false;

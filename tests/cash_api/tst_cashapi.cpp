@@ -519,6 +519,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(int, delay);
         signIn();
+        // On a connection of its own (a GET on a kept one may be sent again, below).
+        m_server->closeConnections();
+        QTest::qWait(50);
         m_server->setHandler([delay](const TestRequest &) {
             return TestReply { .delay = std::chrono::milliseconds(delay), .drop = true };
         });
@@ -530,6 +533,75 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->requests().constFirst().path, "/velmora/api/" + endpoint.toUtf8());
         QCOMPARE(m_server->requests().constFirst().body, body);
+    }
+
+    // Exchanges one after another share one connection, until the client's
+    // idle limit; with the extensions off, each has its own.
+    void exchangesShareAKeptConnection_data()
+    {
+        QTest::addColumn<bool>("extensions");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept alive") << true << 1;
+        QTest::newRow("extensions off") << false << 4;
+    }
+    void exchangesShareAKeptConnection()
+    {
+        QFETCH(bool, extensions);
+        QFETCH(int, connections);
+        m_api->setListExtensions(extensions);
+        signIn();
+        m_server->enqueue(TestReply::json(200, "[]"));
+        m_server->enqueue(TestReply::json(200, "{}"));
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        QCOMPARE(outcome(m_api->request(u"delete"_s, Json::object())), u"ok"_s);
+        QCOMPARE(outcome(m_api->accounts()), u"ok"_s);
+        QCOMPARE(m_server->connectionCount(), connections);
+    }
+
+    // The server closes a kept connection as a request arrives on it: a GET
+    // is sent once more on a new connection, a POST fails and is never sent again.
+    void closedKeptConnection_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("body"); // empty: a GET
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("GET entries") << u"entries"_s << QByteArray() << u"ok"_s << 2;
+        QTest::newRow("POST delete") << u"delete"_s << QByteArray(R"({"id":1,"version":1})")
+                                     << CashApi::connectionFailureText() << 1;
+    }
+    void closedKeptConnection()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        QFETCH(int, requests);
+        signIn();
+        QCOMPARE(m_server->connectionCount(), 1);
+        m_server->enqueue(TestReply { .drop = true });
+        m_server->enqueue(TestReply::json(200, "[]"));
+        const std::optional<Json> payload
+            = body.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(body.toStdString()));
+        QCOMPARE(::outcome(m_api->request(endpoint, payload)), outcome);
+        QTest::qWait(150); // time for a second request, were there one
+        QCOMPARE(m_server->requests().size(), requests);
+        for (const TestRequest &request : m_server->requests()) {
+            QCOMPARE(request.body, body);
+        }
+        QCOMPARE(m_server->connectionCount(), requests);
+    }
+
+    // A kept connection that the server closed while idle is not used.
+    void idleConnectionClosedByTheServerIsDropped()
+    {
+        signIn();
+        m_server->closeConnections();
+        QTest::qWait(100);
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entries()), u"ok"_s);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->connectionCount(), 2);
     }
 
     // The limit over the whole exchange is kept to the millisecond: a coarse
