@@ -3,6 +3,8 @@
 
 #include "ListReply.h"
 
+#include "HeaderText.h"
+
 #include <charconv>
 #include <optional>
 
@@ -24,16 +26,7 @@ bool equalNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using headertext::trimmed;
 
 // Calls `each` with every element of a comma-separated list, trimmed.
 template<class F>

@@ -3,6 +3,8 @@
 
 #include "RequestReader.h"
 
+#include "api/HeaderText.h"
+
 #include "ServiceErrors.h"
 
 #include <boost/beast/core/string.hpp>
@@ -18,16 +20,7 @@ namespace bhttp = boost::beast::http;
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using velmora::headertext::trimmed;
 
 // Calls `fn` with each comma-separated token of every `field` line.
 template<typename F> void forEachToken(const bhttp::fields &fields, bhttp::field field, F &&fn)
