@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +50,24 @@ QByteArray receivedBody()
     return parser.takeBody();
 }
 
+// The reply as the service sends it compressed: a zstd frame per run of
+// about 17 kB (a page of 64 entries), at the service's level.
+const QByteArray &zstdReply()
+{
+    static const QByteArray coded = [] {
+        QByteArray out;
+        constexpr qsizetype page = 17 * 1024;
+        for (qsizetype at = 0; at < reply().size(); at += page) {
+            const QByteArrayView run = QByteArrayView(reply()).sliced(at, std::min(page, reply().size() - at));
+            QByteArray frame(qsizetype(ZSTD_compressBound(std::size_t(run.size()))), '\0');
+            frame.resize(qsizetype(ZSTD_compress(frame.data(), std::size_t(frame.size()), run.data(), std::size_t(run.size()), 6)));
+            out += frame;
+        }
+        return out;
+    }();
+    return coded;
+}
+
 const EntryList &book()
 {
     static const EntryList entries = ReplyDecoding::decodeEntryList(reply());
@@ -74,6 +93,36 @@ void decodeEntriesReply(benchmark::State &state)
     state.counters["listMB"] = double(book().byteSize()) / 1e6;
 }
 BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// (a') The same reply compressed with zstd, as the service sends it to a
+// client that asks: decompressed by the reply parser as it arrives, then
+// decoded. Target <= 30 ms in all.
+void decodeCompressedEntriesReply(benchmark::State &state)
+{
+    static const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: zstd\r\n"
+                                   "Content-Length: "
+        + QByteArray::number(zstdReply().size()) + "\r\n\r\n";
+    const QByteArray &coded = zstdReply();
+    for (auto _ : state) {
+        HttpReplyParser parser;
+        parser.feed(head);
+        constexpr qsizetype piece = 16 * 1024;
+        for (qsizetype at = 0; at < coded.size(); at += piece) {
+            parser.feed(QByteArrayView(coded).sliced(at, std::min(piece, coded.size() - at)));
+        }
+        if (parser.state() != HttpReplyParser::State::Complete || parser.bodyUnreadable()) {
+            state.SkipWithError("the compressed reply did not decode");
+            break;
+        }
+        EntryList entries = ReplyDecoding::decodeEntryList(parser.takeBody());
+        benchmark::DoNotOptimize(entries.constData());
+        state.PauseTiming();
+        entries = {};
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(zstdReply().size()) / 1e6;
+}
+BENCHMARK(decodeCompressedEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // For comparison: the same body into one JSON record per entry, as the client
 // held the book before the compact list.

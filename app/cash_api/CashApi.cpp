@@ -103,11 +103,12 @@ QString CashApi::signInFailedText()
 
 QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 {
-    const QByteArray reply = co_await successBody(std::move(endpoint), std::move(body));
-    co_return ReplyDecoding::decode(reply);
+    const Received reply = co_await successBody(std::move(endpoint), std::move(body));
+    co_return ReplyDecoding::decode(reply.body);
 }
 
-QCoro::Task<QByteArray> CashApi::successBody(QString endpoint, std::optional<Json> body)
+QCoro::Task<CashApi::Received> CashApi::successBody(
+    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified)
 {
     try {
         if (m_closed || !m_client) {
@@ -124,6 +125,7 @@ QCoro::Task<QByteArray> CashApi::successBody(QString endpoint, std::optional<Jso
             headers.append(qMakePair(QByteArray("Origin"), m_origin.toUtf8()));
             payload = QByteArray::fromStdString(body->dump());
         }
+        headers.append(extra);
 
         // The limit covers the whole exchange: it starts before connecting and
         // is not reset by arriving data (unlike a transfer time-out, which a
@@ -140,12 +142,16 @@ QCoro::Task<QByteArray> CashApi::successBody(QString endpoint, std::optional<Jso
             throw ApiFailure(connectionFailureText());
         }
         const int status = exchange->status();
+        // A body whose coding cannot be undone is as unreadable as one that is not JSON.
+        if (exchange->bodyUnreadable()) {
+            throw ApiFailure(unreadableReplyText());
+        }
 
         // A 2xx body is decoded by the caller, into the value it wants. Any
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
-        if (status >= 200 && status < 300) {
-            co_return exchange->takeBody();
+        if ((status >= 200 && status < 300) || (notModified && status == 304)) {
+            co_return Received { status, exchange->takeBody(), exchange->entityTag() };
         }
         Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
@@ -181,6 +187,7 @@ QCoro::Task<> CashApi::login(const QString &userName, const QString &password)
     }
     m_token = QString::fromStdString(token->get_ref<const std::string &>());
     m_user = std::move(reply);
+    dropHeldList(); // another user, or the same anew: nothing of the session before is used
     Q_EMIT sessionChanged();
 }
 
@@ -192,13 +199,59 @@ QCoro::Task<> CashApi::logout()
 
 QCoro::Task<RecordList> CashApi::entries()
 {
-    co_return ReplyDecoding::recordList(co_await request(QString::fromLatin1(Endpoint::entries)));
+    const Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, listHeaders());
+    co_return ReplyDecoding::recordList(ReplyDecoding::decode(reply.body));
 }
 
 QCoro::Task<EntryList> CashApi::entryList()
 {
-    QByteArray reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt);
-    co_return ReplyDecoding::decodeEntryList(std::move(reply));
+    HttpHeaders headers = listHeaders();
+    const bool asked = m_listExtensions && m_heldList && !m_heldTag.isEmpty();
+    if (asked) {
+        headers.append(qMakePair(QByteArray("If-None-Match"), m_heldTag));
+    }
+    Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true);
+    if (reply.status == 304) {
+        // Unchanged since the list held; a 304 to a question never asked
+        // (or asked before a sign-out dropped the list) has nothing to stand for.
+        if (!asked || !m_heldList) {
+            throw ApiFailure(unreadableReplyText());
+        }
+        co_return *m_heldList;
+    }
+    EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
+    if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {
+        m_heldList = list;
+        m_heldTag = reply.entityTag;
+    } else {
+        dropHeldList();
+    }
+    co_return list;
+}
+
+HttpHeaders CashApi::listHeaders() const
+{
+    if (!m_listExtensions) {
+        return {};
+    }
+    return { { "Accept-Encoding", "zstd, gzip" } };
+}
+
+void CashApi::setListExtensions(bool on)
+{
+    m_listExtensions = on;
+    if (m_client) {
+        m_client->setKeepAlive(on);
+    }
+    if (!on) {
+        dropHeldList();
+    }
+}
+
+void CashApi::dropHeldList()
+{
+    m_heldList.reset();
+    m_heldTag.clear();
 }
 
 QCoro::Task<RecordList> CashApi::accounts()
@@ -252,6 +305,7 @@ void CashApi::close()
 
 void CashApi::dropSession()
 {
+    dropHeldList();
     if (!m_token && !m_user) {
         return;
     }

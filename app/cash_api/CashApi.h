@@ -16,6 +16,7 @@
 #include <optional>
 
 class HttpClient;
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 /// The service client: one request channel, the session (bearer token and
 /// signed-in user record) and the failure texts every screen shows. Owned by the
@@ -85,6 +86,14 @@ public:
 
     [[nodiscard]] QString origin() const { return m_origin; }
 
+    /// The list's extensions of the wire, on by default: the entry list asked
+    /// for compressed ("Accept-Encoding: zstd, gzip") and validated (the last
+    /// list kept with its "ETag", asked again with "If-None-Match", a 304
+    /// answered from it), and connections kept alive between exchanges (see
+    /// HttpClient). Off, every request goes out as it always did.
+    void setListExtensions(bool on);
+    [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
+
     /// The failure texts of the channel.
     /// No usable reply: no connection, TLS failure, connection lost, time-out, client shut.
     [[nodiscard]] static QString connectionFailureText();
@@ -100,8 +109,20 @@ Q_SIGNALS:
     void sessionChanged();
 
 private:
+    struct Received
+    {
+        int status = 0;
+        QByteArray body;
+        QByteArray entityTag;
+    };
     /// What request() does, except that a 2xx body is handed back undecoded.
-    QCoro::Task<QByteArray> successBody(QString endpoint, std::optional<Json> body);
+    /// `extra` headers go out after the usual ones; with `notModified` a 304
+    /// is handed back too.
+    QCoro::Task<Received> successBody(
+        QString endpoint, std::optional<Json> body, HttpHeaders extra = {}, bool notModified = false);
+    /// The headers that ask for the list compressed, when the extensions are on.
+    [[nodiscard]] HttpHeaders listHeaders() const;
+    void dropHeldList();
 
     QString m_origin;
     QPointer<HttpClient> m_client;
@@ -109,4 +130,8 @@ private:
     std::optional<QString> m_token;
     std::optional<Record> m_user;
     bool m_closed = false;
+    bool m_listExtensions = true;
+    // The last entry list and its entity tag, for a 304 to be answered from.
+    std::optional<EntryList> m_heldList;
+    QByteArray m_heldTag;
 };

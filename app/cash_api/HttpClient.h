@@ -16,13 +16,16 @@
 
 class QSslSocket;
 class QTimer;
+class HttpClient;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
-/// One request and its reply over a connection of its own. The request is
-/// written exactly once: when the connection ends before a complete reply, the
-/// exchange fails and nothing is sent again, so an action can never reach the
-/// service twice.
+/// One request and its reply. The request is written exactly once: when the
+/// connection ends before a complete reply, the exchange fails and nothing
+/// is sent again, so an action can never reach the service twice. The one
+/// exception is a GET sent on a kept-alive connection that the server closed
+/// meanwhile (before any byte of a reply): a GET changes nothing, so it is
+/// sent once more on a new connection, within the same time limit.
 class HttpExchange : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,9 @@ public:
     [[nodiscard]] int status() const { return m_parser.status(); }
     [[nodiscard]] const QByteArray &body() const { return m_parser.body(); }
     [[nodiscard]] QByteArray takeBody() { return m_parser.takeBody(); }
+    /// The body's coding could not be undone (see HttpReplyParser).
+    [[nodiscard]] bool bodyUnreadable() const { return m_parser.bodyUnreadable(); }
+    [[nodiscard]] const QByteArray &entityTag() const { return m_parser.entityTag(); }
 
     /// Ends the exchange at once without ever emitting finished().
     void abandon();
@@ -45,14 +51,22 @@ Q_SIGNALS:
 
 private:
     friend class HttpClient;
-    HttpExchange(QByteArray message, std::chrono::milliseconds limit, QObject *parent);
-    void start(const QUrl &url);
+    HttpExchange(QByteArray message, bool repeatable, std::chrono::milliseconds limit, HttpClient *client);
+    /// Sends on `reused`, a kept-alive connection to the same peer, or on a new one.
+    void start(const QUrl &url, QSslSocket *reused);
     void readReply();
+    /// The connection ended or failed; `closed`: by the peer, which frames a reply by its close.
+    void lost(bool closed);
     void end();
 
+    QPointer<HttpClient> m_client;
+    QUrl m_url;
     QSslSocket *m_socket = nullptr;
     QTimer *m_deadline = nullptr;
     QByteArray m_message;
+    QByteArray m_repeat; // the request once more, for a GET on a reused connection
+    bool m_reused = false;
+    bool m_heard = false; // any byte of the reply arrived
     HttpReplyParser m_parser;
     bool m_finished = false;
 };
@@ -61,10 +75,16 @@ private:
 /// headers, the whole reply read into memory, one limit over the whole exchange
 /// (connecting, sending, the complete reply) kept to the millisecond, and an
 /// immediate shut-down. TLS verification uses the default configuration.
+///
+/// A connection whose reply ended cleanly is kept for the next exchange to
+/// the same peer for a short while (idleLimit, below the service's own 15 s),
+/// which spares a refresh the TCP and TLS handshakes.
 class HttpClient : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds idleLimit { 10000 };
+
     explicit HttpClient(QObject *parent = nullptr);
     ~HttpClient() override;
 
@@ -74,11 +94,27 @@ public:
     HttpExchange *send(const QByteArray &method, const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
         std::chrono::milliseconds limit);
 
+    /// Whether connections are kept for the next exchange (on by default).
+    /// Off, every exchange has a connection of its own, closed after it.
+    void setKeepAlive(bool on);
+    [[nodiscard]] bool keepAlive() const { return m_keepAlive; }
+
     /// Abandons every exchange in flight; later exchanges fail at once.
     void close();
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
 private:
+    friend class HttpExchange;
+    /// Takes over the connection of a finished exchange until the next one, or the idle limit.
+    void keepIdle(QSslSocket *socket, const QUrl &url);
+    /// The idle connection to `url`'s peer, if there is one still open; it leaves the client.
+    QSslSocket *takeIdle(const QUrl &url);
+    void dropIdle();
+
     QList<QPointer<HttpExchange>> m_exchanges;
+    QSslSocket *m_idle = nullptr;
+    QString m_idlePeer;
+    QTimer *m_idleTimer = nullptr;
+    bool m_keepAlive = true;
     bool m_closed = false;
 };

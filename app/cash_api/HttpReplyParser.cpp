@@ -52,7 +52,7 @@ HttpReplyParser::State HttpReplyParser::finish()
     if (m_state == State::Reading) {
         if (m_phase == Phase::UntilClose) {
             m_phase = Phase::Done;
-            m_state = State::Complete;
+            complete();
         } else {
             fail();
         }
@@ -95,6 +95,7 @@ bool HttpReplyParser::readStatusLine(const QByteArray &line)
     if (line.size() > 12 && line.at(12) != ' ') {
         return false;
     }
+    m_http11 = line.at(7) != '0';
     m_status = (line.at(9) - '0') * 100 + (line.at(10) - '0') * 10 + (line.at(11) - '0');
     if (m_status < 100) {
         return false;
@@ -102,6 +103,9 @@ bool HttpReplyParser::readStatusLine(const QByteArray &line)
     m_headerCount = 0;
     m_contentLength = -1;
     m_chunked = false;
+    m_contentEncoding.clear();
+    m_entityTag.clear();
+    m_closeAsked = false;
     return true;
 }
 
@@ -138,6 +142,13 @@ bool HttpReplyParser::readHeader(const QByteArray &line)
         if (!m_chunked) {
             m_contentLength = -2; // framed by the close, whatever a length says
         }
+    } else if (name.compare("content-encoding", Qt::CaseInsensitive) == 0) {
+        // Several fields are one list: a list of codings is not one this client undoes.
+        m_contentEncoding += (m_contentEncoding.isEmpty() ? "" : ", ") + value.toLower();
+    } else if (name.compare("etag", Qt::CaseInsensitive) == 0) {
+        m_entityTag = value;
+    } else if (name.compare("connection", Qt::CaseInsensitive) == 0) {
+        m_closeAsked = m_closeAsked || value.toLower().contains("close");
     }
     return true;
 }
@@ -154,7 +165,14 @@ bool HttpReplyParser::endOfHead()
         return true;
     }
     m_body.clear();
-    if (m_status == 204 || m_status == 304) {
+    m_decoder.reset();
+    m_unreadable = false;
+    const bool bodiless = m_status == 204 || m_status == 304;
+    if (!bodiless && !m_contentEncoding.isEmpty() && m_contentEncoding != "identity") {
+        m_decoder = BodyDecoder::make(m_contentEncoding);
+        m_unreadable = !m_decoder;
+    }
+    if (bodiless) {
         m_phase = Phase::Done;
     } else if (m_chunked) {
         m_phase = Phase::ChunkSize;
@@ -165,6 +183,32 @@ bool HttpReplyParser::endOfHead()
         m_phase = Phase::UntilClose;
     }
     return true;
+}
+
+void HttpReplyParser::appendBody(QByteArrayView bytes)
+{
+    if (m_unreadable) {
+        return; // the rest of the body is read past, so that the reply still ends where it should
+    }
+    if (!m_decoder) {
+        m_body.append(bytes);
+        return;
+    }
+    if (!m_decoder->feed(bytes, m_body, m_decodedLimit)) {
+        m_unreadable = true;
+        m_body = QByteArray();
+    }
+}
+
+void HttpReplyParser::complete()
+{
+    // A coded body cut short is as unreadable as a corrupt one.
+    if (m_decoder && !m_unreadable && !m_decoder->complete()) {
+        m_unreadable = true;
+        m_body = QByteArray();
+    }
+    m_decoder.reset();
+    m_state = State::Complete;
 }
 
 void HttpReplyParser::run()
@@ -198,7 +242,7 @@ void HttpReplyParser::run()
             if (take == 0) {
                 return;
             }
-            m_body.append(m_buffer.constData() + m_offset, qsizetype(take));
+            appendBody(QByteArrayView(m_buffer.constData() + m_offset, qsizetype(take)));
             m_offset += qsizetype(take);
             m_remaining -= take;
             if (m_remaining == 0) {
@@ -207,7 +251,7 @@ void HttpReplyParser::run()
             break;
         }
         case Phase::UntilClose:
-            m_body.append(m_buffer.constData() + m_offset, m_buffer.size() - m_offset);
+            appendBody(QByteArrayView(m_buffer.constData() + m_offset, m_buffer.size() - m_offset));
             m_offset = m_buffer.size();
             return;
         case Phase::ChunkSize: {
@@ -256,7 +300,9 @@ void HttpReplyParser::run()
             }
             break;
         case Phase::Done:
-            m_state = State::Complete;
+            complete();
+            // Bytes past the reply were never asked for: the connection is not in step.
+            m_reusable = !m_closeAsked && m_http11 && m_offset == m_buffer.size();
             return;
         }
     }

@@ -3,16 +3,21 @@
 
 #pragma once
 
+#include "BodyDecoder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
 #include <utility>
 
 /// Reads one HTTP/1.1 reply from the bytes of a connection, as they arrive:
 /// status line, headers, then a body framed by Content-Length, by chunked
 /// transfer coding, or by the end of the connection. Interim 1xx replies are
 /// skipped. Anything malformed, or a head larger than any reply of the service,
-/// makes the reply failed.
+/// makes the reply failed. A body in a content coding (zstd, gzip) is decoded
+/// as it arrives; one that cannot be decoded, or that decodes to more than
+/// the body limit, leaves the reply complete but its body unreadable.
 class HttpReplyParser
 {
 public:
@@ -29,6 +34,18 @@ public:
     [[nodiscard]] const QByteArray &body() const { return m_body; }
     /// Moves the body out (a large reply is then decoded without a copy).
     [[nodiscard]] QByteArray takeBody() { return std::exchange(m_body, {}); }
+    /// The body came in a coding that could not be undone (unknown, corrupt,
+    /// cut short or decoding past the limit); body() is then empty.
+    [[nodiscard]] bool bodyUnreadable() const { return m_unreadable; }
+    /// The reply's "ETag" value, as sent; empty when it has none.
+    [[nodiscard]] const QByteArray &entityTag() const { return m_entityTag; }
+    /// The reply's end is known from its framing, and the peer did not ask to
+    /// close: the connection may carry another exchange.
+    [[nodiscard]] bool connectionReusable() const { return m_reusable; }
+
+    /// Most bytes a coded body may decode to (an identity body is not bounded here).
+    void setDecodedLimit(qint64 limit) { m_decodedLimit = limit; }
+    static constexpr qint64 defaultDecodedLimit = 512LL * 1024 * 1024;
 
     /// Longest status line, header line or chunk-size line accepted.
     static constexpr qsizetype maxLineLength = 64 * 1024;
@@ -45,6 +62,8 @@ private:
     bool readHeader(const QByteArray &line);
     bool endOfHead();
     void fail() { m_state = State::Failed; }
+    void appendBody(QByteArrayView bytes);
+    void complete();
 
     State m_state = State::Reading;
     Phase m_phase = Phase::StatusLine;
@@ -56,4 +75,12 @@ private:
     bool m_chunked = false;
     qint64 m_remaining = 0;
     QByteArray m_body;
+    QByteArray m_contentEncoding;
+    QByteArray m_entityTag;
+    bool m_closeAsked = false;
+    bool m_http11 = false;
+    std::unique_ptr<BodyDecoder> m_decoder;
+    bool m_unreadable = false;
+    bool m_reusable = false;
+    qint64 m_decodedLimit = defaultDecodedLimit;
 };

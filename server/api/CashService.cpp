@@ -5,6 +5,7 @@
 
 #include "FailureStatus.h"
 #include "JsonBody.h"
+#include "ListReply.h"
 #include "QueryText.h"
 #include "RecordJson.h"
 #include "auth/Accounts.h"
@@ -199,9 +200,10 @@ ServiceReply CashService::logout(const Caller &caller, const ServiceRequest &)
     return ok();
 }
 
-ServiceReply CashService::listEntries(const Caller &, const ServiceRequest &)
+ServiceReply CashService::listEntries(const Caller &, const ServiceRequest &request)
 {
-    return ServiceReply { 200, nullptr, m_entryList->current() };
+    // Every signed-in user gets the same list, so its entity tag is not per user.
+    return listreply::reply(m_entryList->current(), request);
 }
 
 ServiceReply CashService::createEntry(const Caller &caller, const ServiceRequest &request)

@@ -7,7 +7,9 @@
 #include "store/Store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
+#include <random>
 #include <tuple>
 
 namespace velmora {
@@ -24,6 +26,7 @@ constexpr std::size_t pageMembers = 64;
 EntryList::EntryList(Store &store, RecordWriter record)
     : m_store(store)
     , m_record(std::move(record))
+    , m_epoch(std::random_device()() * 0x100000000ull + std::random_device()())
 {
 }
 
@@ -105,7 +108,22 @@ std::string &EntryList::ownText(Page &page)
         page.text = std::make_shared<std::string>(*page.text);
         page.copied = true;
     }
+    page.coded.reset();
     return *page.text;
+}
+
+void EntryList::code(Page &page, bool first)
+{
+    if (page.coded && page.codedFirst == first) {
+        return;
+    }
+    if (first) {
+        std::string text = "[" + page.text->substr(1);
+        page.coded = coding::compressPage(text);
+    } else {
+        page.coded = coding::compressPage(*page.text);
+    }
+    page.codedFirst = first;
 }
 
 void EntryList::erase(const Key &key)
@@ -203,6 +221,22 @@ void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
     }
     if (!list->pages.empty()) {
         list->size -= 1; // the first page's leading comma is not sent
+    }
+    if (m_coded) {
+        // Only the pages this refresh changed, or that moved to or from the
+        // front, are compressed again.
+        std::vector<const coding::CodedPage *> coded;
+        coded.reserve(m_state.pages.size());
+        for (std::size_t i = 0; i < m_state.pages.size(); ++i) {
+            code(m_state.pages[i], i == 0);
+            coded.push_back(&*m_state.pages[i].coded);
+        }
+        list->zstd = coding::zstdList(coded);
+        list->gzip = coding::gzipList(coded);
+        char version[64];
+        std::snprintf(version, sizeof version, "%016llx-%lld-%llu", static_cast<unsigned long long>(m_epoch),
+            static_cast<long long>(generation), static_cast<unsigned long long>(++m_serial));
+        list->version = version;
     }
     m_state.list = std::move(list);
     m_state.generation = generation;

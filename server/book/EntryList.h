@@ -4,6 +4,7 @@
 #pragma once
 
 #include "JsonList.h"
+#include "ListCoding.h"
 
 #include <QSqlDatabase>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     using RecordWriter = std::function<std::shared_ptr<const std::string>(const EntryRow &)>;
     EntryList(Store &store, RecordWriter record);
 
+    /// Whether the lists keep compressed forms (zstd, gzip) and a version.
+    void setCoded(bool coded) { m_coded = coded; }
+
     /// The list as of now.
     std::shared_ptr<const JsonList> current();
 
@@ -53,6 +58,11 @@ private:
         std::vector<std::uint32_t> lengths; // of each member's text, without its comma
         std::shared_ptr<std::string> text; // ",member,member..."
         bool copied = false; // text is this refresh's own copy, not yet handed out
+        // The text compressed, made again only when the text or its place
+        // (first or not: the first page is compressed after "[" without its
+        // comma) changed.
+        std::optional<coding::CodedPage> coded;
+        bool codedFirst = false;
     };
     struct State
     {
@@ -69,12 +79,16 @@ private:
     void erase(const Key &key);
     void insert(Key key, const std::string &record);
     std::string &ownText(Page &page);
+    void code(Page &page, bool first);
     static Page makePage(std::vector<Key> keys, std::vector<std::uint32_t> lengths, std::string text);
 
     Store &m_store;
     RecordWriter m_record;
     std::mutex m_mutex;
     State m_state;
+    bool m_coded = true;
+    std::uint64_t m_epoch; // random, so versions of another run never match
+    std::uint64_t m_serial = 0; // lists made by this process
 };
 
 } // namespace velmora

@@ -10,6 +10,14 @@
 
 namespace velmora {
 
+/// A compressed form of a JSON list: pieces sent one after another as they
+/// are, most of them shared with the versions of the list before.
+struct CodedList
+{
+    std::vector<std::shared_ptr<const std::string>> pieces;
+    std::size_t size = 0; // of all pieces together
+};
+
 /// A JSON array kept in pages: "[" + the pages + "]", where every page holds
 /// a run of members as ",member,member..." (the first page is sent without
 /// its leading comma). Pages never change once made: a new version of the
@@ -20,6 +28,12 @@ struct JsonList
 {
     std::vector<std::shared_ptr<const std::string>> pages; // none empty
     std::size_t size = 2; // of the whole array text
+    /// Names this version of the list among every one this process made
+    /// (an entity tag's text, without quotes); empty when not kept.
+    std::string version;
+    /// The same text compressed, when kept.
+    std::shared_ptr<const CodedList> zstd;
+    std::shared_ptr<const CodedList> gzip;
 };
 
 } // namespace velmora

@@ -396,16 +396,23 @@ void Connection::sendReply(const ServiceReply &reply)
     auto &res = *m_response;
     res.version(11);
     res.result(static_cast<unsigned>(reply.status));
-    res.set(bhttp::field::content_type, "application/json");
+    if (reply.status != 304) {
+        res.set(bhttp::field::content_type, "application/json");
+    }
     res.set(bhttp::field::cache_control, "no-store");
     res.set(bhttp::field::strict_transport_security, "max-age=31536000");
-    res.body() = { reply.body, reply.list };
-    res.content_length(ReplyBody::size(res.body()));
+    for (const auto &[name, value] : reply.headers) {
+        res.set(name, value);
+    }
+    res.body() = { reply.body, reply.list, reply.coded };
+    if (reply.status != 304) { // "not modified" has no body, and no length of one
+        res.content_length(ReplyBody::size(res.body()));
+    }
     if (m_method == "HEAD") {
         res.body() = {}; // the length of the reply, without it
     }
     res.keep_alive(m_keepAlive && !m_stopRequested && !m_state.stopping);
-    if (res.body().list) {
+    if (res.body().list || res.body().coded) {
         std::string peer;
         if (auto victim = m_state.listReplyBegins(this, peer).lock()) {
             victim->close();
@@ -426,7 +433,7 @@ void Connection::onWritten(beast::error_code error, std::size_t)
     std::snprintf(tail, sizeof tail, " %u %.1f ms", m_response->result_int(), elapsedMs());
     logLine(m_peer + " " + escapedForLog(m_method, 20) + " " + escapedForLog(m_path) + tail
         + (error ? " (reply not delivered: " + error.message() + ")" : std::string()));
-    const bool listReply = m_response->body().list != nullptr;
+    const bool listReply = m_response->body().list != nullptr || m_response->body().coded != nullptr;
     m_response.reset();
     if (listReply) {
         m_state.listReplyEnds(this);

@@ -25,10 +25,14 @@ struct ReplyBody
     {
         std::shared_ptr<const std::string> text;
         std::shared_ptr<const JsonList> list;
+        std::shared_ptr<const CodedList> coded; // the list compressed, sent instead
     };
 
     static std::uint64_t size(const value_type &value)
     {
+        if (value.coded) {
+            return value.coded->size;
+        }
         return value.list ? value.list->size : value.text ? value.text->size() : 0;
     }
 
@@ -51,6 +55,18 @@ struct ReplyBody
         {
             using boost::asio::const_buffer;
             error = {};
+            if (m_value.coded) {
+                // The compressed pieces, three at a time, as they are.
+                const auto &pieces = m_value.coded->pieces;
+                if (m_next >= pieces.size()) {
+                    return boost::none;
+                }
+                const_buffers_type out;
+                for (std::size_t i = 0; i < out.size() && m_next < pieces.size(); ++i, ++m_next) {
+                    out[i] = const_buffer(pieces[m_next]->data(), pieces[m_next]->size());
+                }
+                return { { out, m_next < pieces.size() } };
+            }
             if (!m_value.list) {
                 if (m_next > 0 || !m_value.text || m_value.text->empty()) {
                     return boost::none;

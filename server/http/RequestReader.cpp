@@ -3,6 +3,8 @@
 
 #include "RequestReader.h"
 
+#include "api/HeaderText.h"
+
 #include "ServiceErrors.h"
 
 #include <boost/beast/core/string.hpp>
@@ -18,16 +20,7 @@ namespace bhttp = boost::beast::http;
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using velmora::headertext::trimmed;
 
 // Calls `fn` with each comma-separated token of every `field` line.
 template<typename F> void forEachToken(const bhttp::fields &fields, bhttp::field field, F &&fn)
@@ -276,6 +269,18 @@ ServiceRequest requestHead(const bhttp::request<bhttp::string_body> &request, st
     if (auto it = request.find(bhttp::field::authorization); it != request.end()) {
         out.authorization = std::string(it->value());
     }
+    // Each may come in several fields: their values are one list.
+    const auto joined = [&request](bhttp::field name) {
+        std::string value;
+        const auto [first, last] = request.equal_range(name);
+        for (auto field = first; field != last; ++field) {
+            value += value.empty() ? "" : ", ";
+            value += std::string_view(field->value());
+        }
+        return value;
+    };
+    out.acceptEncoding = joined(bhttp::field::accept_encoding);
+    out.ifNoneMatch = joined(bhttp::field::if_none_match);
     out.peer = std::move(peer);
     return out;
 }

@@ -6,6 +6,7 @@
 #include "cash_api/Records.h"
 
 #include "AwaitTask.h"
+#include "Coding.h"
 #include "HttpsTestServer.h"
 
 #include "cash_api/HttpClient.h"
@@ -102,6 +103,120 @@ private Q_SLOTS:
         QVERIFY(!request.hasHeader("content-type"));
         QVERIFY(!request.hasHeader("origin"));
         QVERIFY(request.body.isEmpty());
+    }
+
+    // The entry list asked for compressed: every coding decodes to the same
+    // records as the plain reply; a body that cannot be decoded is unreadable.
+    void codedEntryLists_data()
+    {
+        QTest::addColumn<QByteArray>("coding"); // empty: no Content-Encoding
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray text = R"([{"id":2,"version":1,"day":"2024-03-05","kind":"expense","title":"খাতা",)"
+                                R"("notes":"","amount":12550,"status":"pending","author":"rahim","reviewer":null,)"
+                                R"("rejection_reason":""},{"id":1,"version":3,"day":"2024-03-06","kind":"income",)"
+                                R"("title":"চাঁদা","notes":"n","amount":5,"status":"approved","author":"karim",)"
+                                R"("reviewer":null,"rejection_reason":""}])";
+        QByteArray corrupt = TestCoding::gzip(text);
+        corrupt[12] = char(corrupt[12] ^ 0x40);
+        const QString ok = u"ok"_s;
+        const QString unreadable = CashApi::unreadableReplyText();
+        QTest::newRow("identity") << QByteArray() << text << ok;
+        QTest::newRow("gzip") << QByteArray("gzip") << TestCoding::gzip(text) << ok;
+        QTest::newRow("zstd") << QByteArray("zstd") << TestCoding::zstd(text) << ok;
+        QTest::newRow("corrupt gzip") << QByteArray("gzip") << corrupt << unreadable;
+        QTest::newRow("zstd cut short") << QByteArray("zstd") << TestCoding::zstd(text).chopped(4) << unreadable;
+        QTest::newRow("a coding never asked for") << QByteArray("br") << text << unreadable;
+    }
+    void codedEntryLists()
+    {
+        QFETCH(QByteArray, coding);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        signIn();
+        const auto reply = [&] {
+            TestReply r = TestReply::json(200, body);
+            if (!coding.isEmpty()) {
+                r.headers.append({ "Content-Encoding", coding });
+            }
+            return r;
+        };
+        m_server->enqueue(reply());
+        try {
+            const EntryList list = awaitTask(m_api->entryList());
+            QCOMPARE(u"ok"_s, outcome);
+            QCOMPARE(list.size(), 2);
+            QVERIFY(list.record(list.at(0)).at("title") == Json("খাতা"));
+            QVERIFY(list.record(list.at(1)).at("amount") == Json(5));
+        } catch (const ApiFailure &failure) {
+            QCOMPARE(failure.error(), outcome);
+        }
+        QCOMPARE(m_server->requests().constFirst().header("accept-encoding"), "zstd, gzip");
+        // The record list of the same reply, too.
+        m_server->enqueue(reply());
+        QCOMPARE(::outcome(m_api->entries()), outcome);
+        QVERIFY(m_api->signedIn());
+    }
+
+    // The list kept with its tag: asked again with If-None-Match, a 304 gives
+    // back the very list held; without a list held a 304 is unreadable.
+    void unchangedListComesFromTheOneHeld()
+    {
+        signIn();
+        const QByteArray text = R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"t","notes":"",)"
+                                R"("amount":100,"status":"approved","author":"a","reviewer":null,"rejection_reason":""}])";
+        TestReply full = TestReply::json(200, TestCoding::zstd(text));
+        full.headers = { { "Content-Encoding", "zstd" }, { "ETag", "\"v7-zstd\"" } };
+        TestReply notModified { 304 };
+        notModified.headers = { { "ETag", "\"v7-zstd\"" } };
+
+        // A 304 before any list: nothing to stand for.
+        m_server->enqueue(notModified);
+        QCOMPARE(outcome(m_api->entryList()), CashApi::unreadableReplyText());
+        QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+
+        m_server->enqueue(full);
+        const EntryList first = awaitTask(m_api->entryList());
+        m_server->enqueue(notModified);
+        const EntryList again = awaitTask(m_api->entryList());
+        QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v7-zstd\"");
+        QVERIFY(again.isSharedWith(first));
+        QCOMPARE(again.record(again.at(0)).dump(), first.record(first.at(0)).dump());
+
+        // The record list never asks for a 304, and does not take one.
+        m_server->enqueue(notModified);
+        QCOMPARE(outcome(m_api->entries()), CashApi::unreadableReplyText());
+        QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+
+        // Signing out drops the list: the next session starts without one.
+        m_api->dropSession();
+        signIn();
+        m_server->enqueue(notModified);
+        QCOMPARE(outcome(m_api->entryList()), CashApi::unreadableReplyText());
+        QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+    }
+
+    // A service that never sends a tag is never asked with one; with the
+    // extensions off, requests go out as they always did.
+    void listExtensionsAddOnlyWhatThePeerTakes()
+    {
+        signIn();
+        const QByteArray text = "[]";
+        m_server->enqueue(TestReply::json(200, text));
+        m_server->enqueue(TestReply::json(200, text));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+
+        TestReply tagged = TestReply::json(200, text);
+        tagged.headers = { { "ETag", "\"v1\"" } };
+        m_server->enqueue(tagged);
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        m_api->setListExtensions(false);
+        m_server->enqueue(TestReply::json(200, text));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        const QList<QByteArray> expected { "host", "accept", "authorization", "connection" };
+        QCOMPARE(m_server->requests().constLast().headerNames(), expected);
     }
 
     void accountsReadsTheUsersEndpoint()
@@ -404,6 +519,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(int, delay);
         signIn();
+        // On a connection of its own (a GET on a kept one may be sent again, below).
+        m_server->closeConnections();
+        QTest::qWait(50);
         m_server->setHandler([delay](const TestRequest &) {
             return TestReply { .delay = std::chrono::milliseconds(delay), .drop = true };
         });
@@ -415,6 +533,75 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->requests().constFirst().path, "/velmora/api/" + endpoint.toUtf8());
         QCOMPARE(m_server->requests().constFirst().body, body);
+    }
+
+    // Exchanges one after another share one connection, until the client's
+    // idle limit; with the extensions off, each has its own.
+    void exchangesShareAKeptConnection_data()
+    {
+        QTest::addColumn<bool>("extensions");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept alive") << true << 1;
+        QTest::newRow("extensions off") << false << 4;
+    }
+    void exchangesShareAKeptConnection()
+    {
+        QFETCH(bool, extensions);
+        QFETCH(int, connections);
+        m_api->setListExtensions(extensions);
+        signIn();
+        m_server->enqueue(TestReply::json(200, "[]"));
+        m_server->enqueue(TestReply::json(200, "{}"));
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        QCOMPARE(outcome(m_api->request(u"delete"_s, Json::object())), u"ok"_s);
+        QCOMPARE(outcome(m_api->accounts()), u"ok"_s);
+        QCOMPARE(m_server->connectionCount(), connections);
+    }
+
+    // The server closes a kept connection as a request arrives on it: a GET
+    // is sent once more on a new connection, a POST fails and is never sent again.
+    void closedKeptConnection_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QByteArray>("body"); // empty: a GET
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("GET entries") << u"entries"_s << QByteArray() << u"ok"_s << 2;
+        QTest::newRow("POST delete") << u"delete"_s << QByteArray(R"({"id":1,"version":1})")
+                                     << CashApi::connectionFailureText() << 1;
+    }
+    void closedKeptConnection()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        QFETCH(int, requests);
+        signIn();
+        QCOMPARE(m_server->connectionCount(), 1);
+        m_server->enqueue(TestReply { .drop = true });
+        m_server->enqueue(TestReply::json(200, "[]"));
+        const std::optional<Json> payload
+            = body.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(body.toStdString()));
+        QCOMPARE(::outcome(m_api->request(endpoint, payload)), outcome);
+        QTest::qWait(150); // time for a second request, were there one
+        QCOMPARE(m_server->requests().size(), requests);
+        for (const TestRequest &request : m_server->requests()) {
+            QCOMPARE(request.body, body);
+        }
+        QCOMPARE(m_server->connectionCount(), requests);
+    }
+
+    // A kept connection that the server closed while idle is not used.
+    void idleConnectionClosedByTheServerIsDropped()
+    {
+        signIn();
+        m_server->closeConnections();
+        QTest::qWait(100);
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entries()), u"ok"_s);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->connectionCount(), 2);
     }
 
     // The limit over the whole exchange is kept to the millisecond: a coarse

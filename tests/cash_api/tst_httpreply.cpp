@@ -5,7 +5,11 @@
 // the malformed forms that must fail instead of yielding a body.
 #include "cash_api/HttpReplyParser.h"
 
+#include "Coding.h"
+
 #include <QTest>
+
+#include <sys/resource.h>
 
 using State = HttpReplyParser::State;
 
@@ -115,6 +119,125 @@ private Q_SLOTS:
                 QCOMPARE(parser.body(), body);
             }
         }
+    }
+
+    // A coded body is decoded as it arrives; one that cannot be decoded
+    // completes the reply (its framing is intact) with an unreadable body.
+    void codedBodies_data()
+    {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::addColumn<QByteArray>("coded");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<QByteArray>("body"); // empty: unreadable
+        QByteArray text;
+        for (int i = 0; i < 5000; ++i) {
+            text += R"({"id":)" + QByteArray::number(i) + R"(,"title":"খাতা কেনা"},)";
+        }
+        text = '[' + text.chopped(1) + ']';
+        const QByteArray gz = TestCoding::gzip(text);
+        const QByteArray zs = TestCoding::zstd(text);
+        QByteArray corrupt = gz;
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+        QByteArray badCrc = gz;
+        badCrc[badCrc.size() - 6] = char(badCrc[badCrc.size() - 6] ^ 1);
+        QByteArray corruptZ = zs;
+        corruptZ[corruptZ.size() / 2] = char(corruptZ[corruptZ.size() / 2] ^ 0x55);
+        for (const bool chunked : { false, true }) {
+            const char *framing = chunked ? "chunked" : "length";
+            QTest::addRow("gzip, %s", framing) << QByteArray("gzip") << gz << chunked << text;
+            QTest::addRow("x-gzip, %s", framing) << QByteArray("X-GZip") << gz << chunked << text;
+            QTest::addRow("zstd, %s", framing) << QByteArray("zstd") << zs << chunked << text;
+            QTest::addRow("two gzip members, %s", framing) << QByteArray("gzip") << gz + TestCoding::gzip("[]")
+                                                           << chunked << text + "[]";
+            QTest::addRow("two zstd frames, %s", framing) << QByteArray("zstd") << zs + TestCoding::zstd("[]")
+                                                          << chunked << text + "[]";
+            QTest::addRow("identity, %s", framing) << QByteArray("identity") << text << chunked << text;
+            QTest::addRow("corrupt gzip, %s", framing) << QByteArray("gzip") << corrupt << chunked << QByteArray();
+            QTest::addRow("gzip with a wrong CRC, %s", framing)
+                << QByteArray("gzip") << badCrc << chunked << QByteArray();
+            QTest::addRow("gzip cut short, %s", framing)
+                << QByteArray("gzip") << gz.left(gz.size() - 3) << chunked << QByteArray();
+            QTest::addRow("gzip and garbage, %s", framing) << QByteArray("gzip") << gz + "xyz" << chunked << QByteArray();
+            QTest::addRow("corrupt zstd, %s", framing) << QByteArray("zstd") << corruptZ << chunked << QByteArray();
+            QTest::addRow("zstd cut short, %s", framing)
+                << QByteArray("zstd") << zs.left(zs.size() - 3) << chunked << QByteArray();
+            QTest::addRow("zstd, empty, %s", framing) << QByteArray("zstd") << QByteArray() << chunked << QByteArray();
+            QTest::addRow("unknown coding, %s", framing) << QByteArray("br") << zs << chunked << QByteArray();
+            QTest::addRow("two codings, %s", framing) << QByteArray("gzip, zstd") << zs << chunked << QByteArray();
+        }
+    }
+    void codedBodies()
+    {
+        QFETCH(QByteArray, coding);
+        QFETCH(QByteArray, coded);
+        QFETCH(bool, chunked);
+        QFETCH(QByteArray, body);
+        QByteArray bytes = "HTTP/1.1 200 OK\r\nContent-Encoding: " + coding + "\r\nETag: \"v1-zstd\"\r\n";
+        if (chunked) {
+            bytes += "Transfer-Encoding: chunked\r\n\r\n";
+            for (qsizetype at = 0; at < coded.size(); at += 1000) {
+                const QByteArray chunk = coded.mid(at, 1000);
+                bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            bytes += "0\r\n\r\n";
+        } else {
+            bytes += "Content-Length: " + QByteArray::number(coded.size()) + "\r\n\r\n" + coded;
+        }
+        for (const qsizetype step : { bytes.size(), qsizetype(7) }) {
+            HttpReplyParser parser;
+            for (qsizetype at = 0; at < bytes.size(); at += step) {
+                parser.feed(bytes.mid(at, step));
+            }
+            QCOMPARE(parser.state(), State::Complete);
+            QCOMPARE(parser.status(), 200);
+            QCOMPARE(parser.bodyUnreadable(), body.isEmpty());
+            QCOMPARE(parser.body(), body);
+            QCOMPARE(parser.entityTag(), QByteArray("\"v1-zstd\""));
+        }
+    }
+
+    // A small body that decodes to far more than the limit is refused while
+    // it is decoded: the parser never holds much more than the limit.
+    void decodingStopsAtTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("zstd") << QByteArray("zstd");
+    }
+    void decodingStopsAtTheLimit()
+    {
+        QFETCH(QByteArray, coding);
+        constexpr qint64 limit = 4 * 1024 * 1024;
+        const QByteArray text(1024 * 1024 * 1024 / 4, '0'); // 256 MiB of one byte
+        const QByteArray coded = coding == "gzip" ? TestCoding::gzip(text) : TestCoding::zstd(text);
+        const QByteArray atLimit = text.left(limit);
+        const QByteArray codedAtLimit = coding == "gzip" ? TestCoding::gzip(atLimit) : TestCoding::zstd(atLimit);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Encoding: " + coding + "\r\nContent-Length: ";
+
+        // Exactly at the limit is fine.
+        HttpReplyParser fits;
+        fits.setDecodedLimit(limit);
+        fits.feed(head + QByteArray::number(codedAtLimit.size()) + "\r\n\r\n" + codedAtLimit);
+        QCOMPARE(fits.state(), State::Complete);
+        QVERIFY(!fits.bodyUnreadable());
+        QCOMPARE(fits.body().size(), limit);
+
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        HttpReplyParser parser;
+        parser.setDecodedLimit(limit);
+        const QByteArray bytes = head + QByteArray::number(coded.size()) + "\r\n\r\n" + coded;
+        for (qsizetype at = 0; at < bytes.size(); at += 4096) {
+            parser.feed(bytes.mid(at, 4096));
+        }
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        QCOMPARE(parser.state(), State::Complete);
+        QVERIFY(parser.bodyUnreadable());
+        QVERIFY(parser.body().isEmpty());
+        // The process's peak memory did not grow by the decoded size (kilobytes).
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
+            qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
     }
 };
 

@@ -188,6 +188,32 @@ private Q_SLOTS:
         QVERIFY(found);
     }
 
+    // The list compressed and validated reads exactly as the plain list; an
+    // unchanged list comes back as a 304 and is the one held.
+    void listExtensionsReadTheSameBook()
+    {
+        auto plain = client();
+        plain->setListExtensions(false);
+        auto coded = client();
+        wait(plain->login(u"karim"_s, QString::fromStdString(password)));
+        wait(coded->login(u"karim"_s, QString::fromStdString(password)));
+        const auto dump = [](const ::EntryList &list) {
+            std::string out;
+            for (const auto &entry : list) {
+                out += list.record(entry).dump() + '\n';
+            }
+            return QString::fromStdString(out);
+        };
+        for (int round = 0; round < 3; ++round) {
+            wait(coded->request(
+                QString::fromLatin1(Protocol::Endpoint::entries), newEntry(u"expense"_s, u"7"_s, u"কাগজ"_s)));
+            const ::EntryList first = wait(coded->entryList());
+            QCOMPARE(dump(first), dump(wait(plain->entryList())));
+            const ::EntryList again = wait(coded->entryList());
+            QVERIFY(again.isSharedWith(first)); // answered 304 from the list held
+        }
+    }
+
     // The service's refusal of a rule the client also checks reaches the user as the service's text.
     void ruleRefusalsCarryTheirText()
     {

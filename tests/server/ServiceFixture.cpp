@@ -129,6 +129,13 @@ static HttpReply toReply(const httplib::Result &result)
     }
     reply.status = result->status;
     reply.contentType = result->get_header_value("Content-Type");
+    for (const auto &[name, value] : result->headers) {
+        std::string lower = name;
+        for (char &c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        reply.headers.emplace(std::move(lower), value);
+    }
     reply.raw = result->body;
     reply.json = Json::parse(reply.raw, nullptr, false);
     return reply;
@@ -153,7 +160,9 @@ HttpReply ServiceFixture::send(const std::string &method, const std::string &pat
     for (const auto &[name, value] : headers) {
         request.headers.emplace(name, value);
     }
-    return toReply(client(m_port, caFile())->send(request));
+    auto c = client(m_port, caFile());
+    c->set_decompress(false); // the body exactly as it came
+    return toReply(c->send(request));
 }
 
 HttpReply ServiceFixture::get(const std::string &endpoint, const std::string &token, int port)

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct HttpReply
 {
     int status = 0; // 0: no reply at all
     std::string contentType;
+    std::multimap<std::string, std::string> headers; // every field of the reply, names in lower case
     std::string raw;
     Json json; // discarded value when the body is not JSON
     [[nodiscard]] std::string error() const
@@ -30,6 +32,16 @@ struct HttpReply
         return json.is_object() && json.contains("error") && json["error"].is_string()
             ? json["error"].get<std::string>()
             : std::string("<no error>");
+    }
+    /// The value of field `name`; `absent` when the reply has none.
+    [[nodiscard]] std::string header(const std::string &name, const std::string &absent = "<none>") const
+    {
+        std::string lower = name;
+        for (char &c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const auto it = headers.find(lower);
+        return it == headers.end() ? absent : it->second;
     }
 };
 

@@ -223,6 +223,13 @@ void HttpsTestServer::configure()
     m_server->setSslConfiguration(configuration);
 }
 
+void HttpsTestServer::closeConnections()
+{
+    for (QSslSocket *socket : findChildren<QSslSocket *>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnectFromHost();
+    }
+}
+
 void HttpsTestServer::accept()
 {
     while (m_server->hasPendingConnections()) {
@@ -231,6 +238,7 @@ void HttpsTestServer::accept()
             continue;
         }
         socket->setParent(this);
+        ++m_connections;
         connect(socket, &QSslSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable() > 0) {
@@ -300,9 +308,13 @@ void HttpsTestServer::answer(QSslSocket *socket, const TestReply &reply)
             guard->abort();
             return;
         }
-        const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
             + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + "\r\nConnection: keep-alive\r\n\r\n";
+            + "\r\n";
+        for (const auto &[name, value] : reply.headers) {
+            head += name + ": " + value + "\r\n";
+        }
+        head += "Connection: keep-alive\r\n\r\n";
         if (reply.trickle.count() <= 0 || reply.body.isEmpty()) {
             guard->write(head + reply.body);
             return;

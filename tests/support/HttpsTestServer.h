@@ -43,6 +43,7 @@ struct TestReply
     /// When set, the status line and headers go out at once and the body one
     /// byte per interval: a live but slow exchange.
     std::chrono::milliseconds trickle { 0 };
+    QList<QPair<QByteArray, QByteArray>> headers; ///< further fields, after Content-Length
 
     static TestReply json(int status, QByteArray body) { return TestReply { status, std::move(body) }; }
 };
@@ -80,6 +81,10 @@ public:
     void setUntrusted(bool untrusted);
 
     [[nodiscard]] const QList<TestRequest> &requests() const { return m_requests; }
+    /// Connections accepted so far.
+    [[nodiscard]] int connectionCount() const { return m_connections; }
+    /// Closes every open connection, as a server does to idle ones.
+    void closeConnections();
     void clearRequests() { m_requests.clear(); }
 
     /// Adds the test authority to QSslConfiguration::defaultConfiguration(), so
@@ -104,4 +109,5 @@ private:
     Handler m_handler;
     bool m_untrusted = false;
     QList<TestRequest> m_requests;
+    int m_connections = 0;
 };
