@@ -139,20 +139,19 @@ void decodeRecordList(benchmark::State &state)
 BENCHMARK(decodeRecordList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 // (b) The totals of one period, a pass over the whole book.
-void cashTotals(benchmark::State &state, const char *period)
+void cashTotals(benchmark::State &state, Ledger::Period period)
 {
-    const QString key = QString::fromLatin1(period);
     qsizetype inside = 0;
     for (auto _ : state) {
-        CashTotals totals = CashTotals::calculate(book(), anchor, key);
+        CashTotals totals = CashTotals::calculate(book(), anchor, period);
         inside = totals.periodEntries.size();
         benchmark::DoNotOptimize(totals.closing);
     }
     state.counters["inPeriod"] = double(inside);
 }
-BENCHMARK_CAPTURE(cashTotals, day, "day")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(cashTotals, month, "month")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(cashTotals, year, "year")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(cashTotals, day, Ledger::Period::Day)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(cashTotals, month, Ledger::Period::Month)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(cashTotals, year, Ledger::Period::Year)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The search alone over every entry of the book (a period as large as the book).
 void search(benchmark::State &state, const char *query)

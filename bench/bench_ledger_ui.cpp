@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
         times.append(frameAfter(screen, [&] {
-            ledger->update(home->entryList(), home->selectedDay(), CashHomeState::periodKey(home->period()), QString());
+            ledger->update(home->entryList(), home->ledger()->selectedDay(), home->ledger()->period(), QString());
         }));
         QTest::qWait(20);
     }

@@ -17,6 +17,7 @@ namespace BengaliFormat {
 
 namespace {
 
+// Every date and amount is shown in Bangladesh's Bengali with the Gregorian calendar.
 constexpr char locale[] = "bn_BD@calendar=gregorian";
 
 // ICU's handles are all void pointers, so each needs a closer of its own.
@@ -128,6 +129,37 @@ QString count(qint64 value)
     const int32_t length = unum_formatInt64(format.get(), value, text.data(), int32_t(text.size()), nullptr, &status);
     if (U_FAILURE(status)) {
         return QString::number(value);
+    }
+    return fromUtf16(text.data(), length);
+}
+
+QString currency(const QByteArray &decimal)
+{
+    // Opening the formatter costs far more than formatting with it, and a
+    // sheet or a list formats thousands of amounts: one per thread, made on
+    // first use (an ICU formatter must not be shared between threads).
+    thread_local const std::unique_ptr<UNumberFormat, NumberCloser> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UNumberFormat, NumberCloser> opened(
+            unum_open(UNUM_CURRENCY, nullptr, 0, locale, nullptr, &status));
+        const QString code = u"BDT"_s;
+        unum_setTextAttribute(opened.get(), UNUM_CURRENCY_CODE, utf16(code), int32_t(code.size()), &status);
+        unum_setAttribute(opened.get(), UNUM_MIN_FRACTION_DIGITS, 2);
+        unum_setAttribute(opened.get(), UNUM_MAX_FRACTION_DIGITS, 2);
+        if (U_FAILURE(status)) {
+            opened.reset();
+        }
+        return opened;
+    }();
+    if (!format) {
+        return QString::fromLatin1(decimal) + u"৳"_s;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::array<UChar, 96> text {};
+    const int32_t length = unum_formatDecimal(
+        format.get(), decimal.constData(), int32_t(decimal.size()), text.data(), int32_t(text.size()), nullptr, &status);
+    if (U_FAILURE(status)) {
+        return QString::fromLatin1(decimal) + u"৳"_s;
     }
     return fromUtf16(text.data(), length);
 }

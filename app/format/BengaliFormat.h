@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -18,6 +19,9 @@ namespace BengaliFormat {
 /// skeleton "yMMMdhmm": "১৫ ডিসে, ২০২৬, ৫:৩৭ AM" in Bengali digits and names.
 /// Empty for an invalid instant.
 [[nodiscard]] QString bangladeshTime(const QDateTime &instant);
+/// An exact decimal text ("1234.50", "-5") as taka with the bn_BD currency
+/// pattern and two decimals: "১,২৩৪.৫০৳".
+[[nodiscard]] QString currency(const QByteArray &decimal);
 /// An integer with the bn_BD decimal pattern: 1234 → "১,২৩৪".
 [[nodiscard]] QString count(qint64 value);
 /// The short weekday names, from the locale's first day of the week on.

@@ -38,22 +38,26 @@ void subtract(qint64 &sum, qint64 amount)
 
 } // namespace
 
-CashTotals CashTotals::calculate(const EntryList &entries, QDate anchor, const QString &period)
+CashTotals CashTotals::calculate(const EntryList &entries, QDate anchor, Ledger::Period period)
 {
     if (!anchor.isValid()) {
         throw RecordError(Failure::Reason::MalformedRecord);
     }
     QDate start;
     QDate end;
-    if (period == QLatin1String("year")) {
+    switch (period) {
+    case Ledger::Period::Year:
         start = QDate(anchor.year(), 1, 1);
         end = start.addYears(1);
-    } else if (period == QLatin1String("month")) {
+        break;
+    case Ledger::Period::Month:
         start = QDate(anchor.year(), anchor.month(), 1);
         end = start.addMonths(1);
-    } else {
+        break;
+    case Ledger::Period::Day:
         start = anchor;
         end = anchor.addDays(1);
+        break;
     }
     return calculateDays(entries, start, end.addDays(-1));
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "Period.h"
 #include "cash_api/EntryList.h"
 
 #include <QDate>
@@ -26,10 +27,9 @@ struct CashTotals
     QList<const Entry *> periodEntries;
     EntryList source;
 
-    /// One pass over `entries` for the period of `anchor` named by `period`
-    /// ("year", "month", anything else a day). Throws RecordError for a
-    /// malformed entry or a sum that leaves the 64-bit range.
-    [[nodiscard]] static CashTotals calculate(const EntryList &entries, QDate anchor, const QString &period);
+    /// One pass over `entries` for the day, month or year of `anchor`. Throws
+    /// RecordError for a malformed entry or a sum that leaves the 64-bit range.
+    [[nodiscard]] static CashTotals calculate(const EntryList &entries, QDate anchor, Ledger::Period period);
     /// The same for the days from `first` to `last`, both included (the cash
     /// sheet's fiscal years and ranges).
     [[nodiscard]] static CashTotals calculateDays(const EntryList &entries, QDate first, QDate last);

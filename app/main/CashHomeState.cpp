@@ -5,11 +5,6 @@
 
 #include "Icons.h"
 #include "PasswordPanelState.h"
-#include "cash_api/Records.h"
-#include "protocol/Today.h"
-#include "protocol/Values.h"
-#include "protocol/Wire.h"
-
 #include "cash_api/Failure.h"
 
 #include <QMetaEnum>
@@ -19,32 +14,18 @@ using namespace Qt::StringLiterals;
 CashHomeState::CashHomeState(QObject *parent)
     : QObject(parent)
     , m_session(new SessionState(*this))
-    , m_selectedDay(Protocol::bangladeshToday())
-    , m_ledger(new LedgerPanelState(this))
+    , m_ledger(new LedgerPanelState(*this))
+    , m_review(new ReviewPanelState(this))
+    , m_viewRow(new ViewRowModel(this))
     , m_accounts(new AccountPanelState(*this))
     , m_entryActions(new EntryActions(*this))
-    , m_reviewList(new EntryListModel(this))
 {
-    connect(this, &CashHomeState::searchInputChanged, this,
-        [this] { m_ledger->update(m_entryList, m_selectedDay, periodKey(m_period), m_searchInput); });
-    m_shown.selectedDay = m_selectedDay;
-    updateLedger();
-}
-
-// The names are the enumerators' own, lower-cased: View::Ledger is "ledger".
-template<typename Enum> static QString lowerName(Enum value)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value))).toLower();
 }
 
 QString CashHomeState::viewName(View view)
 {
-    return lowerName(view);
-}
-
-QString CashHomeState::periodKey(Period period)
-{
-    return lowerName(period);
+    // The enumerator's own name, lower-cased: View::Ledger is "ledger".
+    return QString::fromLatin1(QMetaEnum::fromType<View>().valueToKey(int(view))).toLower();
 }
 
 CashHomeState::~CashHomeState()
@@ -54,68 +35,26 @@ CashHomeState::~CashHomeState()
     }
 }
 
-void CashHomeState::setSearchInput(const QString &text)
-{
-    if (text != m_searchInput) {
-        m_searchInput = text;
-        Q_EMIT searchInputChanged();
-    }
-}
-
-void CashHomeState::pickDay(QDate day)
-{
-    if (alive() && day.isValid() && day != m_selectedDay) {
-        m_selectedDay = day;
-        rebuild();
-    }
-}
-
-void CashHomeState::shift(int step)
-{
-    if (!alive() || (step != -1 && step != 1)) {
-        return;
-    }
-    QDate candidate;
-    switch (m_period) {
-    case Period::Year:
-        candidate = QDate(m_selectedDay.year() + step, 1, 1);
-        break;
-    case Period::Month:
-        candidate = QDate(m_selectedDay.year(), m_selectedDay.month(), 1).addMonths(step);
-        break;
-    case Period::Day:
-        candidate = m_selectedDay.addDays(step);
-        break;
-    }
-    if (!candidate.isValid() || candidate > Protocol::bangladeshToday()) {
-        return;
-    }
-    m_selectedDay = candidate;
-    rebuild();
-}
-
 bool CashHomeState::viewRowShown()
 {
     return signedIn() && !forcedChange();
 }
 
-QVariantList CashHomeState::viewRow()
+void CashHomeState::showViewRow()
 {
-    QVariantList row;
-    if (!viewRowShown()) {
-        return row;
+    QList<ViewRowModel::Button> row;
+    if (viewRowShown()) {
+        const auto button = [this](View view, const QString &label, const QString &icon) {
+            return ViewRowModel::Button { int(view), viewName(view), label, icon, m_view == view };
+        };
+        row.append(button(View::Ledger, u"ক্যাশ শিট"_s, Icons::receiptLong()));
+        if (admin()) {
+            row.append(button(View::Review, u"অনুমোদন"_s, Icons::taskAlt()));
+            row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, Icons::peopleOutline()));
+        }
+        row.append(button(View::Security, u"পাসওয়ার্ড"_s, Icons::lockOutline()));
     }
-    const auto button = [this](View view, const QString &label, const QString &icon) {
-        return QVariantMap { { u"view"_s, int(view) }, { u"name"_s, viewName(view) }, { u"label"_s, label },
-            { u"icon"_s, icon }, { u"bold"_s, m_view == view } };
-    };
-    row.append(button(View::Ledger, u"ক্যাশ শিট"_s, Icons::receiptLong()));
-    if (admin()) {
-        row.append(button(View::Review, u"অনুমোদন"_s, Icons::taskAlt()));
-        row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, Icons::peopleOutline()));
-    }
-    row.append(button(View::Security, u"পাসওয়ার্ড"_s, Icons::lockOutline()));
-    return row;
+    m_viewRow->setButtons(std::move(row));
 }
 
 bool CashHomeState::bottomBarShown()
@@ -130,64 +69,32 @@ CashHomeState::View CashHomeState::panel()
 
 void CashHomeState::rebuild()
 {
-    updateLedger();
-    updateReview();
+    const bool anchor = m_ledger->show(m_entryList);
+    m_review->show(m_entryList);
     // Each concern is compared with what the last rebuild showed, so a busy
     // flip redraws the buttons' enabled state and nothing else.
-    Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_selectedDay, m_period, m_entryList };
+    Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_entryList };
     const bool screen = now.signedIn != m_shown.signedIn || now.admin != m_shown.admin
         || now.forcedChange != m_shown.forcedChange || now.view != m_shown.view;
     const bool busy = now.busy != m_shown.busy;
-    const bool anchor = now.selectedDay != m_shown.selectedDay || now.period != m_shown.period;
     // The lists are replaced, never changed in place: sharing data means the same list.
     const auto same = [](const auto &a, const auto &b) { return a.isSharedWith(b) && a.size() == b.size(); };
     const bool accounts = m_accounts->show();
     const bool lists = !same(now.entries, m_shown.entries) || accounts;
     m_shown = std::move(now);
     if (screen) {
+        showViewRow();
         Q_EMIT screenChanged();
     }
     if (busy) {
         Q_EMIT busyChanged();
     }
     if (anchor) {
-        Q_EMIT anchorChanged();
+        Q_EMIT m_ledger->anchorChanged();
     }
     if (lists) {
         Q_EMIT listsChanged();
     }
-}
-
-void CashHomeState::updateLedger()
-{
-    // Busy and view changes leave the figures as they are; the list, the day
-    // and the period change them. The list is replaced, never changed in place,
-    // so sharing its data means it is the same list.
-    if (m_ledgerShown && m_entryList.isSharedWith(m_ledgerEntries) && m_ledgerEntries.size() == m_entryList.size()
-        && m_selectedDay == m_ledgerDay && m_period == m_ledgerPeriod) {
-        return;
-    }
-    m_ledgerEntries = m_entryList;
-    m_ledgerDay = m_selectedDay;
-    m_ledgerPeriod = m_period;
-    m_ledgerShown = true;
-    m_ledger->update(m_entryList, m_selectedDay, periodKey(m_period), m_searchInput);
-}
-
-void CashHomeState::updateReview()
-{
-    if (m_entryList.isSharedWith(m_reviewEntries) && m_entryList.size() == m_reviewEntries.size()) {
-        return;
-    }
-    m_reviewEntries = m_entryList;
-    QList<const Entry *> rows;
-    for (const Entry &entry : m_reviewEntries) {
-        const Records::Status status = Records::status(entry);
-        if (status == Records::Status::Pending || status == Records::Status::Rejected) {
-            rows.append(&entry);
-        }
-    }
-    m_reviewList->setRows(m_reviewEntries, std::move(rows));
 }
 
 QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
@@ -269,46 +176,9 @@ QCoro::Task<> CashHomeState::navTask(View view)
     });
 }
 
-QCoro::Task<> CashHomeState::choosePeriodTask(Period period)
-{
-    return run([this, period]() -> QCoro::Task<> {
-        m_period = period;
-        rebuild();
-        co_await refresh();
-    });
-}
-
 void CashHomeState::nav(View view)
 {
     navTask(view);
-}
-
-void CashHomeState::choosePeriod(Period period)
-{
-    choosePeriodTask(period);
-}
-
-void CashHomeState::openSheet()
-{
-    if (!alive() || m_busy) {
-        return;
-    }
-    const auto &user = api()->user();
-    auto *dialog = new SheetDialogState(m_entryList, SheetPeriod::ofLedger(m_selectedDay, periodKey(m_period)),
-        user ? Records::text(*user, Protocol::Key::username) : QString(), this);
-    connect(dialog, &ModalState::finished, dialog, &QObject::deleteLater);
-    Q_EMIT sheetDialogOpened(dialog);
-}
-
-void CashHomeState::openExchange(SheetDialogState *sheet)
-{
-    if (!alive() || m_busy) {
-        return;
-    }
-    const SheetPeriod period = sheet ? sheet->period() : SheetPeriod::ofLedger(m_selectedDay, periodKey(m_period));
-    auto *dialog = new ExchangeDialogState(api(), m_entryList, period, admin(), Protocol::bangladeshToday(), this);
-    connect(dialog, &ExchangeDialogState::imported, this, [this] { run([this]() { return refresh(); }); });
-    Q_EMIT exchangeDialogOpened(dialog);
 }
 
 void CashHomeState::clearLists()
@@ -323,5 +193,5 @@ void CashHomeState::dispose()
         return;
     }
     m_session->dispose();
-    m_searchInput.clear();
+    m_ledger->forgetSearch();
 }

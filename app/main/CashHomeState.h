@@ -5,29 +5,28 @@
 
 #include "AccountPanelState.h"
 #include "EntryActions.h"
-#include "EntryListModel.h"
-#include "ExchangeDialogState.h"
 #include "LedgerPanelState.h"
 #include "PasswordPanelState.h"
+#include "ReviewPanelState.h"
 #include "SessionState.h"
-#include "SheetDialogState.h"
+#include "ViewRowModel.h"
 #include "cash_api/CashApi.h"
 
 #include <QCoroTask>
-#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <functional>
 #include <optional>
 
-/// The home controller: owns the service client, the sign-in and search inputs,
-/// the selected day and period, the current view, the fetched lists and the busy
-/// flag. It decides what the home screen shows; CashHome.qml only draws it.
+/// The home controller: the busy wrapper, the notices, the refresh of the
+/// fetched lists, the current view and the rebuild at which the screen follows
+/// the state. The session, the ledger, the review list and the accounts are
+/// pieces it owns. It decides what the home screen shows; CashHome.qml only
+/// draws it.
 /// Signed in, admin and forced change are read from the service client at every
 /// read, never stored, so whatever drops the session shows the sign-in screen.
 class CashHomeState : public QObject
@@ -37,11 +36,7 @@ class CashHomeState : public QObject
 
     /// The service client, the sign-in inputs, and what the session allows.
     Q_PROPERTY(SessionState *session READ session CONSTANT)
-    Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
-    // Changed only through the ledger's operations below: a chip choice goes
-    // through run, a step never passes today.
-    Q_PROPERTY(QDate selectedDay READ selectedDay NOTIFY anchorChanged)
-    Q_PROPERTY(Period period READ period NOTIFY anchorChanged)
+    /// The ledger view: the selected day, the period, the search and the figures.
     Q_PROPERTY(LedgerPanelState *ledger READ ledger CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY listsChanged)
@@ -54,25 +49,19 @@ class CashHomeState : public QObject
     // client at every rebuild.
     Q_PROPERTY(View view READ view NOTIFY screenChanged)
     Q_PROPERTY(bool viewRowShown READ viewRowShown NOTIFY screenChanged)
-    Q_PROPERTY(QVariantList viewRow READ viewRow NOTIFY screenChanged)
+    Q_PROPERTY(ViewRowModel *viewRow READ viewRow CONSTANT)
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
     Q_PROPERTY(View panel READ panel NOTIFY screenChanged)
 
-    /// The review view's list: the pending and rejected entries, in list order.
-    Q_PROPERTY(EntryListModel *reviewList READ reviewList CONSTANT)
+    /// The review view: the pending and rejected entries, in list order.
+    Q_PROPERTY(ReviewPanelState *review READ review CONSTANT)
 
 public:
     /// The views of the signed-in screen, one per button of the view row.
     enum class View { Ledger, Review, Accounts, Security };
     Q_ENUM(View)
-    /// The span of the ledger's figures around the selected day.
-    enum class Period { Day, Month, Year };
-    Q_ENUM(Period)
-
     /// The view's name in object names ("nav_ledger", "panel_review", …).
     [[nodiscard]] static QString viewName(View view);
-    /// The key the period totals take for `period`.
-    [[nodiscard]] static QString periodKey(Period period);
 
     explicit CashHomeState(QObject *parent = nullptr);
     ~CashHomeState() override;
@@ -80,11 +69,7 @@ public:
     /// The service client, made by the session the first time it is read.
     CashApi *api() { return m_session->api(); }
     [[nodiscard]] SessionState *session() const { return m_session; }
-    [[nodiscard]] QString searchInput() const { return m_searchInput; }
-    void setSearchInput(const QString &text);
-    [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
-    [[nodiscard]] Period period() const { return m_period; }
-    /// What the ledger panel draws, kept in step with the state here.
+    /// The ledger view, kept in step with the entry list at every rebuild.
     [[nodiscard]] LedgerPanelState *ledger() const { return m_ledger; }
     [[nodiscard]] View view() const { return m_view; }
     [[nodiscard]] const EntryList &entryList() const { return m_entryList; }
@@ -96,14 +81,14 @@ public:
     [[nodiscard]] bool forcedChange() { return m_session->forcedChange(); }
 
     [[nodiscard]] bool viewRowShown();
-    /// The view row's buttons in order, each {view, name, label, icon, bold}.
-    [[nodiscard]] QVariantList viewRow();
+    /// The view row's buttons, as the last rebuild showed them.
+    [[nodiscard]] ViewRowModel *viewRow() const { return m_viewRow; }
     [[nodiscard]] bool bottomBarShown();
     /// The panel the panel area shows.
     [[nodiscard]] View panel();
     [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
     [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
-    [[nodiscard]] EntryListModel *reviewList() const { return m_reviewList; }
+    [[nodiscard]] ReviewPanelState *review() const { return m_review; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -116,47 +101,22 @@ public:
     QCoro::Task<> refresh();
 
     Q_INVOKABLE void nav(CashHomeState::View view);
-    /// A period chip, through run: the new period shows
-    /// at once from the list held, then the list is fetched again. Dropped while busy.
-    Q_INVOKABLE void choosePeriod(CashHomeState::Period period);
-    /// Moves the anchor one period back (-1) or forward (+1); a step past today
-    /// in Bangladesh does nothing. Fetches nothing, so it works while busy.
-    Q_INVOKABLE void shift(int step);
-    /// The date picker's choice becomes the anchor, as picked.
-    Q_INVOKABLE void pickDay(QDate day);
-    /// Opens the cash sheet dialog for the ledger's period, with the list held
-    /// now. Dropped while busy.
-    Q_INVOKABLE void openSheet();
-    /// Opens the export and import dialog for the period chosen in `sheet`
-    /// (the ledger's period without one). Rows imported are fetched again,
-    /// through run. Dropped while busy.
-    Q_INVOKABLE void openExchange(SheetDialogState *sheet = nullptr);
     /// Clears the inputs and closes the service client; sends nothing.
     Q_INVOKABLE void dispose();
 
-    /// The same actions as tasks, for callers that wait for them (tests, the
-    /// screenshot tool). Each completes without failure, as run does.
+    /// The same action as a task, for callers that wait for it (tests, the
+    /// screenshot tool). Completes without failure, as run does.
     QCoro::Task<> navTask(View view);
-    QCoro::Task<> choosePeriodTask(Period period);
 
 Q_SIGNALS:
     // Emitted by a rebuild for each concern that changed since the last one.
     /// The session or the view: which screen, panel and view row show.
     void screenChanged();
     void busyChanged();
-    /// The selected day or the period.
-    void anchorChanged();
     /// The entry list or the account list was replaced.
     void listsChanged();
-    void searchInputChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
-    /// The cash sheet dialog is to be shown for `dialog`, which the controller
-    /// owns until the dialog reports that it closed.
-    void sheetDialogOpened(SheetDialogState *dialog);
-    /// The export and import dialog is to be shown for `dialog`; the screen
-    /// deletes it once the dialog has closed.
-    void exchangeDialogOpened(ExchangeDialogState *dialog);
 
 public:
     /// Shows what changed since the last rebuild and signals each concern
@@ -170,23 +130,12 @@ public:
     void clearLists();
 
 private:
-    /// Works the ledger out again when its inputs changed since the last time.
-    void updateLedger();
-    /// Picks the review list out of the entry list again when that was replaced.
-    void updateReview();
+    /// The view row's buttons for the session and the view.
+    void showViewRow();
     SessionState *m_session;
-    QString m_searchInput;
-    QDate m_selectedDay;
-    Period m_period = Period::Day;
     View m_view = View::Ledger;
     EntryList m_entryList;
     bool m_busy = false;
-    LedgerPanelState *m_ledger;
-    // The inputs the ledger was last worked out from.
-    EntryList m_ledgerEntries;
-    QDate m_ledgerDay;
-    Period m_ledgerPeriod = Period::Day;
-    bool m_ledgerShown = false;
     // What the last rebuild showed, to signal only the concerns that changed.
     struct Shown
     {
@@ -195,13 +144,12 @@ private:
         bool forcedChange = false;
         View view = View::Ledger;
         bool busy = false;
-        QDate selectedDay;
-        Period period = Period::Day;
         EntryList entries;
     };
     Shown m_shown;
+    LedgerPanelState *m_ledger;
+    ReviewPanelState *m_review;
+    ViewRowModel *m_viewRow;
     AccountPanelState *m_accounts;
     EntryActions *m_entryActions;
-    EntryListModel *m_reviewList;
-    EntryList m_reviewEntries;
 };

@@ -3,23 +3,30 @@
 
 #include "LedgerPanelState.h"
 
+#include "CashHomeState.h"
+#include "ExchangeDialogState.h"
+#include "SheetDialogState.h"
 #include "cash_api/Records.h"
 #include "format/BengaliFormat.h"
 #include "format/Format.h"
 #include "ledger/LedgerSearch.h"
 #include "platform/Portable.h"
+#include "protocol/Today.h"
+#include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString skeletonOf(const QString &period)
+QString skeletonOf(Ledger::Period period)
 {
-    if (period == QLatin1String("year")) {
+    switch (period) {
+    case Ledger::Period::Year:
         return u"y"_s;
-    }
-    if (period == QLatin1String("month")) {
+    case Ledger::Period::Month:
         return u"yMMMM"_s;
+    case Ledger::Period::Day:
+        break;
     }
     return u"yMMMMEEEEd"_s;
 }
@@ -39,14 +46,115 @@ qint64 groupSum(const QList<const Entry *> &entries)
 
 } // namespace
 
-LedgerPanelState::LedgerPanelState(QObject *parent)
-    : QObject(parent)
+LedgerPanelState::LedgerPanelState(CashHomeState &home)
+    : QObject(&home)
+    , m_home(home)
+    , m_selectedDay(Protocol::bangladeshToday())
+    , m_shownDay(m_selectedDay)
     , m_income(new EntryListModel(this))
     , m_expense(new EntryListModel(this))
 {
+    show({});
 }
 
-void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, const QString &period, const QString &search)
+void LedgerPanelState::setSearchInput(const QString &text)
+{
+    if (text == m_searchInput) {
+        return;
+    }
+    m_searchInput = text;
+    Q_EMIT searchInputChanged();
+    update(m_shownEntries, m_selectedDay, m_period, m_searchInput);
+}
+
+bool LedgerPanelState::show(const EntryList &entries)
+{
+    const bool anchor = m_selectedDay != m_shownDay || m_period != m_shownPeriod;
+    // Busy and view changes leave the figures as they are; the list, the day
+    // and the period change them. The list is replaced, never changed in place,
+    // so sharing its data means it is the same list.
+    if (m_shown && entries.isSharedWith(m_shownEntries) && entries.size() == m_shownEntries.size() && !anchor) {
+        return false;
+    }
+    m_shownEntries = entries;
+    m_shownDay = m_selectedDay;
+    m_shownPeriod = m_period;
+    m_shown = true;
+    update(entries, m_selectedDay, m_period, m_searchInput);
+    return anchor;
+}
+
+void LedgerPanelState::pickDay(QDate day)
+{
+    if (m_home.alive() && day.isValid() && day != m_selectedDay) {
+        m_selectedDay = day;
+        m_home.rebuild();
+    }
+}
+
+void LedgerPanelState::shift(int step)
+{
+    if (!m_home.alive() || (step != -1 && step != 1)) {
+        return;
+    }
+    QDate candidate;
+    switch (m_period) {
+    case Ledger::Period::Year:
+        candidate = QDate(m_selectedDay.year() + step, 1, 1);
+        break;
+    case Ledger::Period::Month:
+        candidate = QDate(m_selectedDay.year(), m_selectedDay.month(), 1).addMonths(step);
+        break;
+    case Ledger::Period::Day:
+        candidate = m_selectedDay.addDays(step);
+        break;
+    }
+    if (!candidate.isValid() || candidate > Protocol::bangladeshToday()) {
+        return;
+    }
+    m_selectedDay = candidate;
+    m_home.rebuild();
+}
+
+QCoro::Task<> LedgerPanelState::choosePeriodTask(Ledger::Period period)
+{
+    return m_home.run([this, period]() -> QCoro::Task<> {
+        m_period = period;
+        m_home.rebuild();
+        co_await m_home.refresh();
+    });
+}
+
+void LedgerPanelState::choosePeriod(Ledger::Period period)
+{
+    choosePeriodTask(period);
+}
+
+void LedgerPanelState::openSheet()
+{
+    if (!m_home.alive() || m_home.busy()) {
+        return;
+    }
+    const auto &user = m_home.api()->user();
+    auto *dialog = new SheetDialogState(m_home.entryList(), SheetPeriod::ofLedger(m_selectedDay, m_period),
+        user ? Records::text(*user, Protocol::Key::username) : QString(), this);
+    connect(dialog, &ModalState::finished, dialog, &QObject::deleteLater);
+    Q_EMIT sheetDialogOpened(dialog);
+}
+
+void LedgerPanelState::openExchange(SheetDialogState *sheet)
+{
+    if (!m_home.alive() || m_home.busy()) {
+        return;
+    }
+    const SheetPeriod period = sheet ? sheet->period() : SheetPeriod::ofLedger(m_selectedDay, m_period);
+    auto *dialog = new ExchangeDialogState(
+        m_home.api(), m_home.entryList(), period, m_home.admin(), Protocol::bangladeshToday(), this);
+    connect(dialog, &ExchangeDialogState::imported, this, [this] { m_home.run([this]() { return m_home.refresh(); }); });
+    Q_EMIT exchangeDialogOpened(dialog);
+}
+
+void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, Ledger::Period period, const QString &search)
 {
     m_periodLabel = BengaliFormat::date(selectedDay, skeletonOf(period));
     try {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "EntryListModel.h"
+#include "ExchangeDialogState.h"
+#include "SheetDialogState.h"
 #include "cash_api/Json.h"
 #include "ledger/CashTotals.h"
+#include "ledger/Period.h"
 
+#include <QCoroTask>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -14,16 +18,26 @@
 
 #include <optional>
 
-/// What the ledger panel draws, worked out afresh from the home controller's
-/// entry list, selected day, period and search text whenever one of them
-/// changes: the period label, the four summary figures, and the two groups as
-/// list models with their totals. Owned by the home controller; holds no state
-/// of the ledger's own.
+class CashHomeState;
+
+/// The ledger view: the selected day, the period and the search text, and what
+/// the panel draws from them and the home controller's entry list — the period
+/// label, the four summary figures, and the two groups as list models with
+/// their totals — worked out afresh whenever one of them changes. The day and
+/// the period change only through the home controller's run or at its rebuild;
+/// the search text redraws the groups as it is typed. Opens the cash sheet and
+/// the export and import dialogs for the period shown.
 class LedgerPanelState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The home controller owns the ledger panel's state")
+
+    Q_PROPERTY(QString searchInput READ searchInput WRITE setSearchInput NOTIFY searchInputChanged)
+    // Changed only through the operations below: a chip choice goes through
+    // run, a step never passes today.
+    Q_PROPERTY(QDate selectedDay READ selectedDay NOTIFY anchorChanged)
+    Q_PROPERTY(Ledger::Period period READ period NOTIFY anchorChanged)
 
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
     /// Empty, or the text shown in place of the figures when the totals cannot be worked out.
@@ -39,10 +53,41 @@ class LedgerPanelState : public QObject
     Q_PROPERTY(QString expenseTotalText READ expenseTotalText NOTIFY changed)
 
 public:
-    explicit LedgerPanelState(QObject *parent = nullptr);
+    explicit LedgerPanelState(CashHomeState &home);
 
+    [[nodiscard]] QString searchInput() const { return m_searchInput; }
+    void setSearchInput(const QString &text);
+    [[nodiscard]] QDate selectedDay() const { return m_selectedDay; }
+    [[nodiscard]] Ledger::Period period() const { return m_period; }
+
+    /// The rebuild's part: works the figures out again when the entry list,
+    /// the day or the period changed since the last time. Whether the day or
+    /// the period did.
+    bool show(const EntryList &entries);
     /// Works everything out again from these inputs.
-    void update(const EntryList &entries, QDate selectedDay, const QString &period, const QString &search);
+    void update(const EntryList &entries, QDate selectedDay, Ledger::Period period, const QString &search);
+    /// Empties the search text without redrawing (the home screen is going).
+    void forgetSearch() { m_searchInput.clear(); }
+
+    /// A period chip, through run: the new period shows at once from the list
+    /// held, then the list is fetched again. Dropped while busy.
+    Q_INVOKABLE void choosePeriod(Ledger::Period period);
+    /// Moves the anchor one period back (-1) or forward (+1); a step past today
+    /// in Bangladesh does nothing. Fetches nothing, so it works while busy.
+    Q_INVOKABLE void shift(int step);
+    /// The date picker's choice becomes the anchor, as picked.
+    Q_INVOKABLE void pickDay(QDate day);
+    /// Opens the cash sheet dialog for the ledger's period, with the list held
+    /// now. Dropped while busy.
+    Q_INVOKABLE void openSheet();
+    /// Opens the export and import dialog for the period chosen in `sheet`
+    /// (the ledger's period without one). Rows imported are fetched again,
+    /// through run. Dropped while busy.
+    Q_INVOKABLE void openExchange(SheetDialogState *sheet = nullptr);
+
+    /// The period chip's action as a task, for callers that wait for it (tests,
+    /// the screenshot tool). Completes without failure, as run does.
+    QCoro::Task<> choosePeriodTask(Ledger::Period period);
 
     [[nodiscard]] QString periodLabel() const { return m_periodLabel; }
     [[nodiscard]] QString error() const { return m_error; }
@@ -59,9 +104,28 @@ public:
     [[nodiscard]] const std::optional<CashTotals> &totals() const { return m_totals; }
 
 Q_SIGNALS:
+    /// The figures, the label or the groups were worked out again.
     void changed();
+    /// The selected day or the period, signalled by the rebuild that shows it.
+    void anchorChanged();
+    void searchInputChanged();
+    /// The cash sheet dialog is to be shown for `dialog`, which this state
+    /// owns until the dialog reports that it closed.
+    void sheetDialogOpened(SheetDialogState *dialog);
+    /// The export and import dialog is to be shown for `dialog`; the screen
+    /// deletes it once the dialog has closed.
+    void exchangeDialogOpened(ExchangeDialogState *dialog);
 
 private:
+    CashHomeState &m_home;
+    QString m_searchInput;
+    QDate m_selectedDay;
+    Ledger::Period m_period = Ledger::Period::Day;
+    // The inputs the figures were last worked out from.
+    EntryList m_shownEntries;
+    QDate m_shownDay;
+    Ledger::Period m_shownPeriod = Ledger::Period::Day;
+    bool m_shown = false;
     std::optional<CashTotals> m_totals;
     QString m_periodLabel;
     QString m_error;

@@ -40,13 +40,15 @@ SheetPeriod SheetPeriod::range(QDate one, QDate other)
     return { Kind::Range, one, other };
 }
 
-SheetPeriod SheetPeriod::ofLedger(QDate anchor, const QString &period)
+SheetPeriod SheetPeriod::ofLedger(QDate anchor, Ledger::Period period)
 {
-    if (period == QLatin1String("year")) {
+    switch (period) {
+    case Ledger::Period::Year:
         return year(anchor);
-    }
-    if (period == QLatin1String("month")) {
+    case Ledger::Period::Month:
         return month(anchor);
+    case Ledger::Period::Day:
+        break;
     }
     return day(anchor);
 }

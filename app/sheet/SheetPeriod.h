@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "ledger/Period.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,8 +24,8 @@ struct SheetPeriod
     [[nodiscard]] static SheetPeriod fiscalYear(QDate anyDay);
     /// The days from the earlier of the two to the later.
     [[nodiscard]] static SheetPeriod range(QDate one, QDate other);
-    /// The ledger's period of `anchor`: "year", "month", anything else a day.
-    [[nodiscard]] static SheetPeriod ofLedger(QDate anchor, const QString &period);
+    /// The ledger's day, month or year of `anchor`.
+    [[nodiscard]] static SheetPeriod ofLedger(QDate anchor, Ledger::Period period);
 
     [[nodiscard]] bool isValid() const { return first.isValid() && last.isValid() && first <= last; }
     /// The fiscal year's short name, "২০২৪-২৫" (for any kind: the fiscal year of `first`).

@@ -170,8 +170,8 @@ private Q_SLOTS:
         const ::EntryList after = wait(api->entryList());
         QCOMPARE(after.size(), before.size() + 2);
 
-        const CashTotals earlier = CashTotals::calculate(before, Protocol::bangladeshToday(), u"day"_s);
-        const CashTotals totals = CashTotals::calculate(after, Protocol::bangladeshToday(), u"day"_s);
+        const CashTotals earlier = CashTotals::calculate(before, Protocol::bangladeshToday(), Ledger::Period::Day);
+        const CashTotals totals = CashTotals::calculate(after, Protocol::bangladeshToday(), Ledger::Period::Day);
         QCOMPARE(totals.income - earlier.income, qint64(123450));
         QCOMPARE(totals.expense - earlier.expense, qint64(10025));
         QCOMPARE(totals.pendingAmount - earlier.pendingAmount, qint64(10025));

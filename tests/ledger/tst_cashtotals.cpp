@@ -53,7 +53,7 @@ private Q_SLOTS:
             entry("2024-03-31", "expense", 45050, "rejected"),
             entry("2024-03-15", "expense", 10000, "approved"),
         };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 15), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 15), Ledger::Period::Month);
         QCOMPARE(totals.opening, 380000);
         QCOMPARE(totals.income, 200000);
         QCOMPARE(totals.expense, 85050);
@@ -74,7 +74,7 @@ private Q_SLOTS:
             entry("2024-12-31", "expense", 5000, "pending"),
             entry("2025-01-01", "income", 7000),
         };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 12, 31), u"day"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 12, 31), Ledger::Period::Day);
         QCOMPARE(totals.opening, 10000);
         QCOMPARE(totals.income, 0);
         QCOMPARE(totals.expense, 5000);
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void emptyListGivesZeroes()
     {
-        const CashTotals totals = CashTotals::calculate({}, QDate(2024, 3, 15), u"year"_s);
+        const CashTotals totals = CashTotals::calculate({}, QDate(2024, 3, 15), Ledger::Period::Year);
         QCOMPARE(totals.opening, 0);
         QCOMPARE(totals.income, 0);
         QCOMPARE(totals.expense, 0);
@@ -105,33 +105,29 @@ private Q_SLOTS:
     void periodBounds_data()
     {
         QTest::addColumn<QDate>("anchor");
-        QTest::addColumn<QString>("period");
+        QTest::addColumn<Ledger::Period>("period");
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
         QTest::newRow("month of December")
-            << QDate(2024, 12, 9) << u"month"_s << QDate(2024, 12, 1) << QDate(2025, 1, 1);
+            << QDate(2024, 12, 9) << Ledger::Period::Month << QDate(2024, 12, 1) << QDate(2025, 1, 1);
         QTest::newRow("month from its first day")
-            << QDate(2024, 3, 1) << u"month"_s << QDate(2024, 3, 1) << QDate(2024, 4, 1);
+            << QDate(2024, 3, 1) << Ledger::Period::Month << QDate(2024, 3, 1) << QDate(2024, 4, 1);
         QTest::newRow("month from its last day")
-            << QDate(2024, 3, 31) << u"month"_s << QDate(2024, 3, 1) << QDate(2024, 4, 1);
-        QTest::newRow("leap february") << QDate(2024, 2, 10) << u"month"_s << QDate(2024, 2, 1) << QDate(2024, 3, 1);
-        QTest::newRow("year") << QDate(2024, 7, 19) << u"year"_s << QDate(2024, 1, 1) << QDate(2025, 1, 1);
+            << QDate(2024, 3, 31) << Ledger::Period::Month << QDate(2024, 3, 1) << QDate(2024, 4, 1);
+        QTest::newRow("leap february") << QDate(2024, 2, 10) << Ledger::Period::Month << QDate(2024, 2, 1) << QDate(2024, 3, 1);
+        QTest::newRow("year") << QDate(2024, 7, 19) << Ledger::Period::Year << QDate(2024, 1, 1) << QDate(2025, 1, 1);
         QTest::newRow("year from 31 December")
-            << QDate(2024, 12, 31) << u"year"_s << QDate(2024, 1, 1) << QDate(2025, 1, 1);
-        QTest::newRow("day 31 January") << QDate(2024, 1, 31) << u"day"_s << QDate(2024, 1, 31) << QDate(2024, 2, 1);
+            << QDate(2024, 12, 31) << Ledger::Period::Year << QDate(2024, 1, 1) << QDate(2025, 1, 1);
+        QTest::newRow("day 31 January") << QDate(2024, 1, 31) << Ledger::Period::Day << QDate(2024, 1, 31) << QDate(2024, 2, 1);
         QTest::newRow("day 28 February, leap year")
-            << QDate(2024, 2, 28) << u"day"_s << QDate(2024, 2, 28) << QDate(2024, 2, 29);
+            << QDate(2024, 2, 28) << Ledger::Period::Day << QDate(2024, 2, 28) << QDate(2024, 2, 29);
         QTest::newRow("day 28 February, common year")
-            << QDate(2023, 2, 28) << u"day"_s << QDate(2023, 2, 28) << QDate(2023, 3, 1);
-        QTest::newRow("unknown key is a day")
-            << QDate(2024, 5, 5) << u"week"_s << QDate(2024, 5, 5) << QDate(2024, 5, 6);
-        QTest::newRow("key is case-sensitive")
-            << QDate(2024, 5, 5) << u"Month"_s << QDate(2024, 5, 5) << QDate(2024, 5, 6);
+            << QDate(2023, 2, 28) << Ledger::Period::Day << QDate(2023, 2, 28) << QDate(2023, 3, 1);
     }
     void periodBounds()
     {
         QFETCH(QDate, anchor);
-        QFETCH(QString, period);
+        QFETCH(Ledger::Period, period);
         QFETCH(QDate, start);
         QFETCH(QDate, end);
         const QByteArray before = start.addDays(-1).toString(Qt::ISODate).toLatin1();
@@ -156,7 +152,7 @@ private Q_SLOTS:
             entry("2024-03-04", "expense", 20, "Pending"), // case-sensitive: approved
             entry("2024-03-05", "expense", 9), // no status: approved
         };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 20), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 20), Ledger::Period::Month);
         QCOMPARE(totals.opening, -750);
         QCOMPARE(totals.income, 300);
         QCOMPARE(totals.expense, 69);
@@ -170,7 +166,7 @@ private Q_SLOTS:
     void fractionsAreCutTowardZero()
     {
         const EntryList entries = { entry("2024-03-02", "income", 1050.9), entry("2024-03-03", "expense", -20.5) };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 20), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 20), Ledger::Period::Month);
         QCOMPARE(totals.income, 1050);
         QCOMPARE(totals.expense, -20);
         QCOMPARE(totals.closing, 1070);
@@ -180,7 +176,7 @@ private Q_SLOTS:
     {
         const EntryList entries = { entry("2024-03-20", "income", 1), entry("2023-03-20", "income", 1),
             entry("2024-03-02", "expense", 1), entry("2024-03-11", "income", 1) };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), Ledger::Period::Month);
         QCOMPARE(positions(totals), (QList<qsizetype> { 0, 2, 3 }));
     }
 
@@ -219,7 +215,7 @@ private Q_SLOTS:
             }
             entries.append(record);
         }
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), Ledger::Period::Month);
         QCOMPARE(totals.income, income);
         QCOMPARE(totals.expense, expense);
         QCOMPARE(totals.pendingAmount, pending);
@@ -229,7 +225,7 @@ private Q_SLOTS:
     void totalsOutliveTheCallersList()
     {
         EntryList entries = { entry("2024-03-20", "income", 5) };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 1), Ledger::Period::Month);
         entries = { entry("2024-03-21", "income", 6) };
         QCOMPARE(totals.periodEntries.size(), 1);
         QCOMPARE(Records::amount(*totals.periodEntries.at(0)), 5);
@@ -255,7 +251,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bad);
         const EntryList entries = { entry("2024-03-01", "income", 1), Json::parse(bad.toStdString()) };
-        QVERIFY_THROWS_EXCEPTION(RecordError, (void)CashTotals::calculate(entries, QDate(2024, 3, 15), u"month"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)CashTotals::calculate(entries, QDate(2024, 3, 15), Ledger::Period::Month));
     }
 
     void sumsLeavingSixtyFourBitsFail_data()
@@ -280,14 +276,14 @@ private Q_SLOTS:
         for (const Json &item : Json::parse(entries.toStdString())) {
             list.append(item);
         }
-        QVERIFY_THROWS_EXCEPTION(RecordError, (void)CashTotals::calculate(list, QDate(2024, 3, 15), u"month"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)CashTotals::calculate(list, QDate(2024, 3, 15), Ledger::Period::Month));
     }
 
     void extremeSumsThatFitAreExact()
     {
         const qint64 max = std::numeric_limits<qint64>::max();
         const EntryList entries = { entry("2023-01-01", "income", max), entry("2024-03-01", "expense", max) };
-        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 15), u"month"_s);
+        const CashTotals totals = CashTotals::calculate(entries, QDate(2024, 3, 15), Ledger::Period::Month);
         QCOMPARE(totals.opening, max);
         QCOMPARE(totals.expense, max);
         QCOMPARE(totals.closing, 0);

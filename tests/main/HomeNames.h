@@ -5,6 +5,8 @@
 
 #include "CashHomeState.h"
 
+#include <QMetaEnum>
+
 // Views and periods by the names the screens' object names use ("ledger",
 // "month"), so the tests' case tables read as the screen does.
 inline CashHomeState::View viewNamed(const QString &name)
@@ -18,10 +20,11 @@ inline CashHomeState::View viewNamed(const QString &name)
     qFatal("no view is named %s", qPrintable(name));
 }
 
-inline CashHomeState::Period periodNamed(const QString &name)
+inline Ledger::Period periodNamed(const QString &name)
 {
-    for (auto period : { CashHomeState::Period::Day, CashHomeState::Period::Month, CashHomeState::Period::Year }) {
-        if (CashHomeState::periodKey(period) == name) {
+    for (auto period : { Ledger::Period::Day, Ledger::Period::Month, Ledger::Period::Year }) {
+        // The chips' object names end in the enumerator's name, lower-cased.
+        if (QString::fromLatin1(QMetaEnum::fromType<Ledger::Period>().valueToKey(int(period))).toLower() == name) {
             return period;
         }
     }

@@ -132,7 +132,7 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     if (!shot(u"ledger-day-rejected-card.png"_s)) {
         return false;
     }
-    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Month));
+    QCoro::waitFor(home->ledger()->choosePeriodTask(Ledger::Period::Month));
     scrollTo(u"panel_ledger"_s);
     if (!shot(u"ledger-month.png"_s)) {
         return false;
@@ -156,7 +156,7 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     QTest::qWait(300);
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(300);
-    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Year));
+    QCoro::waitFor(home->ledger()->choosePeriodTask(Ledger::Period::Year));
     if (!shot(u"ledger-year.png"_s)) {
         return false;
     }
@@ -210,7 +210,7 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     // A record the totals cannot read.
     script.reply(
         "entries", 200, R"([{"id":1,"version":1,"day":"2024-02-30","kind":"income","amount":100,"title":"x"}])");
-    QCoro::waitFor(home->choosePeriodTask(CashHomeState::Period::Day));
+    QCoro::waitFor(home->ledger()->choosePeriodTask(Ledger::Period::Day));
     scrollTo(u"panel_ledger"_s);
     return shot(u"ledger-error.png"_s);
 }

@@ -256,7 +256,7 @@ private Q_SLOTS:
     void ledgerReadsEveryCaption()
     {
         signIn();
-        home()->pickDay(QDate(2024, 3, 5));
+        home()->ledger()->pickDay(QDate(2024, 3, 5));
         auto *ledger = view()->contentItem()->findChild<QObject *>(u"panel_ledger"_s);
         QVERIFY(ledger);
         const QString expenseCaption
@@ -271,7 +271,7 @@ private Q_SLOTS:
             QCOMPARE(card->childCount(), 2); // the figure and the caption
             QVERIFY(reachableBothWays(childNamed(card, caption, QAccessible::StaticText)));
         }
-        home()->pickDay(QDate(2024, 3, 4));
+        home()->ledger()->pickDay(QDate(2024, 3, 4));
         QTRY_VERIFY(named(u"দেখানোর মতো কোনো এন্ট্রি নেই"_s, QAccessible::StaticText));
     }
 
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!home()->busy());
         QTRY_VERIFY(group->child(1)->state().checked);
         QVERIFY(!group->child(0)->state().checked);
-        QCOMPARE(home()->period(), CashHomeState::Period::Month);
+        QCOMPARE(home()->ledger()->period(), Ledger::Period::Month);
     }
 
     // The entry dialog: its note, the kind with its value, the validation text
@@ -332,7 +332,7 @@ private Q_SLOTS:
     void sheetDialogIsNamed()
     {
         signIn();
-        home()->pickDay(QDate(2024, 3, 5));
+        home()->ledger()->pickDay(QDate(2024, 3, 5));
         QVERIFY(press(named(u"প্রিন্ট / পিডিএফ"_s, QAccessible::Button)));
         QTRY_VERIFY(named(u"পিডিএফ সংরক্ষণ করুন"_s, QAccessible::Button));
         QVERIFY(named(u"বন্ধ করুন"_s, QAccessible::Button));

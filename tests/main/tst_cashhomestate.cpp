@@ -37,14 +37,14 @@ private Q_SLOTS:
     void startsSignedOutOnTheLedgerOfToday()
     {
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
-        QCOMPARE(m_home->period(), CashHomeState::Period::Day);
-        QCOMPARE(m_home->selectedDay(), Protocol::bangladeshToday());
+        QCOMPARE(m_home->ledger()->period(), Ledger::Period::Day);
+        QCOMPARE(m_home->ledger()->selectedDay(), Protocol::bangladeshToday());
         QVERIFY(m_home->entryList().isEmpty());
         QVERIFY(m_home->accounts()->accountList().isEmpty());
         QVERIFY(!m_home->busy());
         QVERIFY(!m_home->session()->signedIn());
         QVERIFY(!m_home->viewRowShown());
-        QVERIFY(m_home->viewRow().isEmpty());
+        QCOMPARE(m_home->viewRow()->rowCount(), 0);
         QVERIFY(!m_home->bottomBarShown());
         QCOMPARE(m_home->session()->signInLabel(), u"সাইন ইন"_s);
         QCOMPARE(m_home->api()->origin(), m_server->origin());
@@ -68,17 +68,18 @@ private Q_SLOTS:
         QVERIFY(signIn(role));
         QStringList shown;
         QStringList bold;
-        for (const QVariant &button : m_home->viewRow()) {
-            const QVariantMap map = button.toMap();
-            shown.append(map.value(u"name"_s).toString());
-            if (map.value(u"bold"_s).toBool()) {
-                bold.append(map.value(u"name"_s).toString());
+        const ViewRowModel *row = m_home->viewRow();
+        const auto read = [row](int index, ViewRowModel::Role role) { return row->data(row->index(index), role); };
+        for (int index = 0; index < row->rowCount(); ++index) {
+            shown.append(read(index, ViewRowModel::NameRole).toString());
+            if (read(index, ViewRowModel::BoldRole).toBool()) {
+                bold.append(read(index, ViewRowModel::NameRole).toString());
             }
         }
         QCOMPARE(shown, keys);
         QCOMPARE(bold, QStringList { u"ledger"_s });
-        QCOMPARE(m_home->viewRow().first().toMap().value(u"label"_s).toString(), u"ক্যাশ শিট"_s);
-        QCOMPARE(m_home->viewRow().last().toMap().value(u"label"_s).toString(), u"পাসওয়ার্ড"_s);
+        QCOMPARE(read(0, ViewRowModel::LabelRole).toString(), u"ক্যাশ শিট"_s);
+        QCOMPARE(read(row->rowCount() - 1, ViewRowModel::LabelRole).toString(), u"পাসওয়ার্ড"_s);
     }
 
     void navFetchesWhatTheViewShows_data()

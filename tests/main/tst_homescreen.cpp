@@ -251,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.shown(u"appBody"_s));
         QVERIFY(!m_screen.shown(u"signInScreen"_s));
 
-        home()->pickDay(home()->selectedDay().addDays(-1)); // any change that rebuilds
+        home()->ledger()->pickDay(home()->ledger()->selectedDay().addDays(-1)); // any change that rebuilds
         QTRY_VERIFY(m_screen.shown(u"signInScreen"_s));
         QVERIFY(!m_screen.shown(u"appBody"_s));
     }

@@ -8,6 +8,7 @@
 // 15 March 2024 in Bangladesh.
 
 #include "EntryListModel.h"
+#include "HomeNames.h"
 #include "ScreenFixture.h"
 #include "ExchangeDialogState.h"
 #include "SheetDialogState.h"
@@ -173,7 +174,7 @@ private Q_SLOTS:
         // The chip already selected fetches the list again.
         QVERIFY(choose(u"day"_s));
         QCOMPARE(m_screen.script->endpoints(), QList<QByteArray> { "entries" });
-        QCOMPARE(home()->period(), CashHomeState::Period::Day);
+        QCOMPARE(home()->ledger()->period(), Ledger::Period::Day);
 
         // While busy a chip is dropped: nothing changes and nothing is fetched.
         TestReply slow = TestReply::json(200, workedExample);
@@ -182,11 +183,11 @@ private Q_SLOTS:
         m_screen.script->clear();
         QVERIFY(m_screen.click(u"periodChip_year"_s));
         QVERIFY(home()->busy());
-        QCOMPARE(home()->period(), CashHomeState::Period::Year);
+        QCOMPARE(home()->ledger()->period(), Ledger::Period::Year);
         QCOMPARE(m_screen.text(u"periodLabel"_s), u"২০২৪"_s);
         QVERIFY(m_screen.enabled(u"periodChip_month"_s));
         QVERIFY(m_screen.click(u"periodChip_month"_s));
-        QCOMPARE(home()->period(), CashHomeState::Period::Year);
+        QCOMPARE(home()->ledger()->period(), Ledger::Period::Year);
         QTRY_VERIFY(!home()->busy());
         QCOMPARE(m_screen.script->endpoints(), QList<QByteArray> { "entries" });
         QVERIFY(m_screen.find(u"periodChip_year"_s)->property("selected").toBool());
@@ -219,10 +220,10 @@ private Q_SLOTS:
         QFETCH(QDate, result);
 
         QVERIFY(choose(period));
-        home()->pickDay(anchor);
+        home()->ledger()->pickDay(anchor);
         QVERIFY(m_screen.click(step < 0 ? u"previousPeriodButton"_s : u"nextPeriodButton"_s));
-        QCOMPARE(home()->selectedDay(), result);
-        QCOMPARE(CashHomeState::periodKey(home()->period()), period);
+        QCOMPARE(home()->ledger()->selectedDay(), result);
+        QCOMPARE(home()->ledger()->period(), periodNamed(period));
     }
 
     void stepThenSwitchKeepsTheNewAnchor()
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"periodChip_day"_s));
         QVERIFY(home()->busy());
         QVERIFY(m_screen.click(u"previousPeriodButton"_s));
-        QCOMPARE(home()->selectedDay(), QDate(2024, 3, 14));
+        QCOMPARE(home()->ledger()->selectedDay(), QDate(2024, 3, 14));
         QVERIFY(!m_screen.enabled(u"ledgerNewEntryButton"_s));
         QTRY_VERIFY(!home()->busy());
         QVERIFY(m_screen.enabled(u"ledgerNewEntryButton"_s));
@@ -263,8 +264,8 @@ private Q_SLOTS:
         QCOMPARE(m_screen.text(u"datePickerSelected"_s), u"বুধবার, ৭ ফেব্রুয়ারী, ২০২৪"_s);
         m_screen.key(Qt::Key_Return);
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
-        QCOMPARE(home()->selectedDay(), QDate(2024, 2, 7));
-        QCOMPARE(home()->period(), CashHomeState::Period::Day);
+        QCOMPARE(home()->ledger()->selectedDay(), QDate(2024, 2, 7));
+        QCOMPARE(home()->ledger()->period(), Ledger::Period::Day);
 
         // Escape cancels and leaves the day as it was.
         QVERIFY(m_screen.click(u"datePickerButton"_s));
@@ -272,16 +273,16 @@ private Q_SLOTS:
         m_screen.key(Qt::Key_Left);
         m_screen.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
-        QCOMPARE(home()->selectedDay(), QDate(2024, 2, 7));
+        QCOMPARE(home()->ledger()->selectedDay(), QDate(2024, 2, 7));
     }
 
     void datePickerOpensOnItsFirstDayForAnAnchorBefore2000()
     {
         QVERIFY(choose(u"year"_s));
-        home()->pickDay(QDate(2001, 6, 1));
+        home()->ledger()->pickDay(QDate(2001, 6, 1));
         QVERIFY(m_screen.click(u"previousPeriodButton"_s));
         QVERIFY(m_screen.click(u"previousPeriodButton"_s));
-        QCOMPARE(home()->selectedDay(), QDate(1999, 1, 1));
+        QCOMPARE(home()->ledger()->selectedDay(), QDate(1999, 1, 1));
         QVERIFY(m_screen.click(u"datePickerButton"_s));
         QTRY_VERIFY(m_screen.shown(u"datePickerGrid"_s));
         QCOMPARE(m_screen.text(u"datePickerSelected"_s), u"শনিবার, ১ জানুয়ারী, ২০০০"_s);
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(m_screen.text(u"datePickerSelected"_s), u"শনিবার, ১ জানুয়ারী, ২০০০"_s);
         m_screen.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
-        QCOMPARE(home()->selectedDay(), QDate(1999, 1, 1));
+        QCOMPARE(home()->ledger()->selectedDay(), QDate(1999, 1, 1));
     }
 
     void summaryCardsBreakAt700_data()

@@ -73,7 +73,7 @@ private:
             QVERIFY(m_screen.click(u"nav_ledger"_s));
             QTRY_VERIFY(m_screen.shown(u"panel_ledger"_s));
             QTRY_VERIFY(!m_screen.home()->busy());
-            m_screen.home()->pickDay(QDate(2024, 3, 5));
+            m_screen.home()->ledger()->pickDay(QDate(2024, 3, 5));
             m_screen.script->clear();
             QVERIFY(press(0, u"deleteButton"_s, u"expenseGroup"_s));
         } else {

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->view(), CashHomeState::View::Security);
         QCOMPARE(m_home->panel(), CashHomeState::View::Security);
         QVERIFY(!m_home->viewRowShown());
-        QVERIFY(m_home->viewRow().isEmpty());
+        QCOMPARE(m_home->viewRow()->rowCount(), 0);
         QVERIFY(!m_home->bottomBarShown());
         QCOMPARE(m_home->session()->passwordInput(), QString());
     }
@@ -145,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(signIn("admin"));
         m_script->reply("users", 200, ServiceScript::oneAccount);
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Accounts));
-        QCoro::waitFor(m_home->choosePeriodTask(CashHomeState::Period::Month));
-        m_home->setSearchInput(u"চা"_s);
+        QCoro::waitFor(m_home->ledger()->choosePeriodTask(Ledger::Period::Month));
+        m_home->ledger()->setSearchInput(u"চা"_s);
         m_script->reply("logout", 200, "{}");
         QCoro::waitFor(m_home->session()->signOutTask());
 
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QCOMPARE(m_home->accounts()->accountCount(), 0);
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(m_home->session()->usernameInput(), u"rahim"_s);
-        QCOMPARE(m_home->period(), CashHomeState::Period::Month);
-        QCOMPARE(m_home->searchInput(), u"চা"_s);
+        QCOMPARE(m_home->ledger()->period(), Ledger::Period::Month);
+        QCOMPARE(m_home->ledger()->searchInput(), u"চা"_s);
     }
 
     void failedSignOutKeepsTheSession()
@@ -176,11 +176,11 @@ private Q_SLOTS:
     {
         QVERIFY(signIn());
         m_home->session()->setUsernameInput(u"rahim"_s);
-        m_home->setSearchInput(u"চা"_s);
+        m_home->ledger()->setSearchInput(u"চা"_s);
         m_home->dispose();
         QCOMPARE(m_home->session()->usernameInput(), QString());
         QCOMPARE(m_home->session()->passwordInput(), QString());
-        QCOMPARE(m_home->searchInput(), QString());
+        QCOMPARE(m_home->ledger()->searchInput(), QString());
         m_home.reset();
         QTest::qWait(100);
         QVERIFY(m_script->endpoints().isEmpty());

@@ -106,7 +106,7 @@ private Q_SLOTS:
             { u"status"_s, u"rejected"_s }, { u"author"_s, text }, { u"reviewer"_s, text },
             { u"rejection_reason"_s, text } };
         QVERIFY(m_screen.signIn("admin", "false", json(QJsonArray { entry })));
-        m_screen.home()->pickDay(QDate(2024, 3, 5));
+        m_screen.home()->ledger()->pickDay(QDate(2024, 3, 5));
         QTRY_COMPARE(m_screen.entryCards(u"expenseGroup"_s).size(), 1);
         QQuickItem *card = m_screen.entryCards(u"expenseGroup"_s).constFirst();
         showsLiterally(visibleItem(card, u"entryTitle"_s), text);

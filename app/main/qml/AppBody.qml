@@ -33,21 +33,20 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            // A count as the model: the buttons are made anew only when the row
-            // changes length (another role), never when busy or the view flips,
-            // so the keyboard focus stays on the button that was pressed.
+            // The buttons are made anew only when the row holds other views
+            // (another role), never when busy or the view flips, so the
+            // keyboard focus stays on the button that was pressed.
             Repeater {
-                model: body.home.viewRow.length
+                model: body.home.viewRow
                 AppButton {
-                    required property int index
-                    readonly property var entry: body.home.viewRow[index] || ({})
-                    objectName: "nav_" + (entry.name || "")
+                    required property var model
+                    objectName: "nav_" + model.name
                     kind: "text"
-                    iconText: entry.icon || ""
-                    text: entry.label || ""
-                    labelWeight: entry.bold ? Font.Bold : Font.Normal
+                    iconText: model.icon
+                    text: model.label
+                    labelWeight: model.bold ? Font.Bold : Font.Normal
                     enabled: !body.home.busy
-                    onClicked: body.home.nav(entry.view)
+                    onClicked: body.home.nav(model.view)
                 }
             }
         }

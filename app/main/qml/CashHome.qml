@@ -148,6 +148,9 @@ Item {
     Connections {
         target: home
         function onNoticed(text) { snackBar.show(text) }
+    }
+    Connections {
+        target: home.ledger
         function onExchangeDialogOpened(dialogState) {
             const dialog = exchangeDialog.createObject(screen, { dialogState: dialogState })
             dialog.finished.connect(() => {
@@ -160,7 +163,7 @@ Item {
             const dialog = sheetDialog.createObject(screen, { dialogState: dialogState })
             // The export takes the period chosen here; this dialog closes for it.
             dialog.exchangeRequested.connect(() => {
-                home.openExchange(dialogState)
+                home.ledger.openExchange(dialogState)
                 dialog.closeWith(false)
             })
             // The dialog goes first: the state is deleted once it has finished.

@@ -3,7 +3,7 @@
 
 // The ledger: header, period chips, period bar, the four summary cards, the
 // search and the income and expense groups. Everything it shows comes from
-// the home controller and its LedgerPanelState.
+// its LedgerPanelState; busy and the entry actions from the home controller.
 import QtQuick
 import QtQuick.Layouts
 import Velmora
@@ -49,7 +49,7 @@ ColumnLayout {
             iconText: Icons.print
             text: "প্রিন্ট / পিডিএফ"
             enabled: !panel.home.busy
-            onClicked: panel.home.openSheet()
+            onClicked: panel.ledger.openSheet()
         }
         AppButton {
             id: newEntry
@@ -73,15 +73,15 @@ ColumnLayout {
         Accessible.name: "সময়কাল"
 
         Repeater {
-            model: [{ period: CashHomeState.Day, name: "day", label: "দৈনিক" },
-                    { period: CashHomeState.Month, name: "month", label: "মাসিক" },
-                    { period: CashHomeState.Year, name: "year", label: "বার্ষিক" }]
+            model: [{ period: Period.Day, name: "day", label: "দৈনিক" },
+                    { period: Period.Month, name: "month", label: "মাসিক" },
+                    { period: Period.Year, name: "year", label: "বার্ষিক" }]
             ChoiceChip {
                 required property var modelData
                 objectName: "periodChip_" + modelData.name
                 text: modelData.label
-                selected: panel.home.period === modelData.period
-                onClicked: panel.home.choosePeriod(modelData.period)
+                selected: panel.ledger.period === modelData.period
+                onClicked: panel.ledger.choosePeriod(modelData.period)
             }
         }
     }
@@ -102,7 +102,7 @@ ColumnLayout {
                 objectName: "previousPeriodButton"
                 iconText: Icons.chevronLeft
                 toolTipText: "আগের সময়কাল"
-                onClicked: panel.home.shift(-1)
+                onClicked: panel.ledger.shift(-1)
             }
             DataText {
                 objectName: "periodLabel"
@@ -116,13 +116,13 @@ ColumnLayout {
                 objectName: "datePickerButton"
                 iconText: Icons.calendarToday
                 toolTipText: "তারিখ নির্বাচন"
-                onClicked: datePicker.openAt(panel.home.selectedDay)
+                onClicked: datePicker.openAt(panel.ledger.selectedDay)
             }
             IconButton {
                 objectName: "nextPeriodButton"
                 iconText: Icons.chevronRight
                 toolTipText: "পরের সময়কাল"
-                onClicked: panel.home.shift(1)
+                onClicked: panel.ledger.shift(1)
             }
         }
     }
@@ -130,7 +130,7 @@ ColumnLayout {
     DatePicker {
         id: datePicker
         objectName: "ledgerDatePicker"
-        onPicked: panel.home.pickDay(state.selected)
+        onPicked: panel.ledger.pickDay(state.selected)
     }
 
     // In place of the figures and the lists when the totals cannot be worked out.
@@ -225,8 +225,8 @@ ColumnLayout {
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
         label: "এন্ট্রি খুঁজুন"
-        text: panel.home.searchInput
-        onTextEdited: panel.home.searchInput = text
+        text: panel.ledger.searchInput
+        onTextEdited: panel.ledger.searchInput = text
         hasTrailing: true
         trailing: IconGlyph {
             anchors.centerIn: parent

@@ -15,7 +15,7 @@ ColumnLayout {
     required property CashHomeState home
     /// The page that scrolls the panel; without one every card is made.
     property Flickable viewport: null
-    readonly property EntryListModel entries: home.reviewList
+    readonly property EntryListModel entries: home.review.entries
 
     spacing: 16
 
