@@ -37,8 +37,9 @@ until the fetched list is decoded and the month's totals are worked out, and
 K times times a refresh with nothing changed. --counters is the link
 emulator's counter file: the bytes each refresh put on the wire in both
 directions are read from it, after --settle-ms of quiet (default 300) before
-and after. Prints "| LABEL | protocol | change ms | refresh ms | bytes |"
-with the median and (min-max) of each.
+and after. Prints "| LABEL | protocol | change ms | refresh ms | bytes | slow |"
+with the median and (min-max) of each, and how many fetches took longer than
+the client's limit on one exchange (lifted here to 10 minutes).
 )";
 
 struct Options
@@ -142,9 +143,16 @@ QDate bookToday()
 }
 
 /// The list fetched and decoded, and the month's totals worked out from it.
-QCoro::Task<qsizetype> fetchAndTotal(CashApi &api)
+/// Counts in `slowFetches` the fetches that took longer than the client's own
+/// limit on one exchange (which this benchmark lifts so that it can time them).
+QCoro::Task<qsizetype> fetchAndTotal(CashApi &api, int &slowFetches)
 {
+    QElapsedTimer timer;
+    timer.start();
     const EntryList list = co_await api.entryList();
+    if (std::chrono::milliseconds(timer.elapsed()) > CashApi::defaultTimeout) {
+        ++slowFetches;
+    }
     [[maybe_unused]] const CashTotals totals = CashTotals::calculate(list, bookToday(), u"month"_s);
     co_return list.size();
 }
@@ -157,7 +165,8 @@ QCoro::Task<int> run(const Options &options)
     }
     const QString password = QString::fromUtf8(passwordFile.readLine()).trimmed();
 
-    CashApi api(options.origin, new HttpClient);
+    CashApi api(options.origin, new HttpClient, nullptr, std::chrono::minutes(10));
+    int slowFetches = 0;
     // ---- protocol switch ------------------------------------------------
     // "new" turns on the list extensions of the client library (compression,
     // the validator with its 304 reply, the kept-alive connection); "old"
@@ -166,7 +175,7 @@ QCoro::Task<int> run(const Options &options)
     // ---------------------------------------------------------------------
     co_await api.login(options.user, password);
 
-    const qsizetype loaded = co_await fetchAndTotal(api);
+    const qsizetype loaded = co_await fetchAndTotal(api, slowFetches);
     const auto settle = std::chrono::milliseconds(options.settleMs);
 
     std::vector<double> changeMs;
@@ -182,7 +191,7 @@ QCoro::Task<int> run(const Options &options)
         QElapsedTimer timer;
         timer.start();
         co_await api.request(QString::fromLatin1(Protocol::Endpoint::entries), std::move(entry));
-        co_await fetchAndTotal(api);
+        co_await fetchAndTotal(api, slowFetches);
         changeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
@@ -194,7 +203,7 @@ QCoro::Task<int> run(const Options &options)
         const quint64 before = wireBytes(options.counters);
         QElapsedTimer timer;
         timer.start();
-        size = co_await fetchAndTotal(api);
+        size = co_await fetchAndTotal(api, slowFetches);
         refreshMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         co_await QCoro::sleepFor(settle);
         refreshBytes.push_back(double(wireBytes(options.counters) - before));
@@ -206,9 +215,10 @@ QCoro::Task<int> run(const Options &options)
     }
 
     const Spread bytes = spread(refreshBytes);
-    const QString row = u"| %1 | %2 | %3 | %4 | %5 |"_s.arg(options.label, options.protocol,
+    const QString row = u"| %1 | %2 | %3 | %4 | %5 | %6 of %7 |"_s.arg(options.label, options.protocol,
         shown(spread(changeMs), 0), shown(spread(refreshMs), 0),
-        u"%1 (%2–%3)"_s.arg(bytes.median / 1e6, 0, 'f', 2).arg(bytes.min / 1e6, 0, 'f', 2).arg(bytes.max / 1e6, 0, 'f', 2));
+        u"%1 (%2–%3)"_s.arg(bytes.median / 1e6, 0, 'f', 2).arg(bytes.min / 1e6, 0, 'f', 2).arg(bytes.max / 1e6, 0, 'f', 2),
+        QString::number(slowFetches), QString::number(1 + options.changes + options.refreshes));
     std::cout << row.toStdString() << std::endl;
     co_return 0;
 }
