@@ -37,7 +37,7 @@ until the fetched list is decoded and the month's totals are worked out, and
 K times times a refresh with nothing changed. --counters is the link
 emulator's counter file: the bytes each refresh put on the wire in both
 directions are read from it, after --settle-ms of quiet (default 300) before
-and after. Prints "| LABEL | protocol | change ms | refresh ms | bytes | slow |"
+and after. Prints "| LABEL | protocol | change ms | refresh ms | MB | slow | failed |"
 with the median and (min-max) of each, and how many fetches took longer than
 the client's limit on one exchange (lifted here to 10 minutes).
 )";
@@ -131,11 +131,6 @@ Spread spread(std::vector<double> values)
     return { median, values.front(), values.back() };
 }
 
-QString shown(const Spread &s, int decimals)
-{
-    return u"%1 (%2–%3)"_s.arg(s.median, 0, 'f', decimals).arg(s.min, 0, 'f', decimals).arg(s.max, 0, 'f', decimals);
-}
-
 /// The day the service counts in, for the month whose totals are worked out.
 QDate bookToday()
 {
@@ -157,7 +152,20 @@ QCoro::Task<qsizetype> fetchAndTotal(CashApi &api, int &slowFetches)
     co_return list.size();
 }
 
-QCoro::Task<int> run(const Options &options)
+/// Where the run is, for the message when a request fails.
+struct Progress
+{
+    const char *step = "start";
+    QElapsedTimer since;
+
+    void enter(const char *name)
+    {
+        step = name;
+        since.start();
+    }
+};
+
+QCoro::Task<int> run(const Options &options, Progress &progress)
 {
     QFile passwordFile(options.passwordFile);
     if (!passwordFile.open(QIODevice::ReadOnly)) {
@@ -173,12 +181,34 @@ QCoro::Task<int> run(const Options &options)
     // keeps the plain exchange. Until the library has the switch both are the
     // same; it will be: api.setListExtensions(options.protocol == u"new"_s);
     // ---------------------------------------------------------------------
+    progress.enter("sign-in");
     co_await api.login(options.user, password);
 
-    const qsizetype loaded = co_await fetchAndTotal(api, slowFetches);
     const auto settle = std::chrono::milliseconds(options.settleMs);
+    // A failed request is counted and reported, and the run goes on: the
+    // figures are those of the runs that succeeded.
+    int failures = 0;
+    auto failed = [&](const std::exception &e) {
+        ++failures;
+        std::cerr << "velmora_bench_link: " << progress.step << " failed after " << progress.since.elapsed()
+                  << " ms: " << e.what() << "\n";
+    };
+
+    qsizetype loaded = -1;
+    for (int attempt = 0; loaded < 0 && attempt < 3; ++attempt) {
+        progress.enter("first load");
+        try {
+            loaded = co_await fetchAndTotal(api, slowFetches);
+        } catch (const Failure &e) {
+            failed(e);
+        }
+    }
+    if (loaded < 0) {
+        co_return 1;
+    }
 
     std::vector<double> changeMs;
+    int created = 0;
     for (int i = 0; i < options.changes; ++i) {
         co_await QCoro::sleepFor(settle);
         Json entry = Json::object();
@@ -190,35 +220,56 @@ QCoro::Task<int> run(const Options &options)
         entry[Protocol::Key::requestId] = u"link-%1-%2"_s.arg(QDateTime::currentMSecsSinceEpoch()).arg(i).toStdString();
         QElapsedTimer timer;
         timer.start();
-        co_await api.request(QString::fromLatin1(Protocol::Endpoint::entries), std::move(entry));
-        co_await fetchAndTotal(api, slowFetches);
-        changeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        try {
+            progress.enter("new entry");
+            co_await api.request(QString::fromLatin1(Protocol::Endpoint::entries), std::move(entry));
+            ++created;
+            progress.enter("fetch after the new entry");
+            co_await fetchAndTotal(api, slowFetches);
+            changeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        } catch (const Failure &e) {
+            failed(e);
+        }
     }
 
     std::vector<double> refreshMs;
     std::vector<double> refreshBytes;
-    qsizetype size = 0;
+    qsizetype size = -1;
     for (int i = 0; i < options.refreshes; ++i) {
         co_await QCoro::sleepFor(settle);
         const quint64 before = wireBytes(options.counters);
+        progress.enter("refresh");
         QElapsedTimer timer;
         timer.start();
-        size = co_await fetchAndTotal(api, slowFetches);
-        refreshMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        co_await QCoro::sleepFor(settle);
-        refreshBytes.push_back(double(wireBytes(options.counters) - before));
+        try {
+            size = co_await fetchAndTotal(api, slowFetches);
+            refreshMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            co_await QCoro::sleepFor(settle);
+            refreshBytes.push_back(double(wireBytes(options.counters) - before));
+        } catch (const Failure &e) {
+            failed(e);
+        }
     }
-    if (size != loaded + options.changes) {
-        std::cerr << "velmora_bench_link: the list has " << size << " entries, expected " << loaded + options.changes
+    // A new entry whose reply was lost may still have been made, so the list
+    // holds at least the ones acknowledged.
+    if (size >= 0 && size < loaded + created) {
+        std::cerr << "velmora_bench_link: the list has " << size << " entries, expected at least " << loaded + created
                   << "\n";
         co_return 1;
     }
 
-    const Spread bytes = spread(refreshBytes);
-    const QString row = u"| %1 | %2 | %3 | %4 | %5 | %6 of %7 |"_s.arg(options.label, options.protocol,
-        shown(spread(changeMs), 0), shown(spread(refreshMs), 0),
-        u"%1 (%2–%3)"_s.arg(bytes.median / 1e6, 0, 'f', 2).arg(bytes.min / 1e6, 0, 'f', 2).arg(bytes.max / 1e6, 0, 'f', 2),
-        QString::number(slowFetches), QString::number(1 + options.changes + options.refreshes));
+    const auto shownOrNone = [](const std::vector<double> &values, double scale, int decimals) {
+        if (values.empty()) {
+            return u"–"_s;
+        }
+        const Spread s = spread(values);
+        return u"%1 (%2–%3)"_s.arg(s.median / scale, 0, 'f', decimals)
+            .arg(s.min / scale, 0, 'f', decimals)
+            .arg(s.max / scale, 0, 'f', decimals);
+    };
+    const QString row = u"| %1 | %2 | %3 | %4 | %5 | %6 | %7 |"_s.arg(options.label, options.protocol,
+        shownOrNone(changeMs, 1, 0), shownOrNone(refreshMs, 1, 0), shownOrNone(refreshBytes, 1e6, 2),
+        QString::number(slowFetches), QString::number(failures));
     std::cout << row.toStdString() << std::endl;
     co_return 0;
 }
@@ -241,11 +292,13 @@ int main(int argc, char **argv)
     QSslConfiguration::setDefaultConfiguration(tls);
 
     int status = 1;
+    Progress progress;
     auto main = [&]() -> QCoro::Task<> {
         try {
-            status = co_await run(options);
+            status = co_await run(options, progress);
         } catch (const std::exception &e) {
-            std::cerr << "velmora_bench_link: " << e.what() << "\n";
+            std::cerr << "velmora_bench_link: " << progress.step << " failed after " << progress.since.elapsed()
+                      << " ms: " << e.what() << "\n";
         }
         QCoreApplication::exit();
     };
