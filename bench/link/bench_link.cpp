@@ -175,12 +175,10 @@ QCoro::Task<int> run(const Options &options, Progress &progress)
 
     CashApi api(options.origin, new HttpClient, nullptr, std::chrono::minutes(10));
     int slowFetches = 0;
-    // ---- protocol switch ------------------------------------------------
-    // "new" turns on the list extensions of the client library (compression,
-    // the validator with its 304 reply, the kept-alive connection); "old"
-    // keeps the plain exchange. Until the library has the switch both are the
-    // same; it will be: api.setListExtensions(options.protocol == u"new"_s);
-    // ---------------------------------------------------------------------
+    // "new": the list extensions of the client library (compression, the
+    // validator with its 304 reply, the kept-alive connection); "old": the
+    // plain exchange.
+    api.setListExtensions(options.protocol == u"new"_s);
     progress.enter("sign-in");
     co_await api.login(options.user, password);
 
