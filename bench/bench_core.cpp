@@ -7,6 +7,7 @@
 // update <= 4 ms. bench/run prints these beside the window figures.
 #include "SyntheticBook.h"
 
+#include "CashHomeState.h"
 #include "LedgerPanelState.h"
 #include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"
@@ -177,11 +178,11 @@ BENCHMARK_CAPTURE(search, author, "nasrin")->Unit(benchmark::kMillisecond)->UseR
 // does for it, the totals, the search, the group sums and both models' reset.
 void searchKeystroke(benchmark::State &state, const char *query)
 {
-    LedgerPanelState ledger;
+    CashHomeState home;
+    LedgerPanelState &ledger = *home.ledger();
     const QString text = QString::fromUtf8(query);
-    const QString year = QStringLiteral("year");
     for (auto _ : state) {
-        ledger.update(book(), anchor, year, text);
+        ledger.update(book(), anchor, Ledger::Period::Year, text);
         benchmark::DoNotOptimize(ledger.incomeModel()->rowCount());
     }
     state.counters["shown"] = double(ledger.incomeModel()->rowCount() + ledger.expenseModel()->rowCount());

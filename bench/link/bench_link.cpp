@@ -148,7 +148,7 @@ QCoro::Task<qsizetype> fetchAndTotal(CashApi &api, int &slowFetches)
     if (std::chrono::milliseconds(timer.elapsed()) > CashApi::defaultTimeout) {
         ++slowFetches;
     }
-    [[maybe_unused]] const CashTotals totals = CashTotals::calculate(list, bookToday(), u"month"_s);
+    [[maybe_unused]] const CashTotals totals = CashTotals::calculate(list, bookToday(), Ledger::Period::Month);
     co_return list.size();
 }
 
