@@ -7,11 +7,11 @@
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/error.hpp>
+#include <boost/container/static_vector.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/optional.hpp>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 
@@ -40,8 +40,10 @@ struct ReplyBody
     {
     public:
         // Up to three pieces at a time: "[" before the first page, a page,
-        // "]" after the last.
-        using const_buffers_type = std::array<boost::asio::const_buffer, 3>;
+        // "]" after the last. Never an empty one: the TLS stream joins small
+        // pieces up to 16 KiB from the first, and an empty first piece before
+        // a larger page would make it write nothing, again and again.
+        using const_buffers_type = boost::container::static_vector<boost::asio::const_buffer, 3>;
 
         template<bool isRequest, class Fields>
         writer(const boost::beast::http::header<isRequest, Fields> &, const value_type &value)
@@ -62,8 +64,10 @@ struct ReplyBody
                     return boost::none;
                 }
                 const_buffers_type out;
-                for (std::size_t i = 0; i < out.size() && m_next < pieces.size(); ++i, ++m_next) {
-                    out[i] = const_buffer(pieces[m_next]->data(), pieces[m_next]->size());
+                for (; out.size() < out.capacity() && m_next < pieces.size(); ++m_next) {
+                    if (!pieces[m_next]->empty()) {
+                        out.emplace_back(pieces[m_next]->data(), pieces[m_next]->size());
+                    }
                 }
                 return { { out, m_next < pieces.size() } };
             }
@@ -80,19 +84,21 @@ struct ReplyBody
             }
             const_buffers_type pieces;
             if (m_next == 0) {
-                pieces[0] = const_buffer("[", 1);
+                pieces.emplace_back("[", 1);
             }
             if (!pages.empty()) {
                 // Every page begins with its first member's comma; the
                 // array's first member has none.
                 const std::string &page = *pages[m_next];
                 const std::size_t skip = m_next == 0 ? 1 : 0;
-                pieces[1] = const_buffer(page.data() + skip, page.size() - skip);
+                if (page.size() > skip) {
+                    pieces.emplace_back(page.data() + skip, page.size() - skip);
+                }
             }
             ++m_next;
             const bool more = m_next < pages.size();
             if (!more) {
-                pieces[2] = const_buffer("]", 1);
+                pieces.emplace_back("]", 1);
             }
             return { { pieces, more } };
         }

@@ -3,7 +3,8 @@
 
 // The entry list compressed and validated: every Accept-Encoding and
 // If-None-Match against the plain list, and the compressed pages kept right
-// across creates, edits and deletes. On SQLite or PostgreSQL.
+// across creates, edits and deletes, and a page larger than the TLS stream
+// joins pieces up to. On SQLite or PostgreSQL.
 #include "ServiceFixture.h"
 
 #include <QTest>
@@ -214,6 +215,27 @@ private Q_SLOTS:
         QCOMPARE(q(reply.contentType), u"application/json"_s);
         QCOMPARE(q(reply.header("Content-Length")), QString::number(reply.raw.size()));
         QCOMPARE(q(decoded(coding.toStdString(), reply.raw)), q(plain.raw));
+    }
+
+    // New entries grow the last page past the 16 KiB the TLS stream joins
+    // pieces up to; the plain list still arrives whole, and the compressed
+    // ones still decode to it.
+    void aLargePageArrivesWhole()
+    {
+        const std::size_t before = list({}, {}).json.size();
+        QVERIFY(before > 64); // the last page is not the first
+        const int added = 40;
+        for (int i = 0; i < added; ++i) {
+            Json body = ServiceFixture::newEntry();
+            body["day"] = "2024-12-31"; // after every filled day: on the last page
+            body["notes"] = std::string(300, 'n');
+            QCOMPARE(f.post("entries", body, m_token).status, 201);
+        }
+        const HttpReply plain = list({}, {});
+        QCOMPARE(plain.status, 200);
+        QCOMPARE(q(plain.header("Content-Length")), QString::number(plain.raw.size()));
+        QCOMPARE(plain.json.size(), before + added);
+        checkCodings(plain.raw);
     }
 
     // Every change gives a new tag, and the compressed lists, remade only in
