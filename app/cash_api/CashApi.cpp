@@ -217,7 +217,10 @@ QCoro::Task<EntryList> CashApi::entryList()
         if (!asked || !m_heldList) {
             throw ApiFailure(unreadableReplyText());
         }
-        co_return *m_heldList;
+        // A copy: co_return moves from what it is given, and the held list
+        // must stay for the next 304.
+        EntryList held = *m_heldList;
+        co_return held;
     }
     EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
     if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {

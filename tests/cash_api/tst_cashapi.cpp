@@ -182,6 +182,13 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v7-zstd\"");
         QVERIFY(again.isSharedWith(first));
         QCOMPARE(again.record(again.at(0)).dump(), first.record(first.at(0)).dump());
+        // Unchanged again and again: the held list is handed out, never given away.
+        for (int round = 0; round < 2; ++round) {
+            m_server->enqueue(notModified);
+            const EntryList still = awaitTask(m_api->entryList());
+            QCOMPARE(still.size(), 1);
+            QVERIFY(still.isSharedWith(first));
+        }
 
         // The record list never asks for a 304, and does not take one.
         m_server->enqueue(notModified);
