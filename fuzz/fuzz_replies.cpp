@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         compare(list, list.at(i), records.at(i), search);
         compare(inPlace, inPlace.at(i), records.at(i), search);
     }
-    for (const QString period : { QStringLiteral("day"), QStringLiteral("month"), QStringLiteral("year") }) {
+    for (const Ledger::Period period : { Ledger::Period::Day, Ledger::Period::Month, Ledger::Period::Year }) {
         try {
             const CashTotals totals = CashTotals::calculate(list, anchor, period);
             (void)search.filter(list, totals.periodEntries);
