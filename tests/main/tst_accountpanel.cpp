@@ -7,6 +7,7 @@
 
 #include "ScreenFixture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -393,7 +394,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the host makes it.
+    QApplication app(argc, argv);
     AccountPanelTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 
 #include "ScreenFixture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -410,7 +411,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the host makes it.
+    QApplication app(argc, argv);
     HomeScreenTest test;
     return QTest::qExec(&test, argc, argv);
 }

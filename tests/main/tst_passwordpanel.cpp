@@ -8,6 +8,7 @@
 #include "PasswordPanelState.h"
 #include "ScreenFixture.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QGuiApplication>
 
@@ -359,7 +360,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the host makes it.
+    QApplication app(argc, argv);
     PasswordPanelTest test;
     return QTest::qExec(&test, argc, argv);
 }
