@@ -228,9 +228,7 @@ void SheetDialogState::print()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(u"ক্যাশবই"_s);
     printer->setCreator(u"Velmora"_s);
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-        m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
-        QPageLayout::Millimeter));
+    printer->setPageLayout(SheetWriter::pageLayout(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
     auto *dialog = new QPrintDialog(printer.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(u"sheetPrintDialog"_s);

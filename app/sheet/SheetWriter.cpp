@@ -201,10 +201,14 @@ SheetWriter::SheetWriter(const EntryList &entries, SheetOptions options)
         m_rows.begin(), m_rows.end(), [](const Entry *a, const Entry *b) { return a->dayKey < b->dayKey; });
 }
 
+QPageLayout SheetWriter::pageLayout(QPageLayout::Orientation orientation)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
 SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress &progress)
 {
-    device.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), m_options.orientation, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    device.setPageLayout(pageLayout(m_options.orientation));
     const Geometry g(device);
     const qint64 rowCount = qint64(m_rows.size());
     const qint64 total = 2 * rowCount + 1;

@@ -44,6 +44,10 @@ public:
 
     [[nodiscard]] const CashTotals &totals() const { return m_totals; }
 
+    /// The sheet's page: A4 with 12 mm margins, in `orientation`. A printer is
+    /// set to it before the print dialog shows, so that the dialog offers it.
+    [[nodiscard]] static QPageLayout pageLayout(QPageLayout::Orientation orientation);
+
     /// Paints every page onto `device` (its page layout is set here).
     Result paint(QPagedPaintDevice &device, const Progress &progress = {});
     /// Writes the sheet to the PDF file `path`, replacing it only when the
