@@ -155,15 +155,23 @@ QString SheetDialogState::suggestedName() const
     return name;
 }
 
+// The documents folder where the account has one, else the home folder: a
+// fresh account may have no documents folder, and a name offered in a folder
+// that does not exist can never be written.
+static QString saveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QUrl SheetDialogState::suggestedFolder() const
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QUrl::fromLocalFile(saveFolder());
 }
 
 QUrl SheetDialogState::suggestedFile() const
 {
-    return QUrl::fromLocalFile(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggestedName()));
+    return QUrl::fromLocalFile(QDir(saveFolder()).filePath(suggestedName()));
 }
 
 void SheetDialogState::updateCount()

@@ -56,7 +56,8 @@ class SheetDialogState : public ModalState
     /// What the last save or print came to; empty before the first.
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    /// Where the file dialog starts: the documents folder and a file named after the period.
+    /// Where the file dialog starts: the documents folder (the home folder where
+    /// there is none) and a file named after the period.
     Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY changed)
     Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder CONSTANT)
 

@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -606,6 +607,45 @@ private Q_SLOTS:
         QCOMPARE(m_screen.text(u"sheetCountText"_s), u"৬টি এন্ট্রি"_s);
         m_screen.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // The save dialog opens in the documents folder, or in the home folder on
+    // an account that has none: a name offered in a missing folder cannot be
+    // written, while the dialog would show another folder's files.
+    void sheetSuggestsAFolderThatExists_data()
+    {
+        QTest::addColumn<bool>("hasDocuments");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void sheetSuggestsAFolderThatExists()
+    {
+        QFETCH(bool, hasDocuments);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        if (hasDocuments) {
+            QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+        }
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull()) {
+                qunsetenv("XDG_CONFIG_HOME");
+            } else {
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+            }
+        });
+
+        SheetDialogState state({}, SheetPeriod::month(QDate(2024, 3, 15)), u"rahim"_s, nullptr);
+        const QString folder = hasDocuments ? home.filePath(u"Documents"_s) : home.path();
+        QCOMPARE(state.suggestedFolder(), QUrl::fromLocalFile(folder));
+        const QFileInfo file(state.suggestedFile().toLocalFile());
+        QCOMPARE(file.absolutePath(), folder);
+        QVERIFY(file.dir().exists());
     }
 
     // The sheet dialog hands the period it shows to the export and import dialog.
