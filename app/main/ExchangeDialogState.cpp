@@ -3,6 +3,7 @@
 
 #include "ExchangeDialogState.h"
 
+#include "SaveLocation.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "exchange/CsvFile.h"
@@ -11,6 +12,7 @@
 #include "ledger/CashTotals.h"
 #include "sheet/SheetText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVariantMap>
 
@@ -157,6 +159,16 @@ double ExchangeDialogState::progress() const
         return 0.0;
     }
     return double(m_sender->madeLines().size()) / double(m_sender->total());
+}
+
+QUrl ExchangeDialogState::suggestedFolder() const
+{
+    return QUrl::fromLocalFile(SaveLocation::folder());
+}
+
+QUrl ExchangeDialogState::suggestedFile(const QString &suffix) const
+{
+    return QUrl::fromLocalFile(QDir(SaveLocation::folder()).filePath(SaveLocation::fileName(m_period, suffix)));
 }
 
 QString ExchangeDialogState::progressText() const

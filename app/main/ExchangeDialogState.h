@@ -48,6 +48,9 @@ class ExchangeDialogState : public QObject
     /// From 0 to 1 while sending.
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
+    /// Where the file dialogs open: the documents folder (the home folder
+    /// where there is none).
+    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder CONSTANT)
 
 public:
     /// `entries` is the whole book as fetched (the export takes the period's
@@ -69,6 +72,9 @@ public:
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] double progress() const;
     [[nodiscard]] QString progressText() const;
+    [[nodiscard]] QUrl suggestedFolder() const;
+    /// The export's file, named after the period: "ক্যাশবই মার্চ ২০২৪.csv".
+    Q_INVOKABLE QUrl suggestedFile(const QString &suffix) const;
 
     /// Writes the period's entries to the chosen file; false (with the reason
     /// in error) when it could not be written.

@@ -3,6 +3,7 @@
 
 #include "SheetDialogState.h"
 
+#include "SaveLocation.h"
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
 #include "ledger/CashTotals.h"
@@ -15,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <exception>
@@ -147,31 +147,17 @@ QString SheetDialogState::progressText() const
 
 QString SheetDialogState::suggestedName() const
 {
-    QString name = u"ক্যাশবই "_s + period().words() + u".pdf"_s;
-    // Characters some file systems refuse, and the commas of a day's name.
-    for (const QChar c : { u'/', u'\\', u':', u',' }) {
-        name.remove(c);
-    }
-    return name;
-}
-
-// The documents folder where the account has one, else the home folder: a
-// fresh account may have no documents folder, and a name offered in a folder
-// that does not exist can never be written.
-static QString saveFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return SaveLocation::fileName(period(), u"pdf");
 }
 
 QUrl SheetDialogState::suggestedFolder() const
 {
-    return QUrl::fromLocalFile(saveFolder());
+    return QUrl::fromLocalFile(SaveLocation::folder());
 }
 
 QUrl SheetDialogState::suggestedFile() const
 {
-    return QUrl::fromLocalFile(QDir(saveFolder()).filePath(suggestedName()));
+    return QUrl::fromLocalFile(QDir(SaveLocation::folder()).filePath(suggestedName()));
 }
 
 void SheetDialogState::updateCount()

@@ -609,9 +609,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
     }
 
-    // The save dialog opens in the documents folder, or in the home folder on
-    // an account that has none: a name offered in a missing folder cannot be
-    // written, while the dialog would show another folder's files.
+    // The save dialogs of the sheet and the export open in the documents
+    // folder, or in the home folder on an account that has none: a name offered
+    // in a missing folder cannot be written, while the dialog shows another
+    // folder's files.
     void sheetSuggestsAFolderThatExists_data()
     {
         QTest::addColumn<bool>("hasDocuments");
@@ -640,12 +641,15 @@ private Q_SLOTS:
             }
         });
 
-        SheetDialogState state({}, SheetPeriod::month(QDate(2024, 3, 15)), u"rahim"_s, nullptr);
+        const SheetPeriod march = SheetPeriod::month(QDate(2024, 3, 15));
         const QString folder = hasDocuments ? home.filePath(u"Documents"_s) : home.path();
-        QCOMPARE(state.suggestedFolder(), QUrl::fromLocalFile(folder));
-        const QFileInfo file(state.suggestedFile().toLocalFile());
-        QCOMPARE(file.absolutePath(), folder);
-        QVERIFY(file.dir().exists());
+        SheetDialogState sheet({}, march, u"rahim"_s, nullptr);
+        QCOMPARE(sheet.suggestedFolder(), QUrl::fromLocalFile(folder));
+        QCOMPARE(sheet.suggestedFile(), QUrl::fromLocalFile(folder + u"/ক্যাশবই মার্চ ২০২৪.pdf"_s));
+        ExchangeDialogState exchange(nullptr, {}, march, false, QDate(2026, 12, 15));
+        QCOMPARE(exchange.suggestedFolder(), QUrl::fromLocalFile(folder));
+        QCOMPARE(exchange.suggestedFile(u"csv"_s), QUrl::fromLocalFile(folder + u"/ক্যাশবই মার্চ ২০২৪.csv"_s));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     // The sheet dialog hands the period it shows to the export and import dialog.

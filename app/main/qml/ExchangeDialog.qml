@@ -26,21 +26,29 @@ AppDialog {
 
     FileDialog {
         id: saveCsv
+        title: "CSV ফাইল কোথায় রাখবেন"
         fileMode: FileDialog.SaveFile
+        currentFolder: dialog.dialogState.suggestedFolder
+        selectedFile: dialog.dialogState.suggestedFile("csv")
         defaultSuffix: "csv"
         nameFilters: ["CSV (*.csv)"]
         onAccepted: dialog.dialogState.exportCsv(selectedFile)
     }
     FileDialog {
         id: saveXlsx
+        title: "Excel ফাইল কোথায় রাখবেন"
         fileMode: FileDialog.SaveFile
+        currentFolder: dialog.dialogState.suggestedFolder
+        selectedFile: dialog.dialogState.suggestedFile("xlsx")
         defaultSuffix: "xlsx"
         nameFilters: ["Excel (*.xlsx)"]
         onAccepted: dialog.dialogState.exportXlsx(selectedFile)
     }
     FileDialog {
         id: openImport
+        title: "কোন ফাইল থেকে এন্ট্রি আনবেন"
         fileMode: FileDialog.OpenFile
+        currentFolder: dialog.dialogState.suggestedFolder
         nameFilters: ["CSV বা Excel (*.csv *.xlsx)"]
         onAccepted: dialog.dialogState.planImport(selectedFile)
     }
