@@ -12,6 +12,3 @@
 
 /// An amount of paisa as a Bengali taka text: 123456 → "১,২৩৪.৫৬৳".
 [[nodiscard]] QString money(qint64 paisa);
-
-/// A random version-4 UUID in canonical lower-case form, from a secure source.
-[[nodiscard]] QString requestId();

@@ -6,6 +6,7 @@
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
+#include "cash_api/RequestId.h"
 #include "format/Format.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Day texts, taka texts, request identifiers and today in Bangladesh.
+#include "cash_api/RequestId.h"
 #include "format/Format.h"
 #include "cash_api/Records.h"
 #include "protocol/DayText.h"

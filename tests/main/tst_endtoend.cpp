@@ -13,7 +13,7 @@
 #include "EntryTile.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
-#include "format/Format.h"
+#include "cash_api/RequestId.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
 
