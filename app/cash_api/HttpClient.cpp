@@ -47,6 +47,9 @@ void HttpExchange::start(const QUrl &url, QSslSocket *reused)
     // The request goes out once, when the connection is ready; nothing ever writes it again.
     const auto write = [this] {
         m_socket->write(std::exchange(m_message, {}));
+        // Out now rather than on the next turn of the event loop, which may
+        // come only after the caller's own work.
+        m_socket->flush();
         m_timing.sent = m_clock.nsecsElapsed();
     };
     connect(m_socket, &QSslSocket::disconnected, this, [this] { lost(true); });
