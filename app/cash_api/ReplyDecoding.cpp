@@ -11,9 +11,6 @@
 #include <simdjson.h>
 
 #include <charconv>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstring>
 #include <vector>
 
@@ -179,11 +176,10 @@ bool nestsTooDeep(QByteArrayView body)
 // The SIMD parser, which validates UTF-8 over the whole body and is several
 // times faster than nlohmann's on the large list replies, with a padded copy
 // of the body for bodies given without room after their end. The parser's
-// working memory is kept per thread and reused for the many small replies;
-// after a large one it is given back (releaseLargeWorkspace). The copy of a
-// large body is not kept: the client's own fetches are parsed in place.
-constexpr std::size_t largeBody = 1024 * 1024;
-
+// working memory (about three times the body) is kept per thread and reused:
+// the first touch of fresh memory costs more than the parse itself, and every
+// refresh decodes a reply of about the same size again. The copy of a large
+// body is not kept: the client's own fetches are parsed in place.
 struct Workspace
 {
     simdjson::dom::parser parser;
@@ -211,22 +207,6 @@ bool parsePadded(const char *data, std::size_t size, simdjson::dom::element &roo
     return false;
 }
 
-// After a large body (the whole book) the parser's working memory, about
-// two and a half times the body once touched, is given back rather than kept
-// for the next refresh, and so is the heap's freed memory (the body's among
-// it): between refreshes the client holds the list and little else. Fresh
-// memory costs the next decode its first touch, a few percent of it.
-void releaseLargeWorkspace(std::size_t bodyBytes)
-{
-    if (bodyBytes < largeBody) {
-        return;
-    }
-    workspace().parser = simdjson::dom::parser();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // parsePadded() on a padded copy of `body`.
 bool parseFast(QByteArrayView body, simdjson::dom::element &root)
 {
@@ -241,7 +221,7 @@ bool parseFast(QByteArrayView body, simdjson::dom::element &root)
         std::vector<char> &copy;
         ~Release()
         {
-            if (copy.size() > largeBody) {
+            if (copy.size() > 1024 * 1024) {
                 std::vector<char>().swap(copy);
             }
         }
@@ -361,9 +341,7 @@ EntryList entryList(QByteArrayView body, bool padded)
     for (simdjson::dom::element item : items) {
         builder.add<DomReader>(item);
     }
-    EntryList list = builder.finish();
-    releaseLargeWorkspace(std::size_t(body.size()));
-    return list;
+    return builder.finish();
 }
 
 } // namespace
