@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // The client core on a book of 100,000 entries over three years. Targets:
-// the "entries" reply into the entry list <= 60 ms; the period totals of a
-// day, month or year <= 1 ms; one search keystroke with the ledger's model
-// update <= 4 ms. bench/run prints these beside the window figures.
+// the "entries" reply into the entry list <= 30 ms, decompression included;
+// the period totals of a day, month or year <= 1 ms; one search keystroke with
+// the ledger's model update <= 3 ms. bench/run prints these beside the window
+// figures.
 #include "SyntheticBook.h"
 
 #include "CashHomeState.h"

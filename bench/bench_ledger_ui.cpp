@@ -3,13 +3,19 @@
 
 // The real client window, offscreen, on a synthetic book of 100,000 entries
 // served by the loopback HTTPS service: (d) the time from a fetched list to
-// the drawn ledger in the year view, and (e) the client's memory (RSS) with
-// that book loaded. Targets: (d) <= 120 ms, (e) <= 250 MB. Run by bench/run.
-// The service runs in a process of its own (this program, started with
-// --serve), so that its copies of the 28 MB reply and its TLS buffers are not
-// counted as the client's memory.
+// the drawn ledger in the year view, the year chip's click to the drawn view
+// with the fetch, part by part, and (e) the client's memory (RSS) with that
+// book loaded. Targets: (d) <= 120 ms, click to drawn <= 400 ms, (e) <= 150 MB.
+// Run by bench/run. The service runs in a process of its own (this program,
+// started with --serve), so that its copies of the 28 MB reply and its TLS
+// buffers are not counted as the client's memory. Like the real service it
+// sends the list compressed (zstd, a frame per run of about 17 kB) to a client
+// that asks for it, and no entity tag, so that every fetch is a whole list as
+// after a change. VELMORA_BENCH_PLAIN=1 turns the client's list extensions
+// off: the list then comes plain, as to a client of before them.
 #include "ScreenFixture.h"
 #include "SyntheticBook.h"
+#include "ledger/CashTotals.h"
 #include "protocol/Today.h"
 
 #include <QCoreApplication>
@@ -19,7 +25,10 @@
 #include <QProcess>
 #include <QSslConfiguration>
 
+#include <zstd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -56,6 +65,33 @@ double frameAfter(ScreenFixture &screen, const std::function<void()> &change)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// `body` as the service compresses it: a zstd frame per run of about 17 kB
+// (a page of 64 entries), at the service's level.
+QByteArray zstdFrames(const QByteArray &body)
+{
+    QByteArray out;
+    constexpr qsizetype page = 17 * 1024;
+    for (qsizetype at = 0; at < body.size(); at += page) {
+        const QByteArrayView run = QByteArrayView(body).sliced(at, std::min(page, body.size() - at));
+        QByteArray frame(qsizetype(ZSTD_compressBound(std::size_t(run.size()))), '\0');
+        frame.resize(qsizetype(
+            ZSTD_compress(frame.data(), std::size_t(frame.size()), run.data(), std::size_t(run.size()), 6)));
+        out += frame;
+    }
+    return out;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The service side: answers sign-in and the book until it is killed. Writes
 // its origin and the size of the book's reply on the first line of its
 // output, then its authority's certificate.
@@ -66,7 +102,17 @@ int serve(int argc, char **argv)
     ServiceScript script(server);
     script.reply("login", 200, ServiceScript::user("accountant", "false"));
     const QByteArray book = syntheticEntriesReply(100000);
-    script.reply("entries", 200, book);
+    TestReply coded = TestReply::json(200, zstdFrames(book));
+    coded.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("zstd")));
+    server.setHandler([&](const TestRequest &request) {
+        if (request.path.endsWith("/login")) {
+            return TestReply::json(200, ServiceScript::user("accountant", "false"));
+        }
+        if (request.path.endsWith("/entries")) {
+            return request.header("Accept-Encoding").contains("zstd") ? coded : TestReply::json(200, book);
+        }
+        return TestReply::json(404, R"({"error":"no scripted reply"})");
+    });
     std::printf("%s %lld\n%s", qPrintable(server.origin()), qlonglong(book.size()),
         HttpsTestServer::testCa().toPem().constData());
     std::fflush(stdout);
@@ -125,6 +171,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "window: %s\n", qPrintable(failure));
         return 1;
     }
+    const bool plain = qEnvironmentVariableIntValue("VELMORA_BENCH_PLAIN") == 1;
+    screen.home()->api()->setListExtensions(!plain);
     screen.settle();
     const double rssSignIn = statusMb("VmRSS:");
 
@@ -136,6 +184,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QElapsedTimer chip;
+    const qint64 clicked = steadyNs();
     chip.start();
     if (!screen.click(QStringLiteral("periodChip_year")) || !waitIdle(screen)) {
         std::fprintf(stderr, "the year chip failed\n");
@@ -143,6 +192,7 @@ int main(int argc, char **argv)
     }
     screen.settle();
     const double chipMs = double(chip.nsecsElapsed()) / 1e6;
+    const CashApi::ListTiming fetch = screen.home()->api()->lastListTiming();
     const double replyMb = double(replyBytes) / 1e6;
     CashHomeState *home = screen.home();
     LedgerPanelState *ledger = home->ledger();
@@ -153,19 +203,49 @@ int main(int argc, char **argv)
     // frame is on screen: totals, search, group models, bindings, delegates
     // of the rows in view, layout and rendering.
     QList<double> times;
+    QList<double> updates;
+    QList<double> totals;
     for (int run = 0; run < runs; ++run) {
         times.append(frameAfter(screen, [&] {
+            QElapsedTimer update;
+            update.start();
             ledger->update(home->entryList(), home->ledger()->selectedDay(), home->ledger()->period(), QString());
+            updates.append(double(update.nsecsElapsed()) / 1e6);
         }));
+        QElapsedTimer sums;
+        sums.start();
+        const CashTotals year = CashTotals::calculate(home->entryList(), ledger->selectedDay(), ledger->period());
+        totals.append(double(sums.nsecsElapsed()) / 1e6);
+        Q_UNUSED(year);
         QTest::qWait(20);
     }
     std::sort(times.begin(), times.end());
+    std::sort(updates.begin(), updates.end());
+    std::sort(totals.begin(), totals.end());
     const double rssAfter = statusMb("VmRSS:");
 
     std::printf("entries in the book: %lld, shown in the year view: %d\n", qlonglong(home->entryList().size()), shown);
     std::printf("(d) fetched list -> drawn year view: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n",
         times.at(times.size() / 2), times.first(), times.last(), int(times.size()));
-    std::printf("    year chip -> drawn, with the fetch of %.1f MB over loopback TLS: %.0f ms\n", replyMb, chipMs);
+    const ExchangeTiming &x = fetch.exchange;
+    std::printf("    year chip -> drawn, with the fetch of %.1f MB (%.1f MB on the wire, %s) over loopback TLS: %.0f ms\n",
+        replyMb, double(x.replyBytes) / 1e6, plain ? "plain" : "zstd", chipMs);
+    // The parts, one after another on the client's thread (the service runs
+    // in its own process): the click to the request, the connection (none on
+    // a kept one), the service's answer to its first bytes, the transfer (with
+    // the decompression as the bytes arrive), the decoding into the list, and
+    // from the decoded list to the drawn frame (totals, search, models,
+    // bindings, layout, rendering).
+    const qint64 since = x.reused ? x.sent : x.encrypted;
+    const double decoded = ms(x.started - clicked + x.lastByte + std::max<qint64>(fetch.decodeNs, 0));
+    std::printf("      click -> request started %.1f ms; connection %s; TLS %s\n", ms(x.started - clicked),
+        x.reused ? "kept (0 ms)" : qPrintable(QString::number(ms(x.connected), 'f', 1) + QStringLiteral(" ms")),
+        x.reused ? "kept (0 ms)" : qPrintable(QString::number(ms(x.encrypted - x.connected), 'f', 1) + QStringLiteral(" ms")));
+    std::printf("      request -> first byte (service) %.1f ms; transfer %.1f ms, of which decompression %.1f ms\n",
+        ms(x.firstByte - since), ms(x.lastByte - x.firstByte), ms(x.decodingNs));
+    std::printf("      decode into the list %.1f ms; list -> drawn %.1f ms (totals alone %.1f ms, totals + search + "
+                "models %.1f ms, the rest bindings, layout and draw)\n",
+        ms(fetch.decodeNs), chipMs - decoded, totals.at(totals.size() / 2), updates.at(updates.size() / 2));
     std::printf("(e) RSS: %.0f MB signed out; %.0f MB with the book loaded (year view); %.0f MB after the runs; "
                 "peak %.0f MB\n",
         rssSignIn, rssLoaded, rssAfter, statusMb("VmHWM:"));

@@ -9,6 +9,7 @@
 
 #include "HttpClient.h"
 
+#include <QElapsedTimer>
 #include <QUrlQuery>
 
 #include <coroutine>
@@ -151,7 +152,7 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
         if ((status >= 200 && status < 300) || (notModified && status == 304)) {
-            co_return Received { status, exchange->takeBody(), exchange->entityTag() };
+            co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing() };
         }
         Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
@@ -211,6 +212,7 @@ QCoro::Task<EntryList> CashApi::entryList()
         headers.append(qMakePair(QByteArray("If-None-Match"), m_heldTag));
     }
     Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true);
+    m_listTiming = ListTiming { reply.timing, reply.body.size(), -1 };
     if (reply.status == 304) {
         // Unchanged since the list held; a 304 to a question never asked
         // (or asked before a sign-out dropped the list) has nothing to stand for.
@@ -222,7 +224,10 @@ QCoro::Task<EntryList> CashApi::entryList()
         EntryList held = *m_heldList;
         co_return held;
     }
+    QElapsedTimer decoding;
+    decoding.start();
     EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
+    m_listTiming.decodeNs = decoding.nsecsElapsed();
     if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {
         m_heldList = list;
         m_heldTag = reply.entityTag;

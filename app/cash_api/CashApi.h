@@ -5,6 +5,7 @@
 
 #include "ApiFailure.h"
 #include "EntryList.h"
+#include "HttpClient.h"
 #include "Json.h"
 
 #include <QCoroTask>
@@ -15,8 +16,6 @@
 #include <chrono>
 #include <optional>
 
-class HttpClient;
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 /// The service client: one request channel, the session (bearer token and
 /// signed-in user record) and the failure texts every screen shows. Owned by the
@@ -94,6 +93,16 @@ public:
     void setListExtensions(bool on);
     [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
 
+    /// How the last entry list fetch went, for the benchmarks: the exchange's
+    /// steps, the decoded body's size and the time to decode it into the list.
+    struct ListTiming
+    {
+        ExchangeTiming exchange;
+        qint64 bodyBytes = 0;
+        qint64 decodeNs = -1; ///< -1: nothing decoded (a failure, or a 304)
+    };
+    [[nodiscard]] const ListTiming &lastListTiming() const { return m_listTiming; }
+
     /// The failure texts of the channel.
     /// No usable reply: no connection, TLS failure, connection lost, time-out, client shut.
     [[nodiscard]] static QString connectionFailureText();
@@ -114,6 +123,7 @@ private:
         int status = 0;
         QByteArray body;
         QByteArray entityTag;
+        ExchangeTiming timing;
     };
     /// What request() does, except that a 2xx body is handed back undecoded.
     /// `extra` headers go out after the usual ones; with `notModified` a 304
@@ -134,4 +144,5 @@ private:
     // The last entry list and its entity tag, for a 304 to be answered from.
     std::optional<EntryList> m_heldList;
     QByteArray m_heldTag;
+    ListTiming m_listTiming;
 };

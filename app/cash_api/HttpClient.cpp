@@ -6,6 +6,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 // Which connections may carry which exchanges: scheme, host and port.
@@ -30,6 +32,9 @@ HttpExchange::HttpExchange(QByteArray message, bool repeatable, std::chrono::mil
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, &HttpExchange::end);
     m_deadline->start(limit);
+    m_clock.start();
+    m_timing.started = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void HttpExchange::start(const QUrl &url, QSslSocket *reused)
@@ -40,20 +45,31 @@ void HttpExchange::start(const QUrl &url, QSslSocket *reused)
     m_socket->setParent(this);
     connect(m_socket, &QSslSocket::readyRead, this, &HttpExchange::readReply);
     // The request goes out once, when the connection is ready; nothing ever writes it again.
-    const auto write = [this] { m_socket->write(std::exchange(m_message, {})); };
+    const auto write = [this] {
+        m_socket->write(std::exchange(m_message, {}));
+        // Out now rather than on the next turn of the event loop, which may
+        // come only after the caller's own work.
+        m_socket->flush();
+        m_timing.sent = m_clock.nsecsElapsed();
+    };
     connect(m_socket, &QSslSocket::disconnected, this, [this] { lost(true); });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // The peer's close ends a reply framed by it; any other error leaves the reply incomplete.
         lost(error == QAbstractSocket::RemoteHostClosedError);
     });
+    m_timing.reused = m_reused;
     if (reused) {
         write();
         return;
     }
+    connect(m_socket, &QSslSocket::connected, this, [this] { m_timing.connected = m_clock.nsecsElapsed(); });
     const bool tls = url.scheme() != QLatin1String("http");
     const quint16 port = quint16(url.port(tls ? 443 : 80));
     if (tls) {
-        connect(m_socket, &QSslSocket::encrypted, this, write);
+        connect(m_socket, &QSslSocket::encrypted, this, [this, write] {
+            m_timing.encrypted = m_clock.nsecsElapsed();
+            write();
+        });
         m_socket->connectToHostEncrypted(url.host(), port);
     } else {
         connect(m_socket, &QSslSocket::connected, this, write);
@@ -91,6 +107,10 @@ void HttpExchange::readReply()
         return;
     }
     const QByteArray bytes = m_socket->readAll();
+    if (!bytes.isEmpty() && !m_heard) {
+        m_timing.firstByte = m_clock.nsecsElapsed();
+    }
+    m_timing.replyBytes += bytes.size();
     m_heard = m_heard || !bytes.isEmpty();
     if (!bytes.isEmpty() && m_parser.feed(bytes) != HttpReplyParser::State::Reading) {
         end();
@@ -104,6 +124,8 @@ void HttpExchange::end()
     }
     m_finished = true;
     m_deadline->stop();
+    m_timing.lastByte = m_clock.nsecsElapsed();
+    m_timing.decodingNs = m_parser.decodingNs();
     if (m_socket) {
         m_socket->disconnect(this);
         if (succeeded() && m_parser.connectionReusable() && m_client) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -19,6 +20,21 @@ class QTimer;
 class HttpClient;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+/// When the steps of one exchange ended, in ns from its start; -1 for a step
+/// it did not take (a kept connection has no handshakes). For the benchmarks.
+struct ExchangeTiming
+{
+    qint64 started = 0; ///< the exchange's start on the monotonic clock (ns), as std::chrono::steady_clock reads it
+    bool reused = false; ///< sent on a kept connection
+    qint64 connected = -1; ///< TCP connection up
+    qint64 encrypted = -1; ///< TLS handshake done
+    qint64 sent = -1; ///< request handed to the socket
+    qint64 firstByte = -1; ///< first bytes of the reply read
+    qint64 lastByte = -1; ///< the exchange ended
+    qint64 replyBytes = 0; ///< the reply as it came (head and coded body)
+    qint64 decodingNs = 0; ///< undoing the body's coding, within firstByte..lastByte
+};
 
 /// One request and its reply. The request is written exactly once: when the
 /// connection ends before a complete reply, the exchange fails and nothing
@@ -39,6 +55,7 @@ public:
     /// The body's coding could not be undone (see HttpReplyParser).
     [[nodiscard]] bool bodyUnreadable() const { return m_parser.bodyUnreadable(); }
     [[nodiscard]] const QByteArray &entityTag() const { return m_parser.entityTag(); }
+    [[nodiscard]] const ExchangeTiming &timing() const { return m_timing; }
 
     /// Ends the exchange at once without ever emitting finished().
     void abandon();
@@ -69,6 +86,8 @@ private:
     bool m_heard = false; // any byte of the reply arrived
     HttpReplyParser m_parser;
     bool m_finished = false;
+    QElapsedTimer m_clock;
+    ExchangeTiming m_timing;
 };
 
 /// The service client's HTTP/1.1 client over TLS: GET and POST with given

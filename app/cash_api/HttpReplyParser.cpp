@@ -6,6 +6,7 @@
 #include "protocol/HexDigit.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -194,7 +195,10 @@ void HttpReplyParser::appendBody(QByteArrayView bytes)
         m_body.append(bytes);
         return;
     }
-    if (!m_decoder->feed(bytes, m_body, m_decodedLimit)) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool fed = m_decoder->feed(bytes, m_body, m_decodedLimit);
+    m_decodingNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!fed) {
         m_unreadable = true;
         m_body = QByteArray();
     }

@@ -43,6 +43,9 @@ public:
     /// close: the connection may carry another exchange.
     [[nodiscard]] bool connectionReusable() const { return m_reusable; }
 
+    /// Time spent undoing the body's coding so far, in ns (for the benchmarks).
+    [[nodiscard]] qint64 decodingNs() const { return m_decodingNs; }
+
     /// Most bytes a coded body may decode to (an identity body is not bounded here).
     void setDecodedLimit(qint64 limit) { m_decodedLimit = limit; }
     static constexpr qint64 defaultDecodedLimit = 512LL * 1024 * 1024;
@@ -83,4 +86,5 @@ private:
     bool m_unreadable = false;
     bool m_reusable = false;
     qint64 m_decodedLimit = defaultDecodedLimit;
+    qint64 m_decodingNs = 0;
 };

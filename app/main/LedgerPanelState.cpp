@@ -120,8 +120,11 @@ QCoro::Task<> LedgerPanelState::choosePeriodTask(Ledger::Period period)
 {
     return m_home.run([this, period]() -> QCoro::Task<> {
         m_period = period;
+        // The fetch goes out first, so that the service answers while the
+        // period is shown from the list held.
+        QCoro::Task<> fetched = m_home.refresh();
         m_home.rebuild();
-        co_await m_home.refresh();
+        co_await std::move(fetched);
     });
 }
 

@@ -32,6 +32,20 @@ EntryList::EntryList(Store &store, RecordWriter record)
 
 std::shared_ptr<const JsonList> EntryList::current()
 {
+    // The marker alone, in one statement of its own (one round trip on
+    // PostgreSQL rather than four): when nothing changed since the list held,
+    // that list is the answer. Otherwise the list is brought up to date in a
+    // transaction that reads the marker again with the changes.
+    {
+        QSqlDatabase db = m_store.connection();
+        const std::int64_t generation = EntryTable::generation(db);
+        // Not behind m_mutex: a refresh that holds it (a whole rebuild takes a
+        // second or more) does not hold up the requests it cannot change.
+        std::lock_guard lock(m_publishedMutex);
+        if (m_published.list && generation <= m_published.generation) {
+            return m_published.list;
+        }
+    }
     return m_store.read([&](QSqlDatabase &db) -> std::shared_ptr<const JsonList> {
         const std::int64_t generation = EntryTable::generation(db);
         std::lock_guard lock(m_mutex);
@@ -240,6 +254,8 @@ void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
     }
     m_state.list = std::move(list);
     m_state.generation = generation;
+    std::lock_guard published(m_publishedMutex);
+    m_published = Published { m_state.generation, m_state.list };
 }
 
 } // namespace velmora

@@ -86,6 +86,15 @@ private:
     RecordWriter m_record;
     std::mutex m_mutex;
     State m_state;
+    // The last list made and the marker it stands for, for the requests that
+    // find nothing changed.
+    struct Published
+    {
+        std::int64_t generation = -1;
+        std::shared_ptr<const JsonList> list;
+    };
+    std::mutex m_publishedMutex;
+    Published m_published;
     bool m_coded = true;
     std::uint64_t m_epoch; // random, so versions of another run never match
     std::uint64_t m_serial = 0; // lists made by this process
