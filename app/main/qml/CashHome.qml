@@ -75,13 +75,24 @@ Item {
         }
 
         // Made anew whenever the screen switches, so the sign-in form's password
-        // fields start hidden each time they are shown.
+        // fields start hidden each time they are shown. Each screen is loaded
+        // when it is first shown: the signed-in body and its panels cost
+        // nothing at start-up.
         Loader {
             id: body
+            readonly property bool signedIn: home.session.signedIn
             anchors.top: topBar.bottom
             anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
             width: parent.width
-            sourceComponent: home.session.signedIn ? appBody : signInBody
+            function load() {
+                if (signedIn) {
+                    setSource("AppBody.qml", { objectName: "appBody", home: screen.home })
+                } else {
+                    setSource("SignInScreen.qml", { objectName: "signInScreen", home: screen.home })
+                }
+            }
+            onSignedInChanged: load()
+            Component.onCompleted: load()
         }
 
         Rectangle {
@@ -104,21 +115,6 @@ Item {
                 enabled: !home.busy
                 onClicked: home.entryActions.editEntry()
             }
-        }
-    }
-
-    Component {
-        id: signInBody
-        SignInScreen {
-            objectName: "signInScreen"
-            home: screen.home
-        }
-    }
-    Component {
-        id: appBody
-        AppBody {
-            objectName: "appBody"
-            home: screen.home
         }
     }
 
