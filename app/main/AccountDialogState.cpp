@@ -18,7 +18,7 @@ QVariantList AccountDialogState::roleOptions()
 }
 
 AccountDialogState::AccountDialogState(CashApi *api, QObject *parent)
-    : ModalState(parent)
+    : ModalState(QStringLiteral("AccountDialog.qml"), parent)
     , m_api(api)
     , m_role(Protocol::wireString(Protocol::Role::Accountant))
 {

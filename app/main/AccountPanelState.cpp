@@ -52,14 +52,13 @@ QCoro::Task<> AccountPanelState::createAccountTask()
     QPointer<AccountPanelState> self = this;
     auto *dialog = new AccountDialogState(m_home.api(), this);
     m_accountDialog = dialog;
-    Q_EMIT accountDialogChanged();
+    m_home.openDialog(dialog);
     const bool created = co_await DialogAnswer(dialog);
     if (!self) {
         co_return;
     }
     m_accountDialog = nullptr;
-    Q_EMIT accountDialogChanged();
-    dialog->deleteLater();
+    dialog->deleteAfterDialog();
     if (created && m_home.alive()) {
         std::function<QCoro::Task<>()> fetch = [this]() { return fetchAccounts(); };
         co_await m_home.run(std::move(fetch));

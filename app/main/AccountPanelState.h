@@ -27,14 +27,13 @@ class AccountPanelState : public QObject
     /// The cards of the list the last rebuild showed.
     Q_PROPERTY(AccountListModel *cards READ cards CONSTANT)
     Q_PROPERTY(int accountCount READ accountCount NOTIFY accountCountChanged)
-    /// The open account dialog, or null.
-    Q_PROPERTY(AccountDialogState *accountDialog READ accountDialog NOTIFY accountDialogChanged)
 
 public:
     explicit AccountPanelState(CashHomeState &home);
 
     [[nodiscard]] AccountListModel *cards() const { return m_cards; }
     [[nodiscard]] int accountCount() const { return m_cards->rowCount(); }
+    /// The open account dialog, or null.
     [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
     /// The list last fetched, shown or not yet.
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
@@ -59,7 +58,6 @@ public:
 
 Q_SIGNALS:
     void accountCountChanged();
-    void accountDialogChanged();
 
 private:
     CashHomeState &m_home;

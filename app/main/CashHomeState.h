@@ -96,6 +96,9 @@ public:
     /// Shows the failure's text in the snack bar.
     void notice(std::exception_ptr failure);
     void notice(const QString &text);
+    /// Shows the dialog of `dialog` (see ModalState); the caller keeps owning
+    /// the state and deletes it once it has finished.
+    void openDialog(ModalState *dialog) { Q_EMIT dialogOpened(dialog); }
     /// Fetches the entries (and the accounts for an admin on the accounts view)
     /// and stores both lists together. Fails with the failure of a fetch.
     QCoro::Task<> refresh();
@@ -117,6 +120,9 @@ Q_SIGNALS:
     void listsChanged();
     /// A failure or message for the snack bar.
     void noticed(const QString &text);
+    /// A dialog is to be shown for `dialog` until it finishes: the one way
+    /// every dialog of the home screen opens.
+    void dialogOpened(ModalState *dialog);
 
 public:
     /// Shows what changed since the last rebuild and signals each concern

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 ConfirmDialogState::ConfirmDialogState(
     QString title, QString message, QString confirmLabel, bool reasonShown, QObject *parent)
-    : ModalState(parent)
+    : ModalState(QStringLiteral("ConfirmDialog.qml"), parent)
     , m_title(std::move(title))
     , m_message(std::move(message))
     , m_confirmLabel(std::move(confirmLabel))

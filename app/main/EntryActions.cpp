@@ -72,12 +72,12 @@ QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
         co_return;
     }
     QPointer<CashHomeState> home = &m_home;
-    Q_EMIT entryDialogOpened(dialog);
-    const bool saved = dialog->closed() ? false : co_await DialogAnswer(dialog);
+    m_home.openDialog(dialog);
+    const bool saved = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
     if (!home || !home->alive()) {
         co_return;
     }
-    dialog->deleteLater();
+    dialog->deleteAfterDialog();
     if (saved) {
         co_await m_home.run([this]() { return m_home.refresh(); });
     }
@@ -116,27 +116,27 @@ QCoro::Task<> EntryActions::showHistoryTask(Record entry)
     auto *dialog
         = new HistoryDialogState(m_home.api(), id->get<qint64>(), Records::text(entry, Protocol::Key::title), this);
     QPointer<HistoryDialogState> held = dialog;
-    Q_EMIT historyDialogOpened(dialog);
+    m_home.openDialog(dialog);
     dialog->load();
     if (dialog->isOpen()) {
         co_await DialogAnswer(dialog);
     }
     if (held) {
-        held->deleteLater();
+        held->deleteAfterDialog();
     }
 }
 
 QCoro::Task<std::optional<QString>> EntryActions::confirm(ConfirmDialogState *dialog)
 {
     QPointer<CashHomeState> home = &m_home;
-    Q_EMIT confirmDialogOpened(dialog);
+    m_home.openDialog(dialog);
     const bool confirmed = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
     if (!home) {
         co_return std::nullopt;
     }
     // The reason lives only as long as this one question.
     const QString reason = dialog->reasonInput();
-    dialog->deleteLater();
+    dialog->deleteAfterDialog();
     if (!confirmed || !m_home.alive()) {
         co_return std::nullopt;
     }

@@ -67,13 +67,6 @@ public:
 Q_SIGNALS:
     void busyChanged();
     void adminChanged();
-    /// The entry dialog is to be shown for `dialog`, which the actions own
-    /// until the dialog reports that it closed.
-    void entryDialogOpened(EntryDialogState *dialog);
-    /// A confirmation is to be shown for `dialog`, owned until it closed.
-    void confirmDialogOpened(ConfirmDialogState *dialog);
-    /// The history dialog is to be shown for `dialog`, owned until it closed.
-    void historyDialogOpened(HistoryDialogState *dialog);
 
 private:
     /// Shows the confirmation and waits for it to close. The reason typed when

@@ -32,7 +32,7 @@ QVariantList EntryDialogState::kindOptions()
 }
 
 EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QDate initialDay, QObject *parent)
-    : QObject(parent)
+    : ModalState(QStringLiteral("EntryDialog.qml"), parent)
     , m_api(api)
     , m_entry(std::move(entry))
 {
@@ -161,7 +161,7 @@ void EntryDialogState::save()
 
 QCoro::Task<> EntryDialogState::saveTask()
 {
-    if (m_closed) {
+    if (!isOpen()) {
         co_return;
     }
     m_titleError = validateTitle(m_titleInput);
@@ -188,25 +188,16 @@ QCoro::Task<> EntryDialogState::saveTask()
     } catch (...) {
         failure = CashApi::requestFailedText();
     }
-    if (!self || m_closed) {
+    if (!self || !isOpen()) {
         co_return;
     }
     if (done) {
         m_busy = false;
         Q_EMIT changed();
-        Q_EMIT closeRequested(true);
+        requestClose(true);
         co_return;
     }
     m_error = failure;
     m_busy = false;
     Q_EMIT changed();
-}
-
-void EntryDialogState::finish(bool result)
-{
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
-    Q_EMIT finished(result);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "ModalState.h"
 #include "cash_api/Json.h"
 
 #include <QCoroTask>
@@ -23,7 +24,9 @@ class CashApi;
 /// kind, the request identifier of this opening, the saving flag and the last
 /// failure. Made by the home controller's editEntry for one opening; the
 /// dialog (EntryDialog.qml) only draws it. Validators run only on save.
-class EntryDialogState : public QObject
+/// Once it has finished nothing is drawn any more: a reply still on its way
+/// changes nothing.
+class EntryDialogState : public ModalState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -91,20 +94,12 @@ public:
     /// close with true, on failure shows the failure's text and stays open.
     Q_INVOKABLE void save();
     QCoro::Task<> saveTask();
-    /// The dialog has closed, with true only after a successful save. After this
-    /// nothing is drawn any more: a reply still on its way changes nothing.
-    Q_INVOKABLE void finish(bool result);
-    [[nodiscard]] bool closed() const { return m_closed; }
 
 Q_SIGNALS:
     void changed();
     void titleInputChanged();
     void amountInputChanged();
     void notesInputChanged();
-    /// Asks the dialog to close with `result`.
-    void closeRequested(bool result);
-    /// The dialog closed with `result` (see finish).
-    void finished(bool result);
 
 private:
     QPointer<CashApi> m_api;
@@ -119,5 +114,4 @@ private:
     QString m_error;
     QString m_titleError;
     QString m_amountError;
-    bool m_closed = false;
 };

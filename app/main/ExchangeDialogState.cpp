@@ -32,13 +32,14 @@ QString number(qsizetype n)
 
 ExchangeDialogState::ExchangeDialogState(
     CashApi *api, EntryList entries, SheetPeriod period, bool admin, QDate today, QObject *parent)
-    : QObject(parent)
+    : ModalState(QStringLiteral("ExchangeDialog.qml"), parent)
     , m_api(api)
     , m_entries(std::move(entries))
     , m_period(period)
     , m_admin(admin)
     , m_today(today)
 {
+    connect(this, &ModalState::finished, this, &ExchangeDialogState::closeDown);
 }
 
 ExchangeDialogState::~ExchangeDialogState()
@@ -214,19 +215,18 @@ QCoro::Task<> ExchangeDialogState::importTask()
     if (made) {
         Q_EMIT imported();
     }
-    if (m_finished) {
-        deleteLater();
+    if (!isOpen()) {
+        deleteAfterDialog();
     }
 }
 
-void ExchangeDialogState::finish()
+void ExchangeDialogState::closeDown()
 {
     // A sending in progress stops after its row in flight; the state goes once it has.
-    m_finished = true;
     if (m_sending) {
         cancelImport();
     } else {
-        deleteLater();
+        deleteAfterDialog();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "ModalState.h"
 #include "cash_api/EntryList.h"
 #include "exchange/ImportPlan.h"
 #include "sheet/SheetPeriod.h"
@@ -26,7 +27,7 @@ class ImportSender;
 /// Made by the home controller for one opening; ExchangeDialog.qml only
 /// draws it. Files are named by the file dialog's URLs; only the file chosen
 /// is written.
-class ExchangeDialogState : public QObject
+class ExchangeDialogState : public ModalState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -88,9 +89,6 @@ public:
     Q_INVOKABLE void cancelImport();
     /// Forgets the dry run (another file may be chosen).
     Q_INVOKABLE void clearPlan();
-    /// The dialog has closed: the state deletes itself, after a sending in
-    /// progress has stopped.
-    Q_INVOKABLE void finish();
 
     /// The sending as a task, for callers that wait for it.
     QCoro::Task<> importTask();
@@ -101,6 +99,9 @@ Q_SIGNALS:
     void imported();
 
 private:
+    /// The dialog has closed: the state deletes itself, after a sending in
+    /// progress has stopped.
+    void closeDown();
     void setOutcome(const QString &message, const QString &error);
 
     QPointer<CashApi> m_api;
@@ -111,7 +112,6 @@ private:
     QString m_message;
     QString m_error;
     std::optional<ImportPlan> m_plan;
-    bool m_finished = false;
     QPointer<ImportSender> m_sender;
     bool m_sending = false;
 };

@@ -62,7 +62,7 @@ QStringList changesBetween(const Record &before, const Record &after)
 } // namespace
 
 HistoryDialogState::HistoryDialogState(CashApi *api, qint64 entryId, QString entryTitle, QObject *parent)
-    : ModalState(parent)
+    : ModalState(QStringLiteral("HistoryDialog.qml"), parent)
     , m_api(api)
     , m_entryId(entryId)
     , m_entryTitle(std::move(entryTitle))

@@ -141,8 +141,13 @@ void LedgerPanelState::openSheet()
     const auto &user = m_home.api()->user();
     auto *dialog = new SheetDialogState(m_home.entryList(), SheetPeriod::ofLedger(m_selectedDay, m_period),
         user ? Records::text(*user, Protocol::Key::username) : QString(), this);
-    connect(dialog, &ModalState::finished, dialog, &QObject::deleteLater);
-    Q_EMIT sheetDialogOpened(dialog);
+    connect(dialog, &ModalState::finished, dialog, &ModalState::deleteAfterDialog);
+    // The export takes the period chosen in the sheet dialog, which closes for it.
+    connect(dialog, &SheetDialogState::exchangeWanted, this, [this, dialog] {
+        openExchange(dialog);
+        dialog->requestClose(false);
+    });
+    m_home.openDialog(dialog);
 }
 
 void LedgerPanelState::openExchange(SheetDialogState *sheet)
@@ -154,7 +159,7 @@ void LedgerPanelState::openExchange(SheetDialogState *sheet)
     auto *dialog = new ExchangeDialogState(
         m_home.api(), m_home.entryList(), period, m_home.admin(), Protocol::bangladeshToday(), this);
     connect(dialog, &ExchangeDialogState::imported, this, [this] { m_home.run([this]() { return m_home.refresh(); }); });
-    Q_EMIT exchangeDialogOpened(dialog);
+    m_home.openDialog(dialog);
 }
 
 void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, Ledger::Period period, const QString &search)

@@ -83,7 +83,7 @@ public:
     /// Opens the export and import dialog for the period chosen in `sheet`
     /// (the ledger's period without one). Rows imported are fetched again,
     /// through run. Dropped while busy.
-    Q_INVOKABLE void openExchange(SheetDialogState *sheet = nullptr);
+    void openExchange(SheetDialogState *sheet = nullptr);
 
     /// The period chip's action as a task, for callers that wait for it (tests,
     /// the screenshot tool). Completes without failure, as run does.
@@ -109,12 +109,6 @@ Q_SIGNALS:
     /// The selected day or the period, signalled by the rebuild that shows it.
     void anchorChanged();
     void searchInputChanged();
-    /// The cash sheet dialog is to be shown for `dialog`, which this state
-    /// owns until the dialog reports that it closed.
-    void sheetDialogOpened(SheetDialogState *dialog);
-    /// The export and import dialog is to be shown for `dialog`; the screen
-    /// deletes it once the dialog has closed.
-    void exchangeDialogOpened(ExchangeDialogState *dialog);
 
 private:
     CashHomeState &m_home;

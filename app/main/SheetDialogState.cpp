@@ -47,7 +47,7 @@ struct SheetDialogState::Job
 };
 
 SheetDialogState::SheetDialogState(EntryList entries, SheetPeriod ledger, QString userName, QObject *parent)
-    : ModalState(parent)
+    : ModalState(QStringLiteral("SheetDialog.qml"), parent)
     , m_entries(std::move(entries))
     , m_ledger(ledger)
     , m_userName(std::move(userName))

@@ -110,9 +110,15 @@ public:
     /// Stops the sheet being written: no file is left and nothing is printed.
     Q_INVOKABLE void cancel();
 
+    /// The same period is to be exported to a spreadsheet (or a file
+    /// imported) in the export and import dialog, for which this one closes.
+    Q_INVOKABLE void exchange() { Q_EMIT exchangeWanted(); }
+
 Q_SIGNALS:
     void changed();
     void progressChanged();
+    /// See exchange.
+    void exchangeWanted();
     /// The file dialog is to ask where to save the PDF.
     void pathWanted();
     /// A save or print came to an end (written, cancelled or failed).

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -237,6 +239,39 @@ private Q_SLOTS:
         QCOMPARE(m_screen.server->requests().first().body, body);
         QTRY_VERIFY(!m_screen.home()->busy());
         QCOMPARE(m_screen.text(u"accountName_1"_s), u"newbie"_s);
+    }
+
+    // However the dialog closes, it goes before its state: no dialog ever
+    // draws a deleted state.
+    void dialogGoesBeforeItsState_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back") << u"back"_s;
+        QTest::newRow("created: the state finishes on its own") << u"created"_s;
+        QTest::newRow("the state finished from outside") << u"finished"_s;
+    }
+    void dialogGoesBeforeItsState()
+    {
+        QFETCH(QString, how);
+        QTest::failOnWarning(QRegularExpression(u"TypeError"_s));
+        openAccounts(karimOn);
+        openDialog();
+        QPointer<AccountDialogState> dialog = m_screen.home()->accounts()->accountDialog();
+        QVERIFY(dialog);
+        if (how == u"created") {
+            QVERIFY(m_screen.type(u"newUsernameField"_s, u"newbie"_s));
+            QVERIFY(m_screen.type(u"temporaryPasswordField"_s, u"temporary pass"_s));
+            m_screen.script->reply("users", 200, karimOn);
+            QVERIFY(m_screen.click(u"accountDialogCreate"_s));
+        } else if (how == u"back") {
+            QVERIFY(m_screen.click(u"accountDialogBack"_s));
+        } else {
+            dialog->finish(false);
+        }
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!m_screen.shown(u"accountDialogCreate"_s));
+        QVERIFY(!m_screen.home()->accounts()->accountDialog());
+        QTRY_VERIFY(!m_screen.home()->busy());
     }
 
     void refusedCreationShowsItsTextAndKeepsEverything()

@@ -29,7 +29,7 @@ private:
     EntryDialogState *dialog() const
     {
         QQuickItem *item = m_screen.find(u"entryDialog"_s);
-        return item ? item->property("state").value<EntryDialogState *>() : nullptr;
+        return item ? item->property("dialogState").value<EntryDialogState *>() : nullptr;
     }
     // The dialog is a popup: its items are found under the window's overlay.
     bool open(const QString &button)

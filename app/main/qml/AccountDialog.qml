@@ -13,9 +13,9 @@ AppDialog {
 
     required property AccountDialogState dialogState
 
+    objectName: "accountDialog"
     title: "অ্যাকাউন্ট তৈরি করুন"
     width: 420 + leftPadding + rightPadding
-    onFinished: function (result) { dialog.dialogState.finish(result) }
     // Typing goes straight into the user name when the dialog opens.
     onOpened: usernameField.forceActiveFocus()
 

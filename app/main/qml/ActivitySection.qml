@@ -32,13 +32,18 @@ ColumnLayout {
         void (viewport.contentY + viewport.height + section.height)
         return endMark.mapToItem(viewport.contentItem, 0, 0).y < viewport.contentY + viewport.height + 200
     }
-    onEndInViewChanged: if (endInView) activity.loadMore()
+    // Deferred: a fetch that starts changes the end mark's visibility, which
+    // endInView is being worked out from.
+    onEndInViewChanged: if (endInView) Qt.callLater(section.loadWhileEndInView)
+    function loadWhileEndInView() {
+        if (endInView && !activity.loading) {
+            activity.loadMore()
+        }
+    }
     Connections {
         target: activity
         // A short page can leave the end in view: the next one follows.
-        function onItemsChanged() {
-            Qt.callLater(() => { if (section.endInView && !activity.loading) activity.loadMore() })
-        }
+        function onItemsChanged() { Qt.callLater(section.loadWhileEndInView) }
     }
 
     AppText {

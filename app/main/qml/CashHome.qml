@@ -75,13 +75,24 @@ Item {
         }
 
         // Made anew whenever the screen switches, so the sign-in form's password
-        // fields start hidden each time they are shown.
+        // fields start hidden each time they are shown. Each screen is loaded
+        // when it is first shown: the signed-in body and its panels cost
+        // nothing at start-up.
         Loader {
             id: body
+            readonly property bool signedIn: home.session.signedIn
             anchors.top: topBar.bottom
             anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
             width: parent.width
-            sourceComponent: home.session.signedIn ? appBody : signInBody
+            function load() {
+                if (signedIn) {
+                    setSource("AppBody.qml", { objectName: "appBody", home: screen.home })
+                } else {
+                    setSource("SignInScreen.qml", { objectName: "signInScreen", home: screen.home })
+                }
+            }
+            onSignedInChanged: load()
+            Component.onCompleted: load()
         }
 
         Rectangle {
@@ -107,38 +118,6 @@ Item {
         }
     }
 
-    Component {
-        id: signInBody
-        SignInScreen {
-            objectName: "signInScreen"
-            home: screen.home
-        }
-    }
-    Component {
-        id: appBody
-        AppBody {
-            objectName: "appBody"
-            home: screen.home
-        }
-    }
-
-    // The account dialog while the controller holds one open. A one-item model,
-    // so the dialog keeps its state object until it is taken down.
-    Repeater {
-        model: home.accounts.accountDialog ? [home.accounts.accountDialog] : []
-        Item {
-            id: holder
-            required property var modelData
-            AccountDialog {
-                objectName: "accountDialog"
-                dialogState: holder.modelData
-                // Opened once the holder sits in the window, which the
-                // Repeater sets only after the dialog is complete.
-                Component.onCompleted: Qt.callLater(open)
-            }
-        }
-    }
-
     SnackBar {
         id: snackBar
         objectName: "snackBar"
@@ -148,76 +127,36 @@ Item {
     Connections {
         target: home
         function onNoticed(text) { snackBar.show(text) }
+        function onDialogOpened(dialogState) { dialogs.show(dialogState) }
     }
-    Connections {
-        target: home.ledger
-        function onExchangeDialogOpened(dialogState) {
-            const dialog = exchangeDialog.createObject(screen, { dialogState: dialogState })
-            dialog.finished.connect(() => {
-                dialog.destroy()
-                dialogState.finish()
-            })
+
+    // The one way a dialog opens: the controller hands over a dialog state
+    // (ModalState), and the dialog its view names is made for it, from a
+    // component loaded when that dialog is first shown. The dialog finishes
+    // its state as it closes; a state that finishes on its own takes its
+    // dialog down, and a state may ask its dialog to close.
+    QtObject {
+        id: dialogs
+
+        property var components: ({})
+
+        function show(dialogState) {
+            let component = components[dialogState.view]
+            if (!component) {
+                component = Qt.createComponent(dialogState.view)
+                components[dialogState.view] = component
+            }
+            const dialog = component.createObject(screen, { dialogState: dialogState })
+            if (!dialog) {
+                console.warn(component.errorString())
+                dialogState.finish(false)
+                return
+            }
+            dialogState.attachDialog(dialog)
+            dialog.finished.connect((result) => dialogState.finish(result))
+            dialogState.finished.connect(() => dialog.destroy())
+            dialogState.closeRequested.connect((result) => dialog.closeWith(result))
             dialog.open()
         }
-        function onSheetDialogOpened(dialogState) {
-            const dialog = sheetDialog.createObject(screen, { dialogState: dialogState })
-            // The export takes the period chosen here; this dialog closes for it.
-            dialog.exchangeRequested.connect(() => {
-                home.ledger.openExchange(dialogState)
-                dialog.closeWith(false)
-            })
-            // The dialog goes first: the state is deleted once it has finished.
-            dialog.finished.connect((result) => {
-                dialog.destroy()
-                dialogState.finish(result)
-            })
-            dialog.open()
-        }
-    }
-    Connections {
-        target: home.entryActions
-        function onEntryDialogOpened(dialogState) {
-            const dialog = entryDialog.createObject(screen, { state: dialogState })
-            dialog.finished.connect((result) => {
-                dialogState.finish(result)
-                dialog.destroy()
-            })
-            dialog.open()
-        }
-        function onHistoryDialogOpened(dialogState) {
-            const dialog = historyDialog.createObject(screen, { dialogState: dialogState })
-            dialog.finished.connect((result) => {
-                dialogState.finish(result)
-                dialog.destroy()
-            })
-            dialog.open()
-        }
-        function onConfirmDialogOpened(dialogState) {
-            const dialog = confirmDialog.createObject(screen, { dialogState: dialogState })
-            dialog.finished.connect(() => dialog.destroy())
-            dialog.open()
-        }
-    }
-    Component {
-        id: entryDialog
-        EntryDialog {}
-    }
-    Component {
-        id: confirmDialog
-        ConfirmDialog {
-            onFinished: (result) => dialogState.finish(result)
-        }
-    }
-    Component {
-        id: historyDialog
-        HistoryDialog {}
-    }
-    Component {
-        id: sheetDialog
-        SheetDialog {}
-    }
-    Component {
-        id: exchangeDialog
-        ExchangeDialog {}
     }
 }

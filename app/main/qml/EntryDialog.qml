@@ -11,24 +11,19 @@ import Velmora
 AppDialog {
     id: dialog
 
-    required property EntryDialogState state
+    required property EntryDialogState dialogState
 
     objectName: "entryDialogPopup"
-    title: state.dialogTitle
+    title: dialogState.dialogTitle
     width: Math.min(parent ? parent.width - 48 : 508, 508)
     onOpened: titleField.forceActiveFocus()
-
-    Connections {
-        target: dialog.state
-        function onCloseRequested(result) { dialog.closeWith(result) }
-    }
 
     contentItem: Flickable {
         id: scroller
         // The dialog's visible body: what tests and tools find on screen.
         objectName: "entryDialog"
         readonly property string title: dialog.title
-        readonly property EntryDialogState state: dialog.state
+        readonly property EntryDialogState dialogState: dialog.dialogState
         implicitHeight: Math.min(form.implicitHeight, dialog.parent ? dialog.parent.height - 200 : form.implicitHeight)
         contentHeight: form.implicitHeight
         contentWidth: width
@@ -46,19 +41,19 @@ AppDialog {
                 Layout.topMargin: 8
                 label: "ধরন"
                 labelBackground: Theme.surfaceContainerHigh
-                model: dialog.state.kindOptions
-                value: dialog.state.kind
-                enabled: dialog.state.kindEnabled
-                onChosen: (value) => dialog.state.kind = value
+                model: dialog.dialogState.kindOptions
+                value: dialog.dialogState.kind
+                enabled: dialog.dialogState.kindEnabled
+                onChosen: (value) => dialog.dialogState.kind = value
             }
             AppButton {
                 objectName: "dayButton"
                 Layout.fillWidth: true
                 kind: "text"
                 iconText: Icons.calendarToday
-                text: dialog.state.dayText
-                enabled: !dialog.state.busy
-                onClicked: datePicker.openAt(dialog.state.day)
+                text: dialog.dialogState.dayText
+                enabled: !dialog.dialogState.busy
+                onClicked: datePicker.openAt(dialog.dialogState.day)
             }
             AppField {
                 id: titleField
@@ -66,11 +61,11 @@ AppDialog {
                 Layout.fillWidth: true
                 label: "বিবরণ"
                 labelBackground: Theme.surfaceContainerHigh
-                limit: dialog.state.titleLimit
+                limit: dialog.dialogState.titleLimit
                 showCounter: true
-                enabled: !dialog.state.busy
-                text: dialog.state.titleInput
-                onTextEdited: dialog.state.titleInput = text
+                enabled: !dialog.dialogState.busy
+                text: dialog.dialogState.titleInput
+                onTextEdited: dialog.dialogState.titleInput = text
             }
             ErrorText {
                 objectName: "titleError"
@@ -78,16 +73,16 @@ AppDialog {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.topMargin: -8
-                text: dialog.state.titleError
+                text: dialog.dialogState.titleError
             }
             AppField {
                 objectName: "amountField"
                 Layout.fillWidth: true
                 label: "পরিমাণ (৳)"
                 labelBackground: Theme.surfaceContainerHigh
-                enabled: !dialog.state.busy
-                text: dialog.state.amountInput
-                onTextEdited: dialog.state.amountInput = text
+                enabled: !dialog.dialogState.busy
+                text: dialog.dialogState.amountInput
+                onTextEdited: dialog.dialogState.amountInput = text
             }
             ErrorText {
                 objectName: "amountError"
@@ -95,17 +90,17 @@ AppDialog {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.topMargin: -8
-                text: dialog.state.amountError
+                text: dialog.dialogState.amountError
             }
             AppTextArea {
                 objectName: "notesField"
                 Layout.fillWidth: true
                 label: "অতিরিক্ত বিবরণ (ঐচ্ছিক)"
                 labelBackground: Theme.surfaceContainerHigh
-                maximumLength: dialog.state.notesLimit
-                enabled: !dialog.state.busy
-                text: dialog.state.notesInput
-                onTextChanged: dialog.state.notesInput = text
+                maximumLength: dialog.dialogState.notesLimit
+                enabled: !dialog.dialogState.busy
+                text: dialog.dialogState.notesInput
+                onTextChanged: dialog.dialogState.notesInput = text
             }
             NoteText {
                 objectName: "expenseNote"
@@ -115,7 +110,7 @@ AppDialog {
             ErrorText {
                 objectName: "saveError"
                 Layout.fillWidth: true
-                text: dialog.state.error
+                text: dialog.dialogState.error
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -125,15 +120,15 @@ AppDialog {
                     objectName: "backButton"
                     kind: "text"
                     text: "ফিরে যান"
-                    enabled: !dialog.state.busy
+                    enabled: !dialog.dialogState.busy
                     onClicked: dialog.closeWith(false)
                 }
                 AppButton {
                     objectName: "saveButton"
                     kind: "filled"
-                    text: dialog.state.saveLabel
-                    enabled: !dialog.state.busy
-                    onClicked: dialog.state.save()
+                    text: dialog.dialogState.saveLabel
+                    enabled: !dialog.dialogState.busy
+                    onClicked: dialog.dialogState.save()
                 }
             }
         }
@@ -142,6 +137,6 @@ AppDialog {
     DatePicker {
         id: datePicker
         objectName: "entryDatePicker"
-        onPicked: dialog.state.setDay(state.selected)
+        onPicked: dialog.dialogState.setDay(state.selected)
     }
 }

@@ -3,8 +3,8 @@
 
 // One group of the ledger (income or expense): a tinted header with the title
 // and the group's total, then one entry card per entry, or the empty text.
-// The cards come from a ListView that makes only the cards the page's viewport
-// shows: it stays in the visible part of the group while the page scrolls.
+// The cards come from a WindowedEntryList, which makes only the cards the
+// page's viewport shows.
 import QtQuick
 import Velmora
 
@@ -22,28 +22,7 @@ Card {
     implicitHeight: header.height + (entries.count > 0 ? body.height : emptyText.implicitHeight + 32)
     clip: true
 
-    function sync() {
-        if (!viewport || body.height <= 0) {
-            list.y = 0
-            list.height = body.height
-            list.contentY = list.originY
-            return
-        }
-        const top = body.mapToItem(viewport.contentItem, 0, 0).y
-        const shownHeight = Math.min(viewport.height, body.height)
-        const y = Math.max(0, Math.min(viewport.contentY - top, body.height - shownHeight))
-        list.height = shownHeight
-        list.y = y
-        list.contentY = list.originY + y
-    }
-
-    Connections {
-        target: group.viewport
-        function onContentYChanged() { group.sync() }
-        function onHeightChanged() { group.sync() }
-    }
-    onYChanged: sync()
-    onWidthChanged: sync()
+    onYChanged: body.sync()
 
     Rectangle {
         id: header
@@ -98,47 +77,12 @@ Card {
         text: "দেখানোর মতো কোনো এন্ট্রি নেই"
     }
 
-    Item {
+    WindowedEntryList {
         id: body
-        visible: group.entries.count > 0
         y: header.height
-        width: parent.width
-        height: list.contentHeight
-        // Deferred: these change while the list lays itself out, and a sync
-        // then would resize the list inside its own layout (a binding loop).
-        onHeightChanged: Qt.callLater(group.sync)
-
-        ListView {
-            id: list
-            objectName: "groupList"
-            width: parent.width
-            interactive: false
-            cacheBuffer: 600
-            model: group.entries
-            onCountChanged: Qt.callLater(group.sync)
-            onOriginYChanged: Qt.callLater(group.sync)
-
-            delegate: Column {
-                id: row
-                required property var tile
-                required property var entry
-                required property int index
-                width: list.width
-
-                Rectangle {
-                    visible: row.index > 0
-                    width: parent.width
-                    height: 1
-                    color: Theme.outlineVariant
-                }
-                EntryCard {
-                    width: parent.width
-                    tile: row.tile
-                    entry: row.entry
-                    actions: group.actions
-                    lastInList: row.index === list.count - 1
-                }
-            }
-        }
+        entries: group.entries
+        actions: group.actions
+        viewport: group.viewport
+        listName: "groupList"
     }
 }

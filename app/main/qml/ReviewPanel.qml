@@ -3,8 +3,7 @@
 
 // The review view: the heading, the note, and one card with the pending and
 // rejected expenses as review cards, or the text that there are none. The
-// cards come from a ListView that makes only the cards the page's viewport
-// shows, as the ledger's groups do.
+// cards come from a WindowedEntryList, as the ledger groups' cards do.
 import QtQuick
 import QtQuick.Layouts
 import Velmora
@@ -39,28 +38,7 @@ ColumnLayout {
         implicitHeight: panel.entries.count > 0 ? body.height : emptyText.implicitHeight + 48
         clip: true
 
-        function sync() {
-            if (!panel.viewport || body.height <= 0) {
-                list.y = 0
-                list.height = body.height
-                list.contentY = list.originY
-                return
-            }
-            const top = body.mapToItem(panel.viewport.contentItem, 0, 0).y
-            const shownHeight = Math.min(panel.viewport.height, body.height)
-            const y = Math.max(0, Math.min(panel.viewport.contentY - top, body.height - shownHeight))
-            list.height = shownHeight
-            list.y = y
-            list.contentY = list.originY + y
-        }
-
-        Connections {
-            target: panel.viewport
-            function onContentYChanged() { card.sync() }
-            function onHeightChanged() { card.sync() }
-        }
-        onYChanged: sync()
-        onWidthChanged: sync()
+        onYChanged: body.sync()
 
         NoteText {
             id: emptyText
@@ -73,49 +51,14 @@ ColumnLayout {
             font.pixelSize: Theme.bodyLarge
         }
 
-        Item {
+        WindowedEntryList {
             id: body
-            visible: panel.entries.count > 0
-            width: parent.width
-            height: list.contentHeight
-            // Deferred: these change while the list lays itself out, and a sync
-            // then would resize the list inside its own layout (a binding loop).
-            onHeightChanged: Qt.callLater(card.sync)
-
-            ListView {
-                id: list
-                objectName: "reviewList"
-                width: parent.width
-                interactive: false
-                cacheBuffer: 600
-                model: panel.entries
-                onCountChanged: Qt.callLater(card.sync)
-                onOriginYChanged: Qt.callLater(card.sync)
-
-                delegate: Column {
-                    id: row
-                    required property var tile
-                    required property var entry
-                    required property int index
-                    width: list.width
-
-                    Rectangle {
-                        visible: row.index > 0
-                        width: parent.width
-                        height: 1
-                        color: Theme.outlineVariant
-                    }
-                    EntryCard {
-                        width: parent.width
-                        tile: row.tile
-                        entry: row.entry
-                        actions: panel.home.entryActions
-                        review: true
-                        firstInList: row.index === 0
-                        lastInList: row.index === list.count - 1
-                    }
-                }
-            }
+            entries: panel.entries
+            actions: panel.home.entryActions
+            viewport: panel.viewport
+            review: true
+            roundedTop: true
+            listName: "reviewList"
         }
     }
 }

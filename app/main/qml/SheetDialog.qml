@@ -14,9 +14,6 @@ AppDialog {
     id: dialog
 
     required property SheetDialogState dialogState
-    /// The same period is to be exported to a spreadsheet (or a file imported).
-    signal exchangeRequested()
-
     objectName: "sheetDialog"
     title: "ক্যাশবই প্রিন্ট / পিডিএফ"
     width: Math.min(parent ? parent.width - 48 : 560, 560)
@@ -126,7 +123,7 @@ AppDialog {
             kind: "outlined"
             enabled: !dialog.dialogState.writing
             text: "CSV / এক্সেল: এক্সপোর্ট ও ইমপোর্ট"
-            onClicked: dialog.exchangeRequested()
+            onClicked: dialog.dialogState.exchange()
         }
         // The progress of the sheet being written, and its cancel button.
         RowLayout {
