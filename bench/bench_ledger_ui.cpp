@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the service did not start\n");
         return 1;
     }
-    setUpApplication();
+    AppSetup::apply();
     // Mid-2025, inside the book: the year view shows about a third of it.
     Protocol::setClock([] { return QDateTime(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC); });
 

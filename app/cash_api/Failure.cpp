@@ -68,7 +68,7 @@ const char *Failure::what() const noexcept
     return m_utf8.constData();
 }
 
-QString failureText(std::exception_ptr failure)
+QString Failure::textOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);

@@ -27,6 +27,10 @@ public:
 
     /// The client's own failure texts, in one table.
     [[nodiscard]] static QString textOf(Reason reason);
+    /// The text a screen shows for whatever an action failed with: a Failure's
+    /// text, any other exception's message, a thrown text itself; otherwise the
+    /// request-failed text.
+    [[nodiscard]] static QString textOf(std::exception_ptr failure);
 
     explicit Failure(QString text);
     explicit Failure(Reason reason);
@@ -39,8 +43,3 @@ private:
     QString m_text;
     QByteArray m_utf8;
 };
-
-/// The text a screen shows for whatever an action failed with: a Failure's
-/// text, any other exception's message, a thrown text itself; otherwise the
-/// request-failed text.
-[[nodiscard]] QString failureText(std::exception_ptr failure);

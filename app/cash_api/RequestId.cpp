@@ -9,7 +9,7 @@
 #include <array>
 #include <cstring>
 
-QString requestId()
+QString RequestId::generate()
 {
     std::array<quint32, 4> words {};
     // The operating system's secure source; QRandomGenerator::system() never

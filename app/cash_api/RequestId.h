@@ -8,4 +8,8 @@
 /// A random version-4 UUID in canonical lower-case form, from a secure source:
 /// the "request_id" that lets the service make a new entry only once, however
 /// often its request is sent.
-[[nodiscard]] QString requestId();
+namespace RequestId {
+
+[[nodiscard]] QString generate();
+
+} // namespace RequestId

@@ -3,6 +3,7 @@
 
 #include "CsvFile.h"
 
+#include "ExchangeCells.h"
 #include "ExchangeText.h"
 #include "sheet/SheetText.h"
 
@@ -54,12 +55,12 @@ QByteArray exportBytes(const EntryList &list, const QList<const Entry *> &entrie
     out += byteOrderMark;
     appendRow(out, ExchangeText::headings());
     for (const Entry *entry : entries) {
-        QStringList cells = ExchangeText::cells(list, *entry);
+        QStringList cells = ExchangeCells::cells(list, *entry);
         for (qsizetype i = 0; i < cells.size(); ++i) {
             // The amount is written by the program, a plain number; every
             // other cell may hold what a user typed.
             if (i != ExchangeText::Amount) {
-                cells[i] = ExchangeText::quoted(cells.at(i));
+                cells[i] = ExchangeCells::quoted(cells.at(i));
             }
         }
         appendRow(out, cells);
@@ -77,7 +78,7 @@ ReadResult read(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(view);
     if (decoder.hasError()) {
-        result.error = u"ফাইলটি UTF-8 লেখা নয়; UTF-8 (CSV UTF-8) হিসেবে সংরক্ষণ করে আবার আনুন"_s;
+        result.error = ExchangeText::notUtf8();
         return result;
     }
 
@@ -137,7 +138,7 @@ ReadResult read(const QByteArray &bytes)
     }
     if (inQuotes) {
         result.rows.clear();
-        result.error = u"ফাইলের %1 নম্বর লাইনে উদ্ধৃতিচিহ্ন (\") খোলা হয়েছে কিন্তু বন্ধ হয়নি"_s.arg(
+        result.error = ExchangeText::openQuote(
             SheetText::digits(QString::number(row.line)));
         return result;
     }

@@ -16,7 +16,7 @@ namespace CsvFile {
 
 /// The heading row and one row per entry of `entries` (which point into
 /// `list`), in the order given. Text cells that a spreadsheet would run as a
-/// formula are quoted (ExchangeText::quoted); the amount is a plain number.
+/// formula are quoted (ExchangeCells::quoted); the amount is a plain number.
 /// Throws RecordError for a malformed entry.
 [[nodiscard]] QByteArray exportBytes(const EntryList &list, const QList<const Entry *> &entries);
 

@@ -39,103 +39,174 @@ QString statusWord(const Entry &entry)
     return u"অনুমোদিত"_s;
 }
 
-QStringList cells(const EntryList &list, const Entry &entry)
+// A row the import refuses, with the texts the service refuses the same fields with
+QString badDay()
 {
-    const Record record = list.record(entry);
-    QStringList row;
-    row.reserve(ColumnCount);
-    row << Records::text(record, Protocol::Key::day) << kindWord(entry) << Records::text(record, Protocol::Key::title)
-        << Records::text(record, Protocol::Key::notes) << Protocol::amountEditText(Records::amount(entry))
-        << statusWord(entry) << Records::text(record, Protocol::Key::author)
-        << Records::text(record, Protocol::Key::reviewer) << Records::text(record, Protocol::Key::rejectionReason)
-        << Records::text(record, Protocol::Key::id) << Records::text(record, Protocol::Key::version);
-    return row;
+    return u"সঠিক তারিখ দিন।"_s;
+}
+QString futureDay()
+{
+    return u"আজকের পরের তারিখে এন্ট্রি করা যায় না।"_s;
+}
+QString earlyDay()
+{
+    return u"২০০০ সালের আগের তারিখে এন্ট্রি করা যায় না।"_s;
+}
+QString badKind()
+{
+    return u"ধরন আয় বা খরচ হতে হবে।"_s;
+}
+QString noTitle()
+{
+    return u"বিবরণ লিখুন"_s;
+}
+QString titleTooLong()
+{
+    return u"বিবরণ ১২০ অক্ষরের বেশি হতে পারে না।"_s;
+}
+QString titleControl()
+{
+    return u"বিবরণে ট্যাব আর নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।"_s;
+}
+QString notesTooLong()
+{
+    return u"অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।"_s;
+}
+QString badAmount()
+{
+    return u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
 }
 
-namespace {
-
-bool formulaStart(QChar c)
+// … and the importer's own
+QString dayShape()
 {
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+    return u"তারিখ YYYY-MM-DD বা DD/MM/YYYY আকারে লিখুন।"_s;
+}
+QString noSuchDay()
+{
+    return u"এমন কোনো তারিখ নেই।"_s;
+}
+QString negativeAmount()
+{
+    return u"পরিমাণ ঋণাত্মক হতে পারে না।"_s;
+}
+QString fraction()
+{
+    return u"পরিমাণে দশমিকের পরে দুই অঙ্কের বেশি থাকতে পারে না।"_s;
+}
+QString notesNul()
+{
+    return u"অতিরিক্ত বিবরণে পড়া যায় না এমন অক্ষর আছে।"_s;
+}
+QString legacyRow()
+{
+    return u"লেখাটি পুরোনো ASCII বাংলা ফন্টে (বিজয়, সুতন্বী এমজে ইত্যাদি) লেখা মনে হচ্ছে; ইউনিকোডে রূপান্তর করে আনুন।"_s;
+}
+QString legacyFile()
+{
+    return u"ফাইলের লেখা পুরোনো ASCII বাংলা ফন্টে (বিজয়, সুতন্বী এমজে ইত্যাদি) লেখা মনে হচ্ছে, তাই কিছুই আনা হয়নি। লেখাগুলো ইউনিকোডে রূপান্তর করে ফাইলটি আবার আনুন।"_s;
+}
+QString noColumns()
+{
+    return u"ফাইলের প্রথম সারিতে তারিখ, ধরন, বিবরণ ও পরিমাণের কলাম পাওয়া যায়নি; কোন কলামে কী আছে মিলিয়ে দিন।"_s;
+}
+QString emptyFile()
+{
+    return u"ফাইলে কোনো সারি নেই।"_s;
 }
 
-bool quotedStart(const QString &text)
+// Reading a file
+QString notUtf8()
 {
-    return text.size() >= 2 && text.front() == u'\'' && (formulaStart(text.at(1)) || text.at(1) == u'\'');
+    return u"ফাইলটি UTF-8 লেখা নয়; UTF-8 (CSV UTF-8) হিসেবে সংরক্ষণ করে আবার আনুন"_s;
+}
+QString openQuote(const QString &line)
+{
+    return u"ফাইলের %1 নম্বর লাইনে উদ্ধৃতিচিহ্ন (\") খোলা হয়েছে কিন্তু বন্ধ হয়নি"_s.arg(line);
+}
+QString notXlsx()
+{
+    return u"ফাইলটি পড়া যায়নি: এটি কোনো Excel (XLSX) ফাইল নয়"_s;
+}
+QString tooLarge()
+{
+    return u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
 }
 
-bool isBengali(char32_t c)
+// Writing the Excel file
+QString notCreated()
 {
-    return c >= 0x0980 && c <= 0x09FF;
+    return u"ফাইলটি তৈরি করা যায়নি"_s;
+}
+QString notWritten(const QString &reason)
+{
+    return u"ফাইলটি লেখা যায়নি: %1"_s.arg(reason);
+}
+QString entriesSheet()
+{
+    return u"এন্ট্রি"_s;
+}
+QString figuresSheet()
+{
+    return u"হিসাব"_s;
+}
+QString period()
+{
+    return u"সময়কাল"_s;
+}
+QString firstDay()
+{
+    return u"প্রথম দিন"_s;
+}
+QString lastDay()
+{
+    return u"শেষ দিন"_s;
+}
+QString opening()
+{
+    return u"প্রারম্ভিক জের"_s;
+}
+QString income()
+{
+    return u"আয়"_s;
+}
+QString expense()
+{
+    return u"খরচ"_s;
+}
+QString pendingOfExpense()
+{
+    return u"খরচের মধ্যে অনুমোদন বাকি"_s;
+}
+QString rejectedOfExpense()
+{
+    return u"খরচের মধ্যে বাতিল হয়েছে"_s;
+}
+QString closing()
+{
+    return u"সমাপনী জের"_s;
+}
+QString entryCount()
+{
+    return u"এন্ট্রির সংখ্যা"_s;
 }
 
-bool isLatinLetter(char32_t c)
+// The end of an import
+QString rowsMade(const QString &rows, const QString &made)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return u"%1টি সারির মধ্যে %2টি থেকে এন্ট্রি হয়েছে।"_s.arg(rows, made);
 }
-
-// Characters the legacy fonts draw Bengali signs with (the e-kar, the reph,
-// the ya-phala, conjunct parts) and which ordinary Latin-script cash texts do
-// not hold: the upper half of Windows-1252 without the letters of Western
-// European languages, the typographic quotes and the dashes.
-bool isLegacyMark(char32_t c)
+QString stoppedAt(const QString &line, const QString &failure)
 {
-    static constexpr char32_t marks[] = { 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x02DC,
-        0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178, 0x00A1, 0x00A2, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
-        0x00AA, 0x00AB, 0x00AC, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8,
-        0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00D7, 0x00F7 };
-    for (char32_t m : marks) {
-        if (c == m) {
-            return true;
-        }
-    }
-    return false;
+    return u" %1 নম্বর লাইনে থেমেছে: %2"_s.arg(line, failure);
 }
-
-} // namespace
-
-bool startsLikeFormula(const QString &text)
+QString restCancelled()
 {
-    return !text.isEmpty() && formulaStart(text.front());
+    return u" বাকিগুলো বাতিল করা হয়েছে।"_s;
 }
-
-QString quoted(const QString &text)
+QString madeLines(const QString &first, const QString &last)
 {
-    return startsLikeFormula(text) || quotedStart(text) ? u"'"_s + text : text;
-}
-
-QString unquoted(const QString &text)
-{
-    return quotedStart(text) ? text.mid(1) : text;
-}
-
-// The rule: a text with no Bengali letter at all, with at least four Latin
-// letters, that either holds a legacy mark (above) or in which the small
-// letters 'v' and 'w' make at least a quarter of the Latin letters. The legacy
-// layouts put the vowel signs aa and i, the commonest signs of written
-// Bengali, on 'v' and 'w'; in English text the two are about three letters in
-// a hundred. "Avgvi †mvbvi evsjv" (আমার সোনার বাংলা) has six in fifteen and a
-// mark, "gvwmK LiP" (মাসিক খরচ) two in eight; "Office rent" has none.
-bool looksLikeLegacyFont(const QString &text)
-{
-    int latin = 0;
-    int vees = 0;
-    bool mark = false;
-    for (char32_t c : text.toUcs4()) {
-        if (isBengali(c)) {
-            return false;
-        }
-        if (isLatinLetter(c)) {
-            ++latin;
-            vees += c == u'v' || c == u'w' ? 1 : 0;
-        } else if (isLegacyMark(c)) {
-            mark = true;
-        }
-    }
-    if (latin < 4) {
-        return false;
-    }
-    return mark || vees * 4 >= latin;
+    return u" এন্ট্রি হয়েছে লাইন %1 থেকে %2 পর্যন্ত।"_s.arg(first, last);
 }
 
 } // namespace ExchangeText

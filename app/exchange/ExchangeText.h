@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-/// The columns and texts the exported files and the importer share.
+/// Every text of the exported files and the importer, in one list to
+/// proofread: the columns' headings, the words for a kind and a status, the
+/// refusals of a row or a file, the Excel file's own sheet and the summary of
+/// an import. Counts and lines come in already written in Bengali digits.
 namespace ExchangeText {
 
 /// The columns of an exported file, in order.
@@ -22,25 +25,54 @@ enum Column { Day, Kind, Title, Notes, Amount, Status, Author, Reviewer, Reason,
 [[nodiscard]] QString kindWord(const Entry &entry);
 [[nodiscard]] QString statusWord(const Entry &entry);
 
-/// One entry's cells as texts, in column order: the day as YYYY-MM-DD, the
-/// amount in taka with two decimals and a point ("1234.56"), id and version in
-/// decimal. Throws RecordError for a malformed entry.
-[[nodiscard]] QStringList cells(const EntryList &list, const Entry &entry);
+// A row the import refuses, with the texts the service refuses the same fields with
+[[nodiscard]] QString badDay();
+[[nodiscard]] QString futureDay();
+[[nodiscard]] QString earlyDay();
+[[nodiscard]] QString badKind();
+[[nodiscard]] QString noTitle();
+[[nodiscard]] QString titleTooLong();
+[[nodiscard]] QString titleControl();
+[[nodiscard]] QString notesTooLong();
+[[nodiscard]] QString badAmount();
 
-/// Whether a spreadsheet would run `text` as a formula: it begins with '=',
-/// '+', '-', '@', a tab or a carriage return.
-[[nodiscard]] bool startsLikeFormula(const QString &text);
-/// `text` as a spreadsheet keeps it as text: a single quote put before a text
-/// that starts like a formula, and before a text that starts with a quote
-/// followed by such a character or another quote (so unquote() is exact).
-[[nodiscard]] QString quoted(const QString &text);
-/// The inverse of quoted(): one leading quote taken off where quoted() would
-/// have put it. Any other text is returned as it is.
-[[nodiscard]] QString unquoted(const QString &text);
+// … and the importer's own
+[[nodiscard]] QString dayShape();
+[[nodiscard]] QString noSuchDay();
+[[nodiscard]] QString negativeAmount();
+[[nodiscard]] QString fraction();
+[[nodiscard]] QString notesNul();
+[[nodiscard]] QString legacyRow();
+[[nodiscard]] QString legacyFile();
+[[nodiscard]] QString noColumns();
+[[nodiscard]] QString emptyFile();
 
-/// Whether `text` looks typed in one of the legacy ASCII Bengali fonts
-/// (Bijoy's SutonnyMJ and its kin), which draw Bengali letters in place of
-/// Latin ones, so the file holds Latin gibberish. See the .cpp for the rule.
-[[nodiscard]] bool looksLikeLegacyFont(const QString &text);
+// Reading a file
+[[nodiscard]] QString notUtf8();
+[[nodiscard]] QString openQuote(const QString &line);
+[[nodiscard]] QString notXlsx();
+[[nodiscard]] QString tooLarge();
+
+// Writing the Excel file
+[[nodiscard]] QString notCreated();
+[[nodiscard]] QString notWritten(const QString &reason);
+[[nodiscard]] QString entriesSheet();
+[[nodiscard]] QString figuresSheet();
+[[nodiscard]] QString period();
+[[nodiscard]] QString firstDay();
+[[nodiscard]] QString lastDay();
+[[nodiscard]] QString opening();
+[[nodiscard]] QString income();
+[[nodiscard]] QString expense();
+[[nodiscard]] QString pendingOfExpense();
+[[nodiscard]] QString rejectedOfExpense();
+[[nodiscard]] QString closing();
+[[nodiscard]] QString entryCount();
+
+// The end of an import
+[[nodiscard]] QString rowsMade(const QString &rows, const QString &made);
+[[nodiscard]] QString stoppedAt(const QString &line, const QString &failure);
+[[nodiscard]] QString restCancelled();
+[[nodiscard]] QString madeLines(const QString &first, const QString &last);
 
 } // namespace ExchangeText

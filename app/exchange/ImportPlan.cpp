@@ -3,6 +3,7 @@
 
 #include "ImportPlan.h"
 
+#include "ExchangeCells.h"
 #include "ExchangeText.h"
 #include "XlsxFile.h"
 #include "protocol/Amount.h"
@@ -21,30 +22,6 @@ namespace {
 // The name space of the request ids of imported rows: with the file's hash and
 // the row's line, the same row of the same file always gets the same id.
 const QUuid importNamespace(u"{8d3c5a9e-41f7-4b0a-9e62-7c1f0d4b2a55}"_s);
-
-// The texts the service refuses the same fields with.
-const QString badDayText = u"সঠিক তারিখ দিন।"_s;
-const QString futureDayText = u"আজকের পরের তারিখে এন্ট্রি করা যায় না।"_s;
-const QString earlyDayText = u"২০০০ সালের আগের তারিখে এন্ট্রি করা যায় না।"_s;
-const QString badKindText = u"ধরন আয় বা খরচ হতে হবে।"_s;
-const QString noTitleText = u"বিবরণ লিখুন"_s;
-const QString titleTooLongText = u"বিবরণ ১২০ অক্ষরের বেশি হতে পারে না।"_s;
-const QString titleControlText = u"বিবরণে ট্যাব আর নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।"_s;
-const QString notesTooLongText = u"অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।"_s;
-const QString badAmountText = u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
-// The importer's own.
-const QString dayShapeText = u"তারিখ YYYY-MM-DD বা DD/MM/YYYY আকারে লিখুন।"_s;
-const QString noSuchDayText = u"এমন কোনো তারিখ নেই।"_s;
-const QString negativeAmountText = u"পরিমাণ ঋণাত্মক হতে পারে না।"_s;
-const QString fractionText = u"পরিমাণে দশমিকের পরে দুই অঙ্কের বেশি থাকতে পারে না।"_s;
-const QString notesNulText = u"অতিরিক্ত বিবরণে পড়া যায় না এমন অক্ষর আছে।"_s;
-const QString legacyRowText
-    = u"লেখাটি পুরোনো ASCII বাংলা ফন্টে (বিজয়, সুতন্বী এমজে ইত্যাদি) লেখা মনে হচ্ছে; ইউনিকোডে রূপান্তর করে আনুন।"_s;
-const QString legacyFileText = u"ফাইলের লেখা পুরোনো ASCII বাংলা ফন্টে (বিজয়, সুতন্বী এমজে ইত্যাদি) লেখা মনে হচ্ছে, "
-                               u"তাই কিছুই আনা হয়নি। লেখাগুলো ইউনিকোডে রূপান্তর করে ফাইলটি আবার আনুন।"_s;
-const QString noColumnsText
-    = u"ফাইলের প্রথম সারিতে তারিখ, ধরন, বিবরণ ও পরিমাণের কলাম পাওয়া যায়নি; কোন কলামে কী আছে মিলিয়ে দিন।"_s;
-const QString emptyFileText = u"ফাইলে কোনো সারি নেই।"_s;
 
 // `text` with Bengali digits made Latin.
 QString latinDigits(const QString &text)
@@ -88,7 +65,7 @@ ImportColumns ImportColumns::fromHeading(const QStringList &heading)
     const QStringList &names = ExchangeText::headings();
     const auto find = [&](std::initializer_list<QString> words) {
         for (qsizetype i = 0; i < heading.size(); ++i) {
-            const QString h = normalHeading(ExchangeText::unquoted(heading.at(i)));
+            const QString h = normalHeading(ExchangeCells::unquoted(heading.at(i)));
             for (const QString &w : words) {
                 if (h == w) {
                     return int(i);
@@ -134,19 +111,19 @@ QString ImportPlan::checkDay(const QString &text, QDate today, QString &day)
         // A cell a spreadsheet keeps as a date holds its day number.
         candidate = Protocol::dayString(QDate(1899, 12, 30).addDays(t.toLongLong()));
     } else {
-        return dayShapeText;
+        return ExchangeText::dayShape();
     }
     switch (Protocol::checkDay(candidate, today)) {
     case Protocol::DayCheck::Malformed: {
         // The shape of a day with numbers that name none (2024-02-30).
         QString digits = candidate;
         digits.remove(u'-');
-        return candidate.count(u'-') == 2 && allDigits(digits) ? noSuchDayText : dayShapeText;
+        return candidate.count(u'-') == 2 && allDigits(digits) ? ExchangeText::noSuchDay() : ExchangeText::dayShape();
     }
     case Protocol::DayCheck::BeforeFirst:
-        return earlyDayText;
+        return ExchangeText::earlyDay();
     case Protocol::DayCheck::InFuture:
-        return futureDayText;
+        return ExchangeText::futureDay();
     case Protocol::DayCheck::Ok:
         break;
     }
@@ -158,7 +135,7 @@ QString ImportPlan::checkAmount(const QString &text, qint64 &paisa)
 {
     const QString t = latinDigits(text.trimmed());
     if (t.startsWith(u'-') || t.startsWith(u'\u2212')) {
-        return negativeAmountText;
+        return ExchangeText::negativeAmount();
     }
     const qsizetype point = t.indexOf(u'.');
     const QString integer = point < 0 ? t : t.left(point);
@@ -169,18 +146,18 @@ QString ImportPlan::checkAmount(const QString &text, qint64 &paisa)
     for (qsizetype i = 0; i < integer.size(); ++i) {
         if (integer.at(i) == u',') {
             if (i == 0 || i + 1 == integer.size() || !integer.at(i - 1).isDigit() || !integer.at(i + 1).isDigit()) {
-                return badAmountText;
+                return ExchangeText::badAmount();
             }
             continue;
         }
         plain += integer.at(i);
     }
     if (allDigits(fraction) && fraction.size() > Protocol::maxAmountFractionDigits) {
-        return fractionText;
+        return ExchangeText::fraction();
     }
     const auto parsed = Protocol::parseAmount(point < 0 ? plain : plain + u'.' + fraction);
     if (!parsed) {
-        return badAmountText;
+        return ExchangeText::badAmount();
     }
     paisa = *parsed;
     return {};
@@ -209,15 +186,15 @@ QString ImportPlan::kindOf(const QString &text)
 ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
     const std::optional<ImportColumns> &given, bool quotedTexts)
 {
-    const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeText::unquoted(cell) : cell; };
+    const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeCells::unquoted(cell) : cell; };
     ImportPlan plan;
     if (rows.isEmpty()) {
-        plan.error = emptyFileText;
+        plan.error = ExchangeText::emptyFile();
         return plan;
     }
     const ImportColumns columns = given ? *given : ImportColumns::fromHeading(rows.first().cells);
     if (!columns.complete()) {
-        plan.error = noColumnsText;
+        plan.error = ExchangeText::noColumns();
         return plan;
     }
     const QString fileHash = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex());
@@ -234,25 +211,25 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
         }
         row.kind = kindOf(text(cell(source.cells, columns.kind)));
         if (row.kind.isEmpty()) {
-            reasons << badKindText;
+            reasons << ExchangeText::badKind();
         }
         row.title = text(cell(source.cells, columns.title)).trimmed();
         row.notes = text(cell(source.cells, columns.notes)).trimmed();
-        if (ExchangeText::looksLikeLegacyFont(row.title) || ExchangeText::looksLikeLegacyFont(row.notes)) {
-            reasons << legacyRowText;
+        if (ExchangeCells::looksLikeLegacyFont(row.title) || ExchangeCells::looksLikeLegacyFont(row.notes)) {
+            reasons << ExchangeText::legacyRow();
             ++legacy;
         }
         if (row.title.isEmpty()) {
-            reasons << noTitleText;
+            reasons << ExchangeText::noTitle();
         } else if (Protocol::characterCount(row.title) > Protocol::maxTitleLength) {
-            reasons << titleTooLongText;
+            reasons << ExchangeText::titleTooLong();
         } else if (Protocol::hasControlCharacters(row.title)) {
-            reasons << titleControlText;
+            reasons << ExchangeText::titleControl();
         }
         if (Protocol::characterCount(row.notes) > Protocol::maxNotesLength) {
-            reasons << notesTooLongText;
+            reasons << ExchangeText::notesTooLong();
         } else if (row.notes.contains(QChar(u'\0'))) {
-            reasons << notesNulText;
+            reasons << ExchangeText::notesNul();
         }
         const QString amountReason = checkAmount(cell(source.cells, columns.amount), row.paisa);
         if (!amountReason.isEmpty()) {
@@ -271,7 +248,7 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
     const qsizetype checked = rows.size() - first;
     if (legacy > 0 && legacy * 2 >= checked) {
         plan.rows.clear();
-        plan.error = legacyFileText;
+        plan.error = ExchangeText::legacyFile();
     }
     return plan;
 }

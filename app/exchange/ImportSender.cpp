@@ -3,6 +3,8 @@
 
 #include "ImportSender.h"
 
+#include "ExchangeText.h"
+
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "protocol/Wire.h"
@@ -79,14 +81,14 @@ QCoro::Task<> ImportSender::run()
 QString ImportSender::summary() const
 {
     QString text
-        = u"%1টি সারির মধ্যে %2টি থেকে এন্ট্রি হয়েছে।"_s.arg(bengaliNumber(m_rows.size()), bengaliNumber(m_made.size()));
+        = ExchangeText::rowsMade(bengaliNumber(m_rows.size()), bengaliNumber(m_made.size()));
     if (m_failedLine != 0) {
-        text += u" %1 নম্বর লাইনে থেমেছে: %2"_s.arg(bengaliNumber(m_failedLine), m_failure);
+        text += ExchangeText::stoppedAt(bengaliNumber(m_failedLine), m_failure);
     } else if (m_cancelled && m_made.size() < m_rows.size()) {
-        text += u" বাকিগুলো বাতিল করা হয়েছে।"_s;
+        text += ExchangeText::restCancelled();
     }
     if (!m_made.isEmpty() && m_made.size() < m_rows.size()) {
-        text += u" এন্ট্রি হয়েছে লাইন %1 থেকে %2 পর্যন্ত।"_s.arg(
+        text += ExchangeText::madeLines(
             bengaliNumber(m_made.first()), bengaliNumber(m_made.last()));
     }
     return text;

@@ -3,6 +3,7 @@
 
 #include "XlsxFile.h"
 
+#include "ExchangeCells.h"
 #include "ExchangeText.h"
 #include "ZipParts.h"
 #include "cash_api/Records.h"
@@ -122,7 +123,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     options.constant_memory = LXW_TRUE;
     Book book { workbook_new_opt(fileName.constData(), &options) };
     if (!book.workbook) {
-        return u"ফাইলটি তৈরি করা যায়নি"_s;
+        return ExchangeText::notCreated();
     }
     lxw_workbook *wb = book.workbook;
     lxw_format *text = format(wb);
@@ -132,7 +133,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     lxw_format *integer = format(wb, "0");
 
     // The entries, in the columns of the CSV export.
-    lxw_worksheet *sheet = workbook_add_worksheet(wb, u"এন্ট্রি"_s.toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(wb, ExchangeText::entriesSheet().toUtf8().constData());
     const QStringList &headings = ExchangeText::headings();
     const double widths[] = { 12, 8, 36, 36, 16, 14, 14, 14, 24, 10, 10 };
     for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
@@ -143,7 +144,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     }
     lxw_row_t row = 1;
     for (const Entry *entry : totals.periodEntries) {
-        const QStringList cells = ExchangeText::cells(totals.source, *entry);
+        const QStringList cells = ExchangeCells::cells(totals.source, *entry);
         for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
             const QString &cell = cells.at(c);
             const auto col = lxw_col_t(c);
@@ -168,7 +169,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     book.check(worksheet_autofilter(sheet, 0, 0, row - 1, ExchangeText::ColumnCount - 1));
 
     // The period's figures, as the ledger's cards give them.
-    lxw_worksheet *figures = workbook_add_worksheet(wb, u"হিসাব"_s.toUtf8().constData());
+    lxw_worksheet *figures = workbook_add_worksheet(wb, ExchangeText::figuresSheet().toUtf8().constData());
     book.check(worksheet_set_column(figures, 0, 0, 30, text));
     book.check(worksheet_set_column(figures, 1, 2, 18, text));
     const auto label = [&](lxw_row_t r, const QString &t) {
@@ -178,28 +179,28 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
         label(r, t);
         book.check(worksheet_write_number(figures, r, 1, taka(paisa), amount));
     };
-    label(0, u"সময়কাল"_s);
+    label(0, ExchangeText::period());
     book.check(worksheet_write_string(figures, 0, 1, period.words().toUtf8().constData(), text));
     lxw_datetime first = dateOf(period.first);
     lxw_datetime last = dateOf(period.last);
-    label(1, u"প্রথম দিন"_s);
+    label(1, ExchangeText::firstDay());
     book.check(worksheet_write_datetime(figures, 1, 1, &first, date));
-    label(2, u"শেষ দিন"_s);
+    label(2, ExchangeText::lastDay());
     book.check(worksheet_write_datetime(figures, 2, 1, &last, date));
-    money(3, u"প্রারম্ভিক জের"_s, totals.opening);
-    money(4, u"আয়"_s, totals.income);
-    money(5, u"খরচ"_s, totals.expense);
-    money(6, u"খরচের মধ্যে অনুমোদন বাকি"_s, totals.pendingAmount);
+    money(3, ExchangeText::opening(), totals.opening);
+    money(4, ExchangeText::income(), totals.income);
+    money(5, ExchangeText::expense(), totals.expense);
+    money(6, ExchangeText::pendingOfExpense(), totals.pendingAmount);
     book.check(worksheet_write_number(figures, 6, 2, double(totals.pendingCount), integer));
-    money(7, u"খরচের মধ্যে বাতিল হয়েছে"_s, totals.rejectedAmount);
+    money(7, ExchangeText::rejectedOfExpense(), totals.rejectedAmount);
     book.check(worksheet_write_number(figures, 7, 2, double(totals.rejectedCount), integer));
-    money(8, u"সমাপনী জের"_s, totals.closing);
-    label(10, u"এন্ট্রির সংখ্যা"_s);
+    money(8, ExchangeText::closing(), totals.closing);
+    label(10, ExchangeText::entryCount());
     book.check(worksheet_write_number(figures, 10, 1, double(totals.periodEntries.size()), integer));
 
     book.check(workbook_close(wb));
     if (book.error != LXW_NO_ERROR) {
-        return u"ফাইলটি লেখা যায়নি: %1"_s.arg(QString::fromUtf8(lxw_strerror(book.error)));
+        return ExchangeText::notWritten(QString::fromUtf8(lxw_strerror(book.error)));
     }
     return {};
 }
@@ -284,8 +285,8 @@ QString firstSheetPart(ZipParts &zip)
 CsvFile::ReadResult read(const QByteArray &bytes)
 {
     CsvFile::ReadResult result;
-    const QString unreadable = u"ফাইলটি পড়া যায়নি: এটি কোনো Excel (XLSX) ফাইল নয়"_s;
-    const QString tooLarge = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
+    const QString unreadable = ExchangeText::notXlsx();
+    const QString tooLarge = ExchangeText::tooLarge();
     // Every part is unpacked whole into memory, all of them together within
     // what a book of entries could fill.
     ZipParts zip(bytes, unpackedBudget);

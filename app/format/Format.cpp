@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace Format {
+
 QString readableDay(const QString &day)
 {
     Protocol::DayText::Fields fields;
@@ -25,3 +27,5 @@ QString money(qint64 paisa)
     // every 64-bit amount, and the last digits would be lost silently.
     return BengaliFormat::currency(Protocol::amountEditText(paisa).toLatin1());
 }
+
+} // namespace Format

@@ -3,6 +3,8 @@
 
 #include "AccountDialogState.h"
 
+#include "ControllerText.h"
+
 #include "cash_api/CashApi.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -12,8 +14,8 @@ using namespace Qt::StringLiterals;
 QVariantList AccountDialogState::roleOptions()
 {
     return {
-        QVariantMap { { u"text"_s, u"হিসাবরক্ষক"_s }, { u"value"_s, Protocol::wireString(Protocol::Role::Accountant) } },
-        QVariantMap { { u"text"_s, u"অ্যাডমিন"_s }, { u"value"_s, Protocol::wireString(Protocol::Role::Admin) } },
+        QVariantMap { { u"text"_s, ControllerText::accountant() }, { u"value"_s, Protocol::wireString(Protocol::Role::Accountant) } },
+        QVariantMap { { u"text"_s, ControllerText::admin() }, { u"value"_s, Protocol::wireString(Protocol::Role::Admin) } },
     };
 }
 

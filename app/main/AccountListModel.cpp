@@ -3,6 +3,8 @@
 
 #include "AccountListModel.h"
 
+#include "ControllerText.h"
+
 #include "cash_api/Records.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -52,14 +54,14 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     case UsernameRole:
         return Records::text(account, Protocol::Key::username);
     case DetailsRole: {
-        const QString roleText = Records::isAdmin(account) ? u"অ্যাডমিন"_s : u"হিসাবরক্ষক"_s;
-        return QString(roleText + u" · "_s + (active ? u"চালু আছে"_s : u"বন্ধ আছে"_s));
+        const QString roleText = Records::isAdmin(account) ? ControllerText::admin() : ControllerText::accountant();
+        return QString(roleText + u" · "_s + (active ? ControllerText::accountOn() : ControllerText::accountOff()));
     }
     case SwitchShownRole:
         // Only accountants are switched on and off.
         return isAccountant(account);
     case SwitchLabelRole:
-        return active ? u"বন্ধ করুন"_s : u"চালু করুন"_s;
+        return active ? ControllerText::switchOff() : ControllerText::switchOn();
     default:
         return {};
     }

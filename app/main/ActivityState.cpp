@@ -3,6 +3,8 @@
 
 #include "ActivityState.h"
 
+#include "ControllerText.h"
+
 #include "CashHomeState.h"
 #include "HistoryDialogState.h"
 #include "cash_api/Records.h"
@@ -61,12 +63,12 @@ void ActivityState::open()
 QString ActivityState::actionText(const QString &action)
 {
     static const QList<std::pair<const char *, QString>> accountTexts = {
-        { Action::signIn, u"সাইন ইন করেছেন"_s },
-        { Action::signInFailed, u"ভুল পাসওয়ার্ডে সাইন ইন করতে চেয়েছেন"_s },
-        { Action::accountCreate, u"অ্যাকাউন্ট তৈরি করেছেন"_s },
-        { Action::accountOn, u"অ্যাকাউন্ট চালু করেছেন"_s },
-        { Action::accountOff, u"অ্যাকাউন্ট বন্ধ করেছেন"_s },
-        { Action::passwordChange, u"পাসওয়ার্ড পরিবর্তন করেছেন"_s },
+        { Action::signIn, ControllerText::signedIn() },
+        { Action::signInFailed, ControllerText::signInFailed() },
+        { Action::accountCreate, ControllerText::accountCreated() },
+        { Action::accountOn, ControllerText::accountSwitchedOn() },
+        { Action::accountOff, ControllerText::accountSwitchedOff() },
+        { Action::passwordChange, ControllerText::passwordChanged() },
     };
     for (const auto &[wire, text] : accountTexts) {
         if (action == QLatin1StringView(wire)) {
@@ -78,7 +80,7 @@ QString ActivityState::actionText(const QString &action)
 
 QVariantList ActivityState::userOptions() const
 {
-    QVariantList options { QVariantMap { { u"text"_s, u"সবাই"_s }, { u"value"_s, QString() } } };
+    QVariantList options { QVariantMap { { u"text"_s, ControllerText::everyone() }, { u"value"_s, QString() } } };
     if (m_home) {
         for (const Record &account : m_home->accounts()->accountList()) {
             const QString name = Records::text(account, Key::username);
@@ -90,7 +92,7 @@ QVariantList ActivityState::userOptions() const
 
 QVariantList ActivityState::actionOptions() const
 {
-    QVariantList options { QVariantMap { { u"text"_s, u"সব কাজ"_s }, { u"value"_s, QString() } } };
+    QVariantList options { QVariantMap { { u"text"_s, ControllerText::allActions() }, { u"value"_s, QString() } } };
     for (const char *action : Action::all) {
         options.append(QVariantMap {
             { u"text"_s, actionText(QLatin1StringView(action)) }, { u"value"_s, QString::fromLatin1(action) } });
@@ -133,7 +135,7 @@ QVariantMap ActivityState::itemOf(const Record &record)
         // The entry as it was then: its title, and its day.
         QString day = Records::text(record, Key::day);
         try {
-            day = readableDay(day);
+            day = Format::readableDay(day);
         } catch (const Failure &) {
         }
         subject = Records::text(record, Key::title) + u" · "_s + day;
@@ -146,7 +148,7 @@ QVariantMap ActivityState::itemOf(const Record &record)
     }
     const QString by = Records::text(record, Key::by);
     const QDateTime at = QDateTime::fromString(Records::text(record, Key::at), Qt::ISODate);
-    return QVariantMap { { u"who"_s, by.isEmpty() ? u"সার্ভার"_s : by }, { u"what"_s, actionText(action) },
+    return QVariantMap { { u"who"_s, by.isEmpty() ? ControllerText::theServer() : by }, { u"what"_s, actionText(action) },
         { u"subject"_s, subject }, { u"when"_s, BengaliFormat::bangladeshTime(at) } };
 }
 

@@ -90,7 +90,7 @@ QAccessibleInterface *labelledFieldFactory(const QString &, QObject *object)
 
 } // namespace
 
-void setUpApplication()
+void AppSetup::apply()
 {
     QLocale::setDefault(QLocale(QLocale::Bengali, QLocale::Bangladesh));
 

@@ -3,6 +3,10 @@
 
 #pragma once
 
+namespace AppSetup {
+
 /// Fixes what every start of the client shares: the bn_BD locale, the Bengali
 /// default font and the icon font. Run once, after the application object exists.
-void setUpApplication();
+void apply();
+
+} // namespace AppSetup

@@ -3,6 +3,8 @@
 
 #include "CashHomeState.h"
 
+#include "ControllerText.h"
+
 #include "Icons.h"
 #include "PasswordPanelState.h"
 #include "cash_api/Failure.h"
@@ -47,12 +49,12 @@ void CashHomeState::showViewRow()
         const auto button = [this](View view, const QString &label, const QString &icon) {
             return ViewRowModel::Button { int(view), viewName(view), label, icon, m_view == view };
         };
-        row.append(button(View::Ledger, u"ক্যাশ শিট"_s, Icons::receiptLong()));
+        row.append(button(View::Ledger, ControllerText::ledgerView(), Icons::receiptLong()));
         if (admin()) {
-            row.append(button(View::Review, u"অনুমোদন"_s, Icons::taskAlt()));
-            row.append(button(View::Accounts, u"অ্যাকাউন্ট"_s, Icons::peopleOutline()));
+            row.append(button(View::Review, ControllerText::reviewView(), Icons::taskAlt()));
+            row.append(button(View::Accounts, ControllerText::accountsView(), Icons::peopleOutline()));
         }
-        row.append(button(View::Security, u"পাসওয়ার্ড"_s, Icons::lockOutline()));
+        row.append(button(View::Security, ControllerText::passwordView(), Icons::lockOutline()));
     }
     m_viewRow->setButtons(std::move(row));
 }
@@ -127,7 +129,7 @@ void CashHomeState::notice(std::exception_ptr failure)
     if (!alive()) {
         return;
     }
-    notice(failureText(failure));
+    notice(Failure::textOf(failure));
 }
 
 void CashHomeState::notice(const QString &text)

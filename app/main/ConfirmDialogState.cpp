@@ -3,6 +3,8 @@
 
 #include "ConfirmDialogState.h"
 
+#include "ControllerText.h"
+
 #include "protocol/Limits.h"
 
 using namespace Qt::StringLiterals;
@@ -19,15 +21,15 @@ ConfirmDialogState::ConfirmDialogState(
 
 ConfirmDialogState *ConfirmDialogState::deletion(QObject *parent)
 {
-    return new ConfirmDialogState(u"এন্ট্রি মুছবেন?"_s, u"এটি জের থেকে বাদ যাবে।"_s, u"মুছুন"_s, false, parent);
+    return new ConfirmDialogState(ControllerText::deleteQuestion(), ControllerText::deleteLine(), ControllerText::deleteButton(), false, parent);
 }
 
 ConfirmDialogState *ConfirmDialogState::decision(bool approve, QObject *parent)
 {
     if (approve) {
-        return new ConfirmDialogState(u"খরচ অনুমোদন করবেন?"_s, u"অনুমোদন নিশ্চিত করুন।"_s, u"অনুমোদন করুন"_s, false, parent);
+        return new ConfirmDialogState(ControllerText::approveQuestion(), ControllerText::approveLine(), ControllerText::approveButton(), false, parent);
     }
-    return new ConfirmDialogState(u"খরচ বাতিল করবেন?"_s, QString(), u"বাতিল নিশ্চিত করুন"_s, true, parent);
+    return new ConfirmDialogState(ControllerText::rejectQuestion(), QString(), ControllerText::rejectButton(), true, parent);
 }
 
 void ConfirmDialogState::setReasonInput(const QString &text)

@@ -3,6 +3,8 @@
 
 #include "EntryDialogState.h"
 
+#include "ControllerText.h"
+
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
@@ -26,8 +28,8 @@ const QString incomeKind = Protocol::wireString(Protocol::Kind::Income);
 QVariantList EntryDialogState::kindOptions()
 {
     return {
-        QVariantMap { { u"text"_s, u"খরচ (ডেবিট)"_s }, { u"value"_s, expenseKind } },
-        QVariantMap { { u"text"_s, u"আয় (ক্রেডিট)"_s }, { u"value"_s, incomeKind } },
+        QVariantMap { { u"text"_s, ControllerText::expenseKind() }, { u"value"_s, expenseKind } },
+        QVariantMap { { u"text"_s, ControllerText::incomeKind() }, { u"value"_s, incomeKind } },
     };
 }
 
@@ -50,12 +52,12 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
         m_day = initialDay;
         m_kind = expenseKind;
     }
-    m_id = requestId();
+    m_id = RequestId::generate();
 }
 
 QString EntryDialogState::validateTitle(const QString &text)
 {
-    return text.trimmed().isEmpty() ? u"বিবরণ লিখুন"_s : QString();
+    return text.trimmed().isEmpty() ? ControllerText::noTitle() : QString();
 }
 
 QString EntryDialogState::validateAmount(const QString &text)
@@ -63,14 +65,14 @@ QString EntryDialogState::validateAmount(const QString &text)
     // The service reads the amount with the same rule: what passes here is
     // what it accepts.
     if (!Protocol::parseAmount(text)) {
-        return u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
+        return ControllerText::badAmount();
     }
     return {};
 }
 
 QString EntryDialogState::dialogTitle() const
 {
-    return editing() ? u"এন্ট্রি সংশোধন"_s : u"নতুন এন্ট্রি"_s;
+    return editing() ? ControllerText::editEntry() : ControllerText::newEntry();
 }
 
 void EntryDialogState::setKind(const QString &kind)
@@ -84,7 +86,7 @@ void EntryDialogState::setKind(const QString &kind)
 
 QString EntryDialogState::dayText() const
 {
-    return readableDay(Protocol::dayString(m_day));
+    return Format::readableDay(Protocol::dayString(m_day));
 }
 
 void EntryDialogState::setDay(QDate day)
@@ -122,7 +124,7 @@ void EntryDialogState::setNotesInput(const QString &text)
 
 QString EntryDialogState::saveLabel() const
 {
-    return m_busy ? u"সংরক্ষণ হচ্ছে…"_s : u"সংরক্ষণ করুন"_s;
+    return m_busy ? ControllerText::saving() : ControllerText::save();
 }
 
 int EntryDialogState::titleLimit() const

@@ -3,6 +3,8 @@
 
 #include "EntryTile.h"
 
+#include "ControllerText.h"
+
 #include "cash_api/Records.h"
 #include "format/Format.h"
 #include "protocol/Wire.h"
@@ -45,32 +47,32 @@ EntryTile EntryTile::fromRecord(const Record &entry)
     tile.pending = status == Records::Status::Pending;
     tile.chipShown = Records::isExpense(entry);
     if (tile.rejected) {
-        tile.chipText = u"বাতিল হয়েছে"_s;
+        tile.chipText = ControllerText::rejectedChip();
         tile.chipColor = QColor::fromRgba(0xFFFFDDDD);
     } else if (tile.pending) {
-        tile.chipText = u"অনুমোদন বাকি"_s;
+        tile.chipText = ControllerText::pendingChip();
         tile.chipColor = QColor::fromRgba(0xFFFFEDC6);
     } else {
-        tile.chipText = u"অনুমোদিত"_s;
+        tile.chipText = ControllerText::approvedChip();
         tile.chipColor = QColor::fromRgba(0xFFDEF1DF);
     }
 
     try {
-        tile.amountText = money(Records::amount(entry));
+        tile.amountText = Format::money(Records::amount(entry));
         // A day that is not a day text (also one of another JSON type) fails here.
-        QString detail = readableDay(Records::text(entry, Protocol::Key::day));
+        QString detail = Format::readableDay(Records::text(entry, Protocol::Key::day));
         detail += separator + Records::text(entry, Protocol::Key::author);
         const QString notes = nonEmptyText(entry, Protocol::Key::notes);
         if (!notes.isEmpty()) {
             detail += separator + notes;
         }
         if (present(entry, Protocol::Key::reviewer)) {
-            detail += separator + (tile.rejected ? u"বাতিল করেছেন"_s : u"অনুমোদন করেছেন"_s) + QLatin1Char(' ')
+            detail += separator + (tile.rejected ? ControllerText::rejectedBy() : ControllerText::approvedBy()) + QLatin1Char(' ')
                 + Records::text(entry, Protocol::Key::reviewer);
         }
         const QString reason = nonEmptyText(entry, Protocol::Key::rejectionReason);
         if (!reason.isEmpty()) {
-            detail += u" · কারণ: "_s + reason;
+            detail += separator + ControllerText::reason(reason);
         }
         tile.detail = detail;
     } catch (const RecordError &error) {

@@ -3,6 +3,8 @@
 
 #include "ExchangeDialogState.h"
 
+#include "ControllerText.h"
+
 #include "SaveLocation.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
@@ -12,7 +14,6 @@
 #include "ledger/CashTotals.h"
 #include "sheet/SheetText.h"
 
-#include <QDir>
 #include <QFile>
 #include <QVariantMap>
 
@@ -60,7 +61,7 @@ int ExchangeDialogState::entryCount() const
 
 QString ExchangeDialogState::headline() const
 {
-    return periodText() + u" · %1টি এন্ট্রি"_s.arg(number(entryCount()));
+    return ControllerText::periodEntries(periodText(), number(entryCount()));
 }
 
 void ExchangeDialogState::setOutcome(const QString &message, const QString &error)
@@ -78,10 +79,10 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
-            setOutcome({}, u"ফাইলটি লেখা যায়নি: %1"_s.arg(file.errorString()));
+            setOutcome({}, ControllerText::fileNotWritten(file.errorString()));
             return false;
         }
-        setOutcome(u"%1টি এন্ট্রি CSV ফাইলে রাখা হয়েছে।"_s.arg(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::csvWritten(number(totals.periodEntries.size())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -98,7 +99,7 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
             setOutcome({}, failure);
             return false;
         }
-        setOutcome(u"%1টি এন্ট্রি Excel ফাইলে রাখা হয়েছে।"_s.arg(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::xlsxWritten(number(totals.periodEntries.size())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -114,11 +115,11 @@ bool ExchangeDialogState::planImport(const QUrl &url)
     m_plan.reset();
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        setOutcome({}, u"ফাইলটি খোলা যায়নি: %1"_s.arg(file.errorString()));
+        setOutcome({}, ControllerText::fileNotOpened(file.errorString()));
         return false;
     }
     if (file.size() > largestImport) {
-        setOutcome({}, u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s);
+        setOutcome({}, ControllerText::fileTooLarge());
         return false;
     }
     ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today);
@@ -136,11 +137,11 @@ QString ExchangeDialogState::planText() const
     if (!m_plan) {
         return {};
     }
-    QString text = u"%1টি সারি থেকে এন্ট্রি হবে"_s.arg(number(m_plan->rows.size()));
+    QString text = ControllerText::rowsToImport(number(m_plan->rows.size()));
     if (!m_plan->refused.isEmpty()) {
-        text += u", %1টি সারি বাদ যাবে (নিচে কারণসহ)"_s.arg(number(m_plan->refused.size()));
+        text += ControllerText::rowsLeftOut(number(m_plan->refused.size()));
     }
-    return text + u"। খরচের এন্ট্রি অনুমোদনের অপেক্ষায় থাকবে।"_s;
+    return text + ControllerText::expensesWillWait();
 }
 
 QVariantList ExchangeDialogState::refusedRows() const
@@ -164,12 +165,12 @@ double ExchangeDialogState::progress() const
 
 QUrl ExchangeDialogState::suggestedFolder() const
 {
-    return QUrl::fromLocalFile(SaveLocation::folder());
+    return SaveLocation::folderUrl();
 }
 
 QUrl ExchangeDialogState::suggestedFile(const QString &suffix) const
 {
-    return QUrl::fromLocalFile(QDir(SaveLocation::folder()).filePath(SaveLocation::fileName(m_period, suffix)));
+    return SaveLocation::fileUrl(m_period, suffix);
 }
 
 QString ExchangeDialogState::progressText() const
@@ -177,7 +178,7 @@ QString ExchangeDialogState::progressText() const
     if (!m_sender) {
         return {};
     }
-    return u"%1টির মধ্যে %2টি পাঠানো হয়েছে"_s.arg(number(m_sender->total()), number(m_sender->madeLines().size()));
+    return ControllerText::rowsSent(number(m_sender->total()), number(m_sender->madeLines().size()));
 }
 
 void ExchangeDialogState::startImport()

@@ -3,6 +3,8 @@
 
 #include "HistoryDialogState.h"
 
+#include "ControllerText.h"
+
 #include "format/BengaliFormat.h"
 #include "cash_api/ApiFailure.h"
 #include "cash_api/CashApi.h"
@@ -27,7 +29,7 @@ QString shown(const QString &text)
 QString dayShown(const Record &state)
 {
     try {
-        return readableDay(Records::text(state, Protocol::Key::day));
+        return Format::readableDay(Records::text(state, Protocol::Key::day));
     } catch (const Failure &) {
         return Records::text(state, Protocol::Key::day);
     }
@@ -36,7 +38,7 @@ QString dayShown(const Record &state)
 QString amountShown(const Record &state)
 {
     try {
-        return money(Records::amount(state));
+        return Format::money(Records::amount(state));
     } catch (const Failure &) {
         return Records::text(state, Protocol::Key::amount);
     }
@@ -51,11 +53,11 @@ QStringList changesBetween(const Record &before, const Record &after)
             out.append(label + u": "_s + shown(old) + u" → "_s + shown(now));
         }
     };
-    compare(u"তারিখ"_s, dayShown(before), dayShown(after));
-    compare(u"বিবরণ"_s, Records::text(before, Protocol::Key::title), Records::text(after, Protocol::Key::title));
-    compare(u"পরিমাণ"_s, amountShown(before), amountShown(after));
+    compare(ControllerText::dayField(), dayShown(before), dayShown(after));
+    compare(ControllerText::titleField(), Records::text(before, Protocol::Key::title), Records::text(after, Protocol::Key::title));
+    compare(ControllerText::amountField(), amountShown(before), amountShown(after));
     compare(
-        u"অতিরিক্ত বিবরণ"_s, Records::text(before, Protocol::Key::notes), Records::text(after, Protocol::Key::notes));
+        ControllerText::notesField(), Records::text(before, Protocol::Key::notes), Records::text(after, Protocol::Key::notes));
     return out;
 }
 
@@ -72,19 +74,19 @@ HistoryDialogState::HistoryDialogState(CashApi *api, qint64 entryId, QString ent
 QString HistoryDialogState::actionText(const QString &action)
 {
     if (action == QLatin1StringView(Action::create)) {
-        return u"তৈরি করেছেন"_s;
+        return ControllerText::created();
     }
     if (action == QLatin1StringView(Action::edit)) {
-        return u"সম্পাদনা করেছেন"_s;
+        return ControllerText::edited();
     }
     if (action == QLatin1StringView(Action::approve)) {
-        return u"অনুমোদন করেছেন"_s;
+        return ControllerText::approvedBy();
     }
     if (action == QLatin1StringView(Action::reject)) {
-        return u"বাতিল করেছেন"_s;
+        return ControllerText::rejectedBy();
     }
     if (action == QLatin1StringView(Action::remove)) {
-        return u"মুছে ফেলেছেন"_s;
+        return ControllerText::deleted();
     }
     return action;
 }
@@ -106,7 +108,7 @@ QVariantList HistoryDialogState::rowsOf(const RecordList &states)
         const QDateTime at = QDateTime::fromString(Records::text(state, Protocol::Key::at), Qt::ISODate);
         rows.append(QVariantMap { { u"when"_s, BengaliFormat::bangladeshTime(at) },
             { u"who"_s, shown(Records::text(state, Protocol::Key::by)) }, { u"what"_s, actionText(action) },
-            { u"changes"_s, changes }, { u"reason"_s, reason.isEmpty() ? QString() : u"কারণ: "_s + reason } });
+            { u"changes"_s, changes }, { u"reason"_s, reason.isEmpty() ? QString() : ControllerText::reason(reason) } });
     }
     return rows;
 }

@@ -3,6 +3,8 @@
 
 #include "LedgerPanelState.h"
 
+#include "ControllerText.h"
+
 #include "CashHomeState.h"
 #include "ExchangeDialogState.h"
 #include "SheetDialogState.h"
@@ -177,8 +179,8 @@ void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, Ledge
                 expense.append(entry);
             }
         }
-        m_incomeTotalText = money(groupSum(income));
-        m_expenseTotalText = money(groupSum(expense));
+        m_incomeTotalText = Format::money(groupSum(income));
+        m_expenseTotalText = Format::money(groupSum(expense));
         m_income->setRows(totals.source, std::move(income));
         m_expense->setRows(totals.source, std::move(expense));
         m_totals = std::move(totals);
@@ -197,22 +199,22 @@ void LedgerPanelState::update(const EntryList &entries, QDate selectedDay, Ledge
 
 QString LedgerPanelState::openingText() const
 {
-    return m_totals ? money(m_totals->opening) : QString();
+    return m_totals ? Format::money(m_totals->opening) : QString();
 }
 
 QString LedgerPanelState::incomeText() const
 {
-    return m_totals ? money(m_totals->income) : QString();
+    return m_totals ? Format::money(m_totals->income) : QString();
 }
 
 QString LedgerPanelState::expenseText() const
 {
-    return m_totals ? money(m_totals->expense) : QString();
+    return m_totals ? Format::money(m_totals->expense) : QString();
 }
 
 QString LedgerPanelState::closingText() const
 {
-    return m_totals ? money(m_totals->closing) : QString();
+    return m_totals ? Format::money(m_totals->closing) : QString();
 }
 
 QString LedgerPanelState::expenseCaption() const
@@ -220,10 +222,10 @@ QString LedgerPanelState::expenseCaption() const
     if (!m_totals) {
         return {};
     }
-    QString caption = money(m_totals->pendingAmount) + u" · "_s + BengaliFormat::count(m_totals->pendingCount)
-        + u"টি অনুমোদন বাকি"_s;
+    QString caption = Format::money(m_totals->pendingAmount) + u" · "_s
+        + ControllerText::pendingExpenses(BengaliFormat::count(m_totals->pendingCount));
     if (m_totals->rejectedCount > 0) {
-        caption += QLatin1Char('\n') + money(m_totals->rejectedAmount) + u" বাতিল খরচ অন্তর্ভুক্ত"_s;
+        caption += QLatin1Char('\n') + ControllerText::rejectedIncluded(Format::money(m_totals->rejectedAmount));
     }
     return caption;
 }

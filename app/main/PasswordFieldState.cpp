@@ -3,6 +3,8 @@
 
 #include "PasswordFieldState.h"
 
+#include "ControllerText.h"
+
 #include "Icons.h"
 
 using namespace Qt::StringLiterals;
@@ -23,7 +25,7 @@ QString PasswordFieldState::icon() const
 
 QString PasswordFieldState::tooltip() const
 {
-    return m_visible ? u"পাসওয়ার্ড লুকান"_s : u"পাসওয়ার্ড দেখুন"_s;
+    return m_visible ? ControllerText::hidePassword() : ControllerText::showPassword();
 }
 
 void PasswordFieldState::toggle()

@@ -3,6 +3,8 @@
 
 #include "PasswordPanelState.h"
 
+#include "ControllerText.h"
+
 #include "cash_api/CashApi.h"
 #include "protocol/Limits.h"
 #include "protocol/Wire.h"
@@ -51,7 +53,7 @@ void PasswordPanelState::setForced(bool forced)
 
 QString PasswordPanelState::title() const
 {
-    return m_forced ? u"অস্থায়ী পাসওয়ার্ড পরিবর্তন করুন"_s : u"পাসওয়ার্ড পরিবর্তন"_s;
+    return m_forced ? ControllerText::changeTemporaryPassword() : ControllerText::changePassword();
 }
 
 bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QString &repeat)
@@ -63,7 +65,7 @@ bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QStrin
 
 QString PasswordPanelState::localRuleText()
 {
-    return u"নতুন পাসওয়ার্ড দুটি মিলতে হবে এবং অন্তত ১২ অক্ষরের হতে হবে।"_s;
+    return ControllerText::passwordRule();
 }
 
 QCoro::Task<> PasswordPanelState::saveTask()
@@ -102,7 +104,7 @@ QCoro::Task<> PasswordPanelState::saveTask()
             onChanged();
         }
     } catch (...) {
-        failure = failureText(std::current_exception());
+        failure = Failure::textOf(std::current_exception());
     }
     if (!self) {
         co_return;

@@ -3,6 +3,8 @@
 
 #include "SaveLocation.h"
 
+#include "ControllerText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,12 +21,22 @@ QString folder()
 
 QString fileName(const SheetPeriod &period, QStringView suffix)
 {
-    QString name = u"ক্যাশবই "_s + period.words() + u'.';
+    QString name = ControllerText::book() + u' ' + period.words() + u'.';
     name += suffix;
     for (const QChar c : { u'/', u'\\', u':', u',' }) {
         name.remove(c);
     }
     return name;
+}
+
+QUrl folderUrl()
+{
+    return QUrl::fromLocalFile(folder());
+}
+
+QUrl fileUrl(const SheetPeriod &period, QStringView suffix)
+{
+    return QUrl::fromLocalFile(QDir(folder()).filePath(fileName(period, suffix)));
 }
 
 } // namespace SaveLocation

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 /// Where the save dialogs of the sheet and the export first open, and the
 /// name they offer.
@@ -20,5 +21,9 @@ namespace SaveLocation {
 /// "ক্যাশবই ডিসেম্বর ২০২৬.pdf": the book and the period, without the
 /// characters some file systems refuse or the commas of a day's name.
 [[nodiscard]] QString fileName(const SheetPeriod &period, QStringView suffix);
+
+/// The same as the URLs a file dialog takes.
+[[nodiscard]] QUrl folderUrl();
+[[nodiscard]] QUrl fileUrl(const SheetPeriod &period, QStringView suffix);
 
 } // namespace SaveLocation

@@ -3,6 +3,8 @@
 
 #include "SessionState.h"
 
+#include "ControllerText.h"
+
 #include "CashHomeState.h"
 #include "cash_api/HttpClient.h"
 #include "cash_api/Records.h"
@@ -72,7 +74,7 @@ void SessionState::setPasswordInput(const QString &text)
 
 QString SessionState::signInLabel() const
 {
-    return m_home.busy() ? u"অপেক্ষা করুন…"_s : u"সাইন ইন"_s;
+    return m_home.busy() ? ControllerText::wait() : ControllerText::signIn();
 }
 
 bool SessionState::signedIn()
@@ -158,7 +160,7 @@ void SessionState::passwordChanged()
     m_home.clearLists();
     m_home.setView(CashHomeState::View::Ledger);
     m_home.rebuild();
-    m_home.notice(u"পাসওয়ার্ড পরিবর্তন হয়েছে। আবার সাইন ইন করুন।"_s);
+    m_home.notice(ControllerText::passwordChangedSignInAgain());
 }
 
 void SessionState::dispose()

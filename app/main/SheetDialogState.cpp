@@ -3,6 +3,8 @@
 
 #include "SheetDialogState.h"
 
+#include "ControllerText.h"
+
 #include "SaveLocation.h"
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
@@ -85,7 +87,7 @@ void SheetDialogState::setChoice(Choice choice)
 
 QString SheetDialogState::fiscalYearText() const
 {
-    return u"অর্থবছর "_s + SheetPeriod::fiscalYear(m_ledger.first).fiscalYearName();
+    return ControllerText::fiscalYear(SheetPeriod::fiscalYear(m_ledger.first).fiscalYearName());
 }
 
 void SheetDialogState::setRangeFirst(QDate day)
@@ -142,7 +144,7 @@ void SheetDialogState::setLandscape(bool landscape)
 
 QString SheetDialogState::progressText() const
 {
-    return u"পৃষ্ঠা তৈরি হচ্ছে… "_s + BengaliFormat::count(qint64(m_progress * 100)) + u'%';
+    return ControllerText::makingPages(BengaliFormat::count(qint64(m_progress * 100)));
 }
 
 QString SheetDialogState::suggestedName() const
@@ -152,12 +154,12 @@ QString SheetDialogState::suggestedName() const
 
 QUrl SheetDialogState::suggestedFolder() const
 {
-    return QUrl::fromLocalFile(SaveLocation::folder());
+    return SaveLocation::folderUrl();
 }
 
 QUrl SheetDialogState::suggestedFile() const
 {
-    return QUrl::fromLocalFile(QDir(SaveLocation::folder()).filePath(suggestedName()));
+    return SaveLocation::fileUrl(period(), u"pdf");
 }
 
 void SheetDialogState::updateCount()
@@ -165,11 +167,11 @@ void SheetDialogState::updateCount()
     const SheetPeriod chosen = period();
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, chosen.first, chosen.last);
-        m_countText = BengaliFormat::count(qint64(totals.periodEntries.size())) + u"টি এন্ট্রি"_s;
+        m_countText = ControllerText::entryCount(BengaliFormat::count(qint64(totals.periodEntries.size())));
         m_errorText.clear();
     } catch (...) {
         m_countText.clear();
-        m_errorText = failureText(std::current_exception());
+        m_errorText = Failure::textOf(std::current_exception());
     }
 }
 
@@ -199,7 +201,7 @@ void SheetDialogState::saveTo(const QUrl &file)
     saveFile->setDirectWriteFallback(false);
     if (path.isEmpty() || !saveFile->open(QIODevice::WriteOnly)) {
         m_statusText.clear();
-        m_errorText = u"ফাইলটি লেখা যায়নি: "_s + saveFile->errorString();
+        m_errorText = ControllerText::fileNotWritten(saveFile->errorString());
         Q_EMIT changed();
         return;
     }
@@ -215,12 +217,12 @@ void SheetDialogState::print()
     // a QApplication, as the client's host makes it.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_statusText.clear();
-        m_errorText = u"প্রিন্টের ডায়ালগ খোলা যায়নি"_s;
+        m_errorText = ControllerText::printDialogFailed();
         Q_EMIT changed();
         return;
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(u"ক্যাশবই"_s);
+    printer->setDocName(ControllerText::book());
     printer->setCreator(u"Velmora"_s);
     printer->setPageLayout(SheetWriter::pageLayout(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
     auto *dialog = new QPrintDialog(printer.get());
@@ -289,11 +291,11 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
             if (device) {
                 QPdfWriter pdf(device);
                 pdf.setResolution(300);
-                pdf.setTitle(u"ক্যাশবই"_s);
+                pdf.setTitle(ControllerText::book());
                 pdf.setCreator(u"Velmora"_s);
                 job->result = writer.paint(pdf, progress);
                 if (job->result != SheetWriter::Result::Written && !job->cancelled) {
-                    job->failure = u"ফাইলটি লেখা যায়নি"_s;
+                    job->failure = ControllerText::notWritten();
                 }
             } else {
                 // A cancelled print is aborted before the painter ends, so
@@ -307,11 +309,11 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
                 });
                 if (!job->cancelled
                     && (job->result != SheetWriter::Result::Written || printer->printerState() == QPrinter::Error)) {
-                    job->failure = u"প্রিন্টারে পাঠানো যায়নি"_s;
+                    job->failure = ControllerText::notSentToPrinter();
                 }
             }
         } catch (...) {
-            job->failure = failureText(std::current_exception());
+            job->failure = Failure::textOf(std::current_exception());
         }
     });
     connect(m_thread, &QThread::finished, this, &SheetDialogState::finishJob);
@@ -335,20 +337,20 @@ void SheetDialogState::finishJob()
         if (file) {
             file->cancelWriting();
         }
-        m_statusText = job->printing ? u"প্রিন্ট বাতিল করা হয়েছে"_s : u"বাতিল করা হয়েছে, কোনো ফাইল লেখা হয়নি"_s;
+        m_statusText = job->printing ? ControllerText::printCancelled() : ControllerText::saveCancelled();
     } else if (!job->failure.isEmpty()) {
         if (file) {
             file->cancelWriting();
         }
         m_errorText = job->failure;
     } else if (file && !file->commit()) {
-        m_errorText = u"ফাইলটি লেখা যায়নি: "_s + file->errorString();
+        m_errorText = ControllerText::fileNotWritten(file->errorString());
     } else if (file) {
         m_progress = 1;
-        m_statusText = u"পিডিএফ সংরক্ষিত হয়েছে: "_s + QDir::toNativeSeparators(job->target);
+        m_statusText = ControllerText::pdfSaved(QDir::toNativeSeparators(job->target));
     } else {
         m_progress = 1;
-        m_statusText = u"প্রিন্টারে পাঠানো হয়েছে: "_s + job->target;
+        m_statusText = ControllerText::sentToPrinter(job->target);
     }
     Q_EMIT changed();
     Q_EMIT progressChanged();

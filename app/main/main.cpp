@@ -15,6 +15,6 @@ extern "C" VELMORA_MODULE_EXPORT int velmora_main(
     if (!runner || !runner->run_root) {
         return 1;
     }
-    setUpApplication();
+    AppSetup::apply();
     return runner->run_root(runner->engine, "qrc:/qt/qml/Velmora/CashApp.qml");
 }

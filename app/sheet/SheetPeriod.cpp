@@ -69,10 +69,10 @@ QString SheetPeriod::words() const
     case Kind::Month:
         return BengaliFormat::date(first, u"yMMMM"_s);
     case Kind::Year:
-        return BengaliFormat::date(first, u"y"_s) + u" সাল"_s;
+        return SheetText::year(BengaliFormat::date(first, u"y"_s));
     case Kind::FiscalYear:
-        return u"অর্থবছর "_s + fiscalYearName() + u" ("_s + BengaliFormat::date(first, u"yMMMMd"_s) + dash
-            + BengaliFormat::date(last, u"yMMMMd"_s) + u')';
+        return SheetText::fiscalYear(
+            fiscalYearName(), BengaliFormat::date(first, u"yMMMMd"_s) + dash + BengaliFormat::date(last, u"yMMMMd"_s));
     case Kind::Range:
         break;
     }

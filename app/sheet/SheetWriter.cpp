@@ -93,7 +93,7 @@ RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
     RowTexts row;
     auto known = days.constFind(entry.dayKey);
     if (known == days.cend()) {
-        known = days.insert(entry.dayKey, readableDay(Records::text(record, Protocol::Key::day)));
+        known = days.insert(entry.dayKey, Format::readableDay(Records::text(record, Protocol::Key::day)));
     }
     row.day = *known;
     row.title = Records::text(record, Protocol::Key::title);
@@ -104,9 +104,9 @@ RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
         row.rejected = entry.has(Entry::Rejected);
         row.pending = !row.rejected && entry.has(Entry::Pending);
         if (row.rejected) {
-            note = u"বাতিল হয়েছে"_s;
+            note = SheetText::rejected();
         } else if (row.pending) {
-            note = u"অনুমোদন বাকি"_s;
+            note = SheetText::pending();
         }
     }
     const QString notes = Records::text(record, Protocol::Key::notes).trimmed();
@@ -255,7 +255,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     if (!painter.begin(&device)) {
         return Result::Cancelled;
     }
-    const QString pageOf = u" / "_s + BengaliFormat::count(m_pageCount);
+    const QString pages = BengaliFormat::count(m_pageCount);
     const QPen ruleThin(QColor(0x9e, 0x9e, 0x9e), 0.2 * g.mm);
     const QPen ruleStrong(Qt::black, 0.3 * g.mm);
     const QPen textPen(Qt::black);
@@ -269,7 +269,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     const auto balanceRow = [&](qreal top, const QString &label, qint64 balance) {
         painter.setFont(g.bold);
         cell(g.titleX, top, g.titleWidth, g.lineHeight, label, Qt::AlignLeft | Qt::AlignVCenter);
-        cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(balance), Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.balanceX, top, g.amountColumn, g.lineHeight, Format::money(balance), Qt::AlignRight | Qt::AlignVCenter);
         painter.setPen(ruleThin);
         painter.drawLine(QPointF(0, top + g.lineHeight), QPointF(g.width, top + g.lineHeight));
         painter.setPen(textPen);
@@ -289,19 +289,19 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         qreal top = 0;
         if (page == 0) {
             painter.setFont(g.heading);
-            painter.drawText(QRectF(0, 0, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, u"ক্যাশবই"_s);
+            painter.drawText(QRectF(0, 0, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, SheetText::book());
             top = g.headingMetrics.lineSpacing();
             painter.setFont(g.subheading);
             painter.drawText(
                 QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter, m_options.period.words());
             top += g.subheadingMetrics.lineSpacing();
             painter.drawText(QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter,
-                u"মুদ্রণ: "_s + SheetText::bangladeshTime(m_options.printedAt) + u" · মুদ্রণকারী: "_s + m_options.userName);
+                SheetText::printed(SheetText::bangladeshTime(m_options.printedAt), m_options.userName));
             top = g.firstTop;
         } else {
             painter.setFont(g.subheading);
             painter.drawText(QRectF(0, 0, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignLeft,
-                u"ক্যাশবই · "_s + m_options.period.words());
+                SheetText::bookAndPeriod(m_options.period.words()));
             top = g.laterTop;
         }
 
@@ -311,17 +311,17 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         painter.drawLine(QPointF(0, top), QPointF(g.width, top));
         painter.setPen(textPen);
         const qreal hh = g.columnHeadingHeight;
-        cell(0, top, g.dayWidth, hh, u"তারিখ"_s, Qt::AlignLeft | Qt::AlignVCenter);
-        cell(g.titleX, top, g.titleWidth, hh, u"বিবরণ"_s, Qt::AlignLeft | Qt::AlignVCenter);
-        cell(g.receiptX, top, g.amountColumn, hh, u"জমা"_s, Qt::AlignRight | Qt::AlignVCenter);
-        cell(g.paymentX, top, g.amountColumn, hh, u"খরচ"_s, Qt::AlignRight | Qt::AlignVCenter);
-        cell(g.balanceX, top, g.amountColumn, hh, u"স্থিতি"_s, Qt::AlignRight | Qt::AlignVCenter);
+        cell(0, top, g.dayWidth, hh, SheetText::dayColumn(), Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.titleX, top, g.titleWidth, hh, SheetText::titleColumn(), Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.receiptX, top, g.amountColumn, hh, SheetText::receiptColumn(), Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.paymentX, top, g.amountColumn, hh, SheetText::paymentColumn(), Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.balanceX, top, g.amountColumn, hh, SheetText::balanceColumn(), Qt::AlignRight | Qt::AlignVCenter);
         top += hh;
         painter.setPen(ruleStrong);
         painter.drawLine(QPointF(0, top), QPointF(g.width, top));
         painter.setPen(textPen);
 
-        balanceRow(top, page == 0 ? u"প্রারম্ভিক জের"_s : u"পূর্ব পৃষ্ঠার জের"_s, balance);
+        balanceRow(top, page == 0 ? SheetText::opening() : SheetText::broughtForward(), balance);
         top += g.lineHeight;
 
         const qint64 end = page + 1 < m_pageCount ? pageStarts[std::size_t(page) + 1] : rowCount;
@@ -339,9 +339,9 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
             cell(0, top, g.dayWidth, h, row.day, Qt::AlignLeft | Qt::AlignTop);
             const qreal titleHeight = titleHeights[std::size_t(i)];
             cell(g.titleX, top, g.titleWidth, titleHeight + 2 * g.pad, row.title, Qt::AlignLeft | Qt::AlignTop);
-            cell(row.income ? g.receiptX : g.paymentX, top, g.amountColumn, h, money(row.amount),
+            cell(row.income ? g.receiptX : g.paymentX, top, g.amountColumn, h, Format::money(row.amount),
                 Qt::AlignRight | Qt::AlignTop);
-            cell(g.balanceX, top, g.amountColumn, h, money(balance), Qt::AlignRight | Qt::AlignTop);
+            cell(g.balanceX, top, g.amountColumn, h, Format::money(balance), Qt::AlignRight | Qt::AlignTop);
             if (!row.note.isEmpty()) {
                 painter.setFont(g.small);
                 painter.setPen(row.rejected ? rejectedPen : row.pending ? pendingPen : textPen);
@@ -360,33 +360,33 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         }
 
         if (page + 1 < m_pageCount) {
-            balanceRow(top, u"পরবর্তী পৃষ্ঠায় জের"_s, balance);
+            balanceRow(top, SheetText::carriedForward(), balance);
         } else {
             // The totals, equal to the ledger's cards, and the signature lines.
             top += 4 * g.mm;
             const auto totalRow = [&](const QString &label, qint64 amount) {
                 painter.setFont(g.normal);
                 cell(g.titleX, top, g.balanceX - g.titleX, g.lineHeight, label, Qt::AlignRight | Qt::AlignVCenter);
-                cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(amount), Qt::AlignRight | Qt::AlignVCenter);
+                cell(g.balanceX, top, g.amountColumn, g.lineHeight, Format::money(amount), Qt::AlignRight | Qt::AlignVCenter);
                 top += g.lineHeight;
             };
-            totalRow(u"প্রারম্ভিক জের"_s, m_totals.opening);
-            totalRow(u"মোট জমা"_s, m_totals.income);
-            totalRow(u"মোট খরচ"_s, m_totals.expense);
-            totalRow(u"এর মধ্যে অনুমোদন বাকি ("_s + BengaliFormat::count(m_totals.pendingCount) + u" টি)"_s,
+            totalRow(SheetText::opening(), m_totals.opening);
+            totalRow(SheetText::totalReceipts(), m_totals.income);
+            totalRow(SheetText::totalPayments(), m_totals.expense);
+            totalRow(SheetText::pendingOf(BengaliFormat::count(m_totals.pendingCount)),
                 m_totals.pendingAmount);
-            totalRow(u"এর মধ্যে বাতিল ("_s + BengaliFormat::count(m_totals.rejectedCount) + u" টি)"_s,
+            totalRow(SheetText::rejectedOf(BengaliFormat::count(m_totals.rejectedCount)),
                 m_totals.rejectedAmount);
             painter.setPen(ruleStrong);
             painter.drawLine(QPointF(g.balanceX, top), QPointF(g.width, top));
             painter.setPen(textPen);
             painter.setFont(g.bold);
             cell(
-                g.titleX, top, g.balanceX - g.titleX, g.lineHeight, u"সমাপনী জের"_s, Qt::AlignRight | Qt::AlignVCenter);
-            cell(g.balanceX, top, g.amountColumn, g.lineHeight, money(m_totals.closing),
+                g.titleX, top, g.balanceX - g.titleX, g.lineHeight, SheetText::closing(), Qt::AlignRight | Qt::AlignVCenter);
+            cell(g.balanceX, top, g.amountColumn, g.lineHeight, Format::money(m_totals.closing),
                 Qt::AlignRight | Qt::AlignVCenter);
             top += g.lineHeight + 22 * g.mm;
-            const QStringList signers { u"প্রস্তুতকারী"_s, u"যাচাইকারী"_s, u"অনুমোদনকারী"_s };
+            const QStringList signers { SheetText::preparedBy(), SheetText::checkedBy(), SheetText::approvedBy() };
             const qreal slot = g.width / 3;
             for (int s = 0; s < 3; ++s) {
                 const qreal x = s * slot + 6 * g.mm;
@@ -398,7 +398,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
 
         painter.setFont(g.small);
         painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),
-            Qt::AlignHCenter, u"পৃষ্ঠা "_s + BengaliFormat::count(page + 1) + pageOf);
+            Qt::AlignHCenter, SheetText::page(BengaliFormat::count(page + 1), pages));
     }
     painter.end();
     tell(total);
@@ -415,7 +415,7 @@ bool SheetWriter::writePdf(const QString &path, Result &result, QString &error, 
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
-        writer.setTitle(u"ক্যাশবই"_s);
+        writer.setTitle(SheetText::book());
         writer.setCreator(u"Velmora"_s);
         result = paint(writer, progress);
     }

@@ -11,6 +11,10 @@
 
 namespace {
 
+double yFromLstar(double lstar);
+double lstarFromRgb(QRgb rgb);
+QRgb greyFromLstar(double lstar);
+
 using Vec3 = std::array<double, 3>;
 using Matrix = std::array<Vec3, 3>;
 
@@ -113,7 +117,7 @@ struct ViewingConditions
 ViewingConditions makeDefaultViewingConditions()
 {
     const Vec3 white { 95.047, 100.0, 108.883 };
-    const double adaptingLuminance = 200.0 / pi * ColorMath::yFromLstar(50.0) / 100.0;
+    const double adaptingLuminance = 200.0 / pi * yFromLstar(50.0) / 100.0;
     const double backgroundLstar = 50.0;
     const double surround = 2.0;
 
@@ -138,7 +142,7 @@ ViewingConditions makeDefaultViewingConditions()
     const double k4f = 1.0 - k4;
     vc.fl = k4 * adaptingLuminance + 0.1 * k4f * k4f * std::cbrt(5.0 * adaptingLuminance);
     vc.flRoot = std::pow(vc.fl, 0.25);
-    vc.n = ColorMath::yFromLstar(backgroundLstar) / white[1];
+    vc.n = yFromLstar(backgroundLstar) / white[1];
     vc.z = 1.48 + std::sqrt(vc.n);
     vc.nbb = 0.725 / std::pow(vc.n, 0.2);
     vc.ncb = vc.nbb;
@@ -273,7 +277,7 @@ std::optional<QRgb> findByJ(double hue, double chroma, double tone)
     while (std::abs(low - high) > lightnessSearchEndpoint) {
         const double mid = low + (high - low) / 2.0;
         const QRgb clipped = Cam16::fromJch(mid, chroma, hue).toRgb();
-        const double clippedTone = ColorMath::lstarFromRgb(clipped);
+        const double clippedTone = lstarFromRgb(clipped);
         const double toneError = std::abs(tone - clippedTone);
         if (toneError < maxToneError) {
             const Cam16 cam = Cam16::fromRgb(clipped);
@@ -302,7 +306,7 @@ QRgb searchHct(double hue, double chroma, double tone)
 {
     constexpr double chromaSearchEndpoint = 0.4;
     if (chroma < 1.0 || std::round(tone) <= 0.0 || std::round(tone) >= 100.0) {
-        return ColorMath::greyFromLstar(tone);
+        return greyFromLstar(tone);
     }
     hue = sanitizeDegrees(hue);
     if (const auto exact = findByJ(hue, chroma, tone)) {
@@ -321,12 +325,14 @@ QRgb searchHct(double hue, double chroma, double tone)
         }
         mid = low + (high - low) / 2.0;
     }
-    return answer ? *answer : ColorMath::greyFromLstar(tone);
+    return answer ? *answer : greyFromLstar(tone);
 }
 
 } // namespace
 
-namespace ColorMath {
+namespace {
+
+// CIE L* and luminance, for the tone of a colour.
 
 double yFromLstar(double lstar)
 {
@@ -353,12 +359,12 @@ QRgb greyFromLstar(double lstar)
     return qRgb(component, component, component);
 }
 
-} // namespace ColorMath
+} // namespace
 
 Hct Hct::fromRgb(QRgb rgb)
 {
     const Cam16 cam = Cam16::fromRgb(rgb);
-    return { cam.hue, cam.chroma, ColorMath::lstarFromRgb(rgb) };
+    return { cam.hue, cam.chroma, lstarFromRgb(rgb) };
 }
 
 QRgb Hct::solve(double hue, double chroma, double tone)

@@ -25,12 +25,3 @@ struct Hct
     /// give #22005D at tone 10 against the published #21005D.
     [[nodiscard]] static QRgb solve(double hue, double chroma, double tone);
 };
-
-namespace ColorMath {
-/// CIE L* of an sRGB colour.
-[[nodiscard]] double lstarFromRgb(QRgb rgb);
-/// Relative luminance Y (0..100) of an L*.
-[[nodiscard]] double yFromLstar(double lstar);
-/// The grey with this L*.
-[[nodiscard]] QRgb greyFromLstar(double lstar);
-} // namespace ColorMath

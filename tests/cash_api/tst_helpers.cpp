@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, day);
         QFETCH(QString, text);
-        QCOMPARE(::readableDay(day), text);
+        QCOMPARE(Format::readableDay(day), text);
     }
 
     void readableDayIsTheSameDayInEveryZone()
@@ -77,7 +77,7 @@ private Q_SLOTS:
         for (const char *zone : { "Pacific/Kiritimati", "Pacific/Pago_Pago", "Asia/Dhaka", "America/New_York" }) {
             qputenv("TZ", zone);
             tzset();
-            QCOMPARE(::readableDay(u"2024-03-05"_s), u"৫ মার্চ, ২০২৪"_s);
+            QCOMPARE(Format::readableDay(u"2024-03-05"_s), u"৫ মার্চ, ২০২৪"_s);
         }
         qputenv("TZ", saved);
         tzset();
@@ -85,8 +85,8 @@ private Q_SLOTS:
 
     void readableDayRefusesNonDates()
     {
-        QVERIFY_THROWS_EXCEPTION(RecordError, (void)::readableDay(u"2024-02-30"_s));
-        QVERIFY_THROWS_EXCEPTION(RecordError, (void)::readableDay(u"5 March"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Format::readableDay(u"2024-02-30"_s));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)Format::readableDay(u"5 March"_s));
     }
 
     void money_data()
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, paisa);
         QFETCH(QString, text);
-        QCOMPARE(::money(paisa), text);
+        QCOMPARE(Format::money(paisa), text);
     }
 
     void requestIdIsAVersion4Uuid()
@@ -123,7 +123,7 @@ private Q_SLOTS:
             u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
         QSet<QString> seen;
         for (int i = 0; i < 2000; ++i) {
-            const QString id = requestId();
+            const QString id = RequestId::generate();
             QCOMPARE(id.size(), 36);
             QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
             seen.insert(id);

@@ -6,6 +6,7 @@
 // import's refusals with their lines and reasons.
 
 #include "exchange/CsvFile.h"
+#include "exchange/ExchangeCells.h"
 #include "exchange/ExchangeText.h"
 #include "exchange/ImportPlan.h"
 #include "exchange/XlsxFile.h"
@@ -245,8 +246,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, written);
-        QCOMPARE(ExchangeText::quoted(text), written);
-        QCOMPARE(ExchangeText::unquoted(written), text);
+        QCOMPARE(ExchangeCells::quoted(text), written);
+        QCOMPARE(ExchangeCells::unquoted(written), text);
     }
 
     void csvReading_data()
@@ -445,7 +446,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, legacy);
-        QCOMPARE(ExchangeText::looksLikeLegacyFont(text), legacy);
+        QCOMPARE(ExchangeCells::looksLikeLegacyFont(text), legacy);
     }
 
     // A file mostly in a legacy font is refused as a whole.

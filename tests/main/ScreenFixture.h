@@ -215,7 +215,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         HttpsTestServer::trustTestCa();
-        setUpApplication();
+        AppSetup::apply();
     }
     void init()
     {

@@ -369,7 +369,7 @@ int main(int argc, char **argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
-    setUpApplication();
+    AppSetup::apply();
 
     HttpsTestServer::trustTestCa();
     HttpsTestServer server;

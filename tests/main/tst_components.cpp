@@ -60,7 +60,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { AppSetup::apply(); }
     void cleanup() { m_view.reset(); }
 
     void fieldStopsAtItsLimitAndCounts()

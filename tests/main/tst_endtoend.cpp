@@ -110,7 +110,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        setUpApplication();
+        AppSetup::apply();
         QVERIFY(m_dir.isValid());
         m_origin = startRealService(m_server, QStringLiteral(VELMORA_SERVER), QStringLiteral(VELMORA_MAKE_CERTS),
             m_dir.path(), temporaryPassword);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         body["title"] = title.toStdString();
         body["notes"] = notes.toStdString();
         body["amount"] = "10.00";
-        body["request_id"] = requestId().toStdString();
+        body["request_id"] = RequestId::generate().toStdString();
         awaitTask(api.request(u"entries"_s, body));
 
         QVERIFY(signIn(u"boss"_s, password));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         const QString today = Protocol::dayString(Protocol::bangladeshToday());
         Json entry = awaitTask(mitu.request(u"entries"_s,
             Json { { "day", today.toStdString() }, { "kind", "expense" }, { "title", "খাতা <b>কেনা</b>" },
-                { "notes", "" }, { "amount", "100" }, { "request_id", requestId().toStdString() } }));
+                { "notes", "" }, { "amount", "100" }, { "request_id", RequestId::generate().toStdString() } }));
         entry = awaitTask(boss.request(u"approve"_s, Json { { "id", entry["id"] }, { "version", entry["version"] } }));
         awaitTask(mitu.request(u"edit"_s,
             Json { { "id", entry["id"] }, { "version", entry["version"] }, { "day", today.toStdString() },

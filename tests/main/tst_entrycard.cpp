@@ -61,7 +61,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         HttpsTestServer::trustTestCa();
-        setUpApplication();
+        AppSetup::apply();
     }
     void init() { startController(); }
     void cleanup()

@@ -65,7 +65,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { AppSetup::apply(); }
 
     void exportsThePeriodToTheChosenFiles()
     {

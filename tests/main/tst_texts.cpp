@@ -8,9 +8,14 @@
 
 #include "ScreenFixture.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 using namespace Qt::StringLiterals;
@@ -80,8 +85,47 @@ private Q_SLOTS:
     void initTestCase()
     {
         HttpsTestServer::trustTestCa();
-        setUpApplication();
+        AppSetup::apply();
         QVERIFY(m_images.listen(QHostAddress::LocalHost));
+    }
+
+    // Every screen's ScreenText.name names a text of the list: a misspelt or
+    // removed name would otherwise draw an empty label without any error.
+    void everyScreenTextExists()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent probe(&engine);
+        probe.setData("import QtQml\nimport Velmora\nQtObject { readonly property QtObject list: ScreenText }", {});
+        const std::unique_ptr<QObject> holder(probe.create());
+        QVERIFY2(holder, qPrintable(probe.errorString()));
+        auto *list = holder->property("list").value<QObject *>();
+        QVERIFY(list);
+        const QMetaObject *meta = list->metaObject();
+        QSet<QString> functions;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            functions.insert(QString::fromLatin1(meta->method(i).name()));
+        }
+
+        static const QRegularExpression use(u"\\bScreenText\\.([A-Za-z_][A-Za-z0-9_]*)"_s);
+        int uses = 0;
+        QDirIterator files(u":/qt/qml/Velmora"_s, { u"*.qml"_s }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch &match : use.globalMatch(source)) {
+                const QString name = match.captured(1);
+                ++uses;
+                if (functions.contains(name)) {
+                    continue;
+                }
+                const QVariant text = list->property(name.toLatin1().constData());
+                QVERIFY2(text.isValid(), qPrintable(file.fileName() + u": ScreenText."_s + name));
+                QVERIFY2(!text.toString().isEmpty(), qPrintable(name));
+            }
+        }
+        QVERIFY2(uses > 0, "no screen read its texts from ScreenText");
     }
 
     void texts_data()

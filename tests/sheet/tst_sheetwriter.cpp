@@ -265,7 +265,7 @@ private Q_SLOTS:
             const QList<QStringList> lines = moneyLines(text);
             QVERIFY(!lines.isEmpty());
             const QString brought = lines.first().last();
-            QCOMPARE(brought, page == 1 ? money(expected.opening) : carried);
+            QCOMPARE(brought, page == 1 ? Format::money(expected.opening) : carried);
             if (page < pageCount) {
                 QVERIFY(lines.size() >= 3);
                 carried = lines.last().last();
@@ -273,9 +273,9 @@ private Q_SLOTS:
             } else {
                 QVERIFY(lines.size() >= 7);
                 const qsizetype t = lines.size() - 6;
-                QCOMPARE(lines.at(t - 1).last(), money(expected.closing())); // the last row's balance
-                const QStringList totals { money(expected.opening), money(expected.income), money(expected.expense),
-                    money(expected.pending), money(expected.rejected), money(expected.closing()) };
+                QCOMPARE(lines.at(t - 1).last(), Format::money(expected.closing())); // the last row's balance
+                const QStringList totals { Format::money(expected.opening), Format::money(expected.income), Format::money(expected.expense),
+                    Format::money(expected.pending), Format::money(expected.rejected), Format::money(expected.closing()) };
                 for (int i = 0; i < 6; ++i) {
                     QCOMPARE(lines.at(t + i).last(), totals.at(i));
                 }

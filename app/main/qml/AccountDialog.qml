@@ -14,7 +14,7 @@ AppDialog {
     required property AccountDialogState dialogState
 
     objectName: "accountDialog"
-    title: "অ্যাকাউন্ট তৈরি করুন"
+    title: ScreenText.createAccount
     width: 420 + leftPadding + rightPadding
     // Typing goes straight into the user name when the dialog opens.
     onOpened: usernameField.forceActiveFocus()
@@ -38,7 +38,7 @@ AppDialog {
             id: usernameField
             objectName: "newUsernameField"
             Layout.fillWidth: true
-            label: "ইউজারনেম (ইংরেজি)"
+            label: ScreenText.accountUserName
             outlined: false
             text: dialog.dialogState.usernameInput
             onTextEdited: dialog.dialogState.usernameInput = text
@@ -46,7 +46,7 @@ AppDialog {
         PasswordField {
             objectName: "temporaryPasswordField"
             Layout.fillWidth: true
-            label: "অস্থায়ী পাসওয়ার্ড (অন্তত ১২ অক্ষর)"
+            label: ScreenText.temporaryPassword
             outlined: false
             enabled: !dialog.dialogState.busy
             text: dialog.dialogState.passwordInput
@@ -72,14 +72,14 @@ AppDialog {
             AppButton {
                 objectName: "accountDialogBack"
                 kind: "text"
-                text: "ফিরে যান"
+                text: ScreenText.back
                 enabled: !dialog.dialogState.busy
                 onClicked: dialog.closeWith(false)
             }
             AppButton {
                 objectName: "accountDialogCreate"
                 kind: "filled"
-                text: "তৈরি করুন"
+                text: ScreenText.create
                 enabled: !dialog.dialogState.busy
                 onClicked: dialog.dialogState.save()
             }

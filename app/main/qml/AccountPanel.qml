@@ -28,14 +28,14 @@ ColumnLayout {
             height: createButton.height
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
-            text: "অ্যাকাউন্ট"
+            text: ScreenText.accounts
         }
         AppButton {
             id: createButton
             objectName: "createAccountButton"
             kind: "filled"
             iconText: Icons.personAdd
-            text: "অ্যাকাউন্ট তৈরি করুন"
+            text: ScreenText.createAccount
             enabled: !panel.home.busy
             onClicked: panel.home.accounts.createAccount()
         }
@@ -45,7 +45,7 @@ ColumnLayout {
         objectName: "noAccountsText"
         Layout.fillWidth: true
         visible: panel.home.accounts.accountCount === 0
-        text: "কোনো অ্যাকাউন্ট নেই"
+        text: ScreenText.noAccounts
         font.pixelSize: Theme.bodyLarge
     }
 

@@ -50,7 +50,7 @@ ColumnLayout {
         objectName: "activityHeading"
         Layout.fillWidth: true
         Layout.topMargin: 16
-        text: "কার্যকলাপ"
+        text: ScreenText.activity
         font.pixelSize: Theme.headlineSmall
         font.bold: true
         Accessible.role: Accessible.Heading
@@ -61,7 +61,7 @@ ColumnLayout {
         visible: !activity.opened
         kind: "outlined"
         iconText: Icons.history
-        text: "কার্যকলাপ দেখুন"
+        text: ScreenText.showActivity
         onClicked: activity.open()
     }
 
@@ -72,7 +72,7 @@ ColumnLayout {
         AppDropDown {
             objectName: "activityUserFilter"
             width: Math.min(280, section.width)
-            label: "ব্যবহারকারী"
+            label: ScreenText.activityUser
             model: activity.userOptions
             value: activity.user
             onChosen: (value) => activity.user = value
@@ -80,7 +80,7 @@ ColumnLayout {
         AppDropDown {
             objectName: "activityActionFilter"
             width: Math.min(280, section.width)
-            label: "কাজ"
+            label: ScreenText.activityAction
             model: activity.actionOptions
             value: activity.action
             onChosen: (value) => activity.action = value
@@ -100,7 +100,7 @@ ColumnLayout {
         objectName: "noActivityText"
         Layout.fillWidth: true
         visible: activity.opened && !activity.loading && activity.errorText === "" && activity.items.length === 0
-        text: "কোনো কার্যকলাপ নেই"
+        text: ScreenText.noActivity
         font.pixelSize: Theme.bodyLarge
         color: Theme.onSurfaceVariant
     }
@@ -167,14 +167,14 @@ ColumnLayout {
     AppText {
         objectName: "activityLoading"
         visible: activity.loading
-        text: "অপেক্ষা করুন…"
+        text: ScreenText.wait
         color: Theme.onSurfaceVariant
     }
     AppButton {
         objectName: "activityMoreButton"
         visible: activity.hasMore && !activity.loading
         kind: "text"
-        text: "আরও দেখুন"
+        text: ScreenText.showMore
         onClicked: activity.loadMore()
     }
 }

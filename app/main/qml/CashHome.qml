@@ -51,12 +51,12 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: "ভেলমোরা"
+                    Accessible.name: ScreenText.appName
                 }
                 AppText {
                     objectName: "titleText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "ভেলমোরা"
+                    text: ScreenText.appName
                     font.pixelSize: Theme.titleLarge
                 }
             }
@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: home.session.signedIn
                 kind: "text"
-                text: "সাইন আউট"
+                text: ScreenText.signOut
                 enabled: !home.busy
                 onClicked: home.session.signOut()
             }
@@ -111,7 +111,7 @@ Item {
                 width: parent.width - 32
                 kind: "filled"
                 iconText: Icons.add
-                text: "নতুন এন্ট্রি"
+                text: ScreenText.newEntry
                 enabled: !home.busy
                 onClicked: home.entryActions.editEntry()
             }

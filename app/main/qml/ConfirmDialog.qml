@@ -38,7 +38,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: dialog.dialogState.reasonShown
-            label: "কারণ (ঐচ্ছিক)"
+            label: ScreenText.reasonOptional
             labelBackground: Theme.surfaceContainerHigh
             limit: dialog.dialogState.reasonLimit
             showCounter: true
@@ -60,7 +60,7 @@ AppDialog {
                 id: backButton
                 objectName: "confirmDialogBack"
                 kind: "text"
-                text: "ফিরে যান"
+                text: ScreenText.back
                 onClicked: dialog.closeWith(false)
             }
             AppButton {

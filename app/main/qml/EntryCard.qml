@@ -118,7 +118,7 @@ Rectangle {
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.edit
-                text: "সংশোধন"
+                text: ScreenText.edit
                 enabled: !card.actions.busy
                 onClicked: card.actions.editEntry(card.entry)
             }
@@ -127,7 +127,7 @@ Rectangle {
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.deleteOutline
-                text: "মুছুন"
+                text: ScreenText.deleteEntry
                 enabled: !card.actions.busy
                 onClicked: card.actions.deleteEntry(card.entry)
             }
@@ -135,7 +135,7 @@ Rectangle {
                 objectName: "approveButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
-                text: "অনুমোদন করুন"
+                text: ScreenText.approve
                 enabled: !card.actions.busy
                 onClicked: card.actions.decide(card.entry, true)
             }
@@ -143,14 +143,14 @@ Rectangle {
                 objectName: "rejectButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
-                text: "বাতিল করুন"
+                text: ScreenText.reject
                 enabled: !card.actions.busy
                 onClicked: card.actions.decide(card.entry, false)
             }
             IconButton {
                 objectName: "historyButton"
                 iconText: Icons.history
-                toolTipText: "ইতিহাস"
+                toolTipText: ScreenText.history
                 onClicked: card.actions.showHistory(card.entry)
             }
         }

@@ -39,7 +39,7 @@ AppDialog {
                 objectName: "kindField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: "ধরন"
+                label: ScreenText.kind
                 labelBackground: Theme.surfaceContainerHigh
                 model: dialog.dialogState.kindOptions
                 value: dialog.dialogState.kind
@@ -59,7 +59,7 @@ AppDialog {
                 id: titleField
                 objectName: "titleField"
                 Layout.fillWidth: true
-                label: "বিবরণ"
+                label: ScreenText.title
                 labelBackground: Theme.surfaceContainerHigh
                 limit: dialog.dialogState.titleLimit
                 showCounter: true
@@ -78,7 +78,7 @@ AppDialog {
             AppField {
                 objectName: "amountField"
                 Layout.fillWidth: true
-                label: "পরিমাণ (৳)"
+                label: ScreenText.amount
                 labelBackground: Theme.surfaceContainerHigh
                 enabled: !dialog.dialogState.busy
                 text: dialog.dialogState.amountInput
@@ -95,7 +95,7 @@ AppDialog {
             AppTextArea {
                 objectName: "notesField"
                 Layout.fillWidth: true
-                label: "অতিরিক্ত বিবরণ (ঐচ্ছিক)"
+                label: ScreenText.notes
                 labelBackground: Theme.surfaceContainerHigh
                 maximumLength: dialog.dialogState.notesLimit
                 enabled: !dialog.dialogState.busy
@@ -105,7 +105,7 @@ AppDialog {
             NoteText {
                 objectName: "expenseNote"
                 Layout.fillWidth: true
-                text: "খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"
+                text: ScreenText.expenseNeedsApproval
             }
             ErrorText {
                 objectName: "saveError"
@@ -119,7 +119,7 @@ AppDialog {
                 AppButton {
                     objectName: "backButton"
                     kind: "text"
-                    text: "ফিরে যান"
+                    text: ScreenText.back
                     enabled: !dialog.dialogState.busy
                     onClicked: dialog.closeWith(false)
                 }

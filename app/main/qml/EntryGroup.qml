@@ -74,7 +74,7 @@ Card {
         x: 16
         y: header.height + 16
         width: parent.width - 32
-        text: "দেখানোর মতো কোনো এন্ট্রি নেই"
+        text: ScreenText.noEntriesToShow
     }
 
     WindowedEntryList {

@@ -18,7 +18,7 @@ AppDialog {
     required property ExchangeDialogState dialogState
 
     objectName: "exchangeDialog"
-    title: "এক্সপোর্ট ও ইমপোর্ট"
+    title: ScreenText.exchangeTitle
     // While rows are sent only the stop button ends it.
     closePolicy: dialogState.sending ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 48 : 600, 600)
@@ -26,7 +26,7 @@ AppDialog {
 
     FileDialog {
         id: saveCsv
-        title: "CSV ফাইল কোথায় রাখবেন"
+        title: ScreenText.csvWhere
         fileMode: FileDialog.SaveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("csv")
@@ -36,7 +36,7 @@ AppDialog {
     }
     FileDialog {
         id: saveXlsx
-        title: "Excel ফাইল কোথায় রাখবেন"
+        title: ScreenText.xlsxWhere
         fileMode: FileDialog.SaveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("xlsx")
@@ -46,10 +46,10 @@ AppDialog {
     }
     FileDialog {
         id: openImport
-        title: "কোন ফাইল থেকে এন্ট্রি আনবেন"
+        title: ScreenText.importFrom
         fileMode: FileDialog.OpenFile
         currentFolder: dialog.dialogState.suggestedFolder
-        nameFilters: ["CSV বা Excel (*.csv *.xlsx)"]
+        nameFilters: [ScreenText.importFilter]
         onAccepted: dialog.dialogState.planImport(selectedFile)
     }
 
@@ -71,14 +71,14 @@ AppDialog {
                 id: csvButton
                 objectName: "exportCsvButton"
                 kind: "outlined"
-                text: "CSV ফাইলে রাখুন"
+                text: ScreenText.saveCsv
                 enabled: !dialog.dialogState.sending
                 onClicked: saveCsv.open()
             }
             AppButton {
                 objectName: "exportXlsxButton"
                 kind: "outlined"
-                text: "Excel ফাইলে রাখুন"
+                text: ScreenText.saveXlsx
                 enabled: !dialog.dialogState.sending
                 onClicked: saveXlsx.open()
             }
@@ -88,7 +88,7 @@ AppDialog {
             objectName: "importChooseButton"
             visible: dialog.dialogState.canImport
             kind: "outlined"
-            text: "ফাইল থেকে এন্ট্রি আনুন…"
+            text: ScreenText.importEntries
             enabled: !dialog.dialogState.sending
             onClicked: openImport.open()
         }
@@ -112,7 +112,7 @@ AppDialog {
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollBar.vertical: AppScrollBar {}
             Accessible.role: Accessible.List
-            Accessible.name: "বাদ যাওয়া সারি"
+            Accessible.name: ScreenText.skippedRows
 
             Column {
                 id: rows
@@ -125,7 +125,7 @@ AppDialog {
                         required property int index
                         objectName: "exchangeRefused_" + index
                         width: rows.width
-                        text: "লাইন " + modelData.line + ": " + modelData.reason
+                        text: ScreenText.skippedRow(modelData.line, modelData.reason)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.error
@@ -190,21 +190,21 @@ AppDialog {
                 objectName: "importCancelButton"
                 visible: dialog.dialogState.sending
                 kind: "text"
-                text: "থামান"
+                text: ScreenText.stop
                 onClicked: dialog.dialogState.cancelImport()
             }
             AppButton {
                 objectName: "importStartButton"
                 visible: dialog.dialogState.planned && !dialog.dialogState.sending
                 enabled: dialog.dialogState.plannedCount > 0
-                text: "এন্ট্রিগুলো পাঠান"
+                text: ScreenText.sendEntries
                 onClicked: dialog.dialogState.startImport()
             }
             AppButton {
                 id: closeButton
                 objectName: "exchangeDialogClose"
                 kind: "text"
-                text: "বন্ধ করুন"
+                text: ScreenText.close
                 enabled: !dialog.dialogState.sending
                 onClicked: dialog.closeWith(false)
             }

@@ -15,7 +15,7 @@ AppDialog {
     required property HistoryDialogState dialogState
 
     objectName: "historyDialog"
-    title: "ইতিহাস"
+    title: ScreenText.history
     width: Math.min(parent ? parent.width - 48 : 560, 560)
     onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
 
@@ -35,7 +35,7 @@ AppDialog {
         AppText {
             objectName: "historyLoading"
             visible: dialog.dialogState.loading
-            text: "অপেক্ষা করুন…"
+            text: ScreenText.wait
             color: Theme.onSurfaceVariant
         }
         AppText {
@@ -129,7 +129,7 @@ AppDialog {
             anchors.rightMargin: 24
             anchors.top: parent.top
             kind: "text"
-            text: "বন্ধ করুন"
+            text: ScreenText.close
             onClicked: dialog.closeWith(false)
         }
     }

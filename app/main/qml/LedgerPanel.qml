@@ -36,7 +36,7 @@ ColumnLayout {
             Layout.row: 0
             Layout.column: 0
             Layout.fillWidth: true
-            text: "হিসাবের সারসংক্ষেপ"
+            text: ScreenText.summary
         }
         AppButton {
             id: sheetButton
@@ -47,7 +47,7 @@ ColumnLayout {
             Layout.alignment: header.columns === 2 ? Qt.AlignRight : Qt.AlignLeft | Qt.AlignVCenter
             kind: "outlined"
             iconText: Icons.print
-            text: "প্রিন্ট / পিডিএফ"
+            text: ScreenText.printOrPdf
             enabled: !panel.home.busy
             onClicked: panel.ledger.openSheet()
         }
@@ -58,7 +58,7 @@ ColumnLayout {
             Layout.column: header.columns - 1
             kind: "filled"
             iconText: Icons.add
-            text: "নতুন এন্ট্রি"
+            text: ScreenText.newEntry
             enabled: !panel.home.busy
             onClicked: panel.home.entryActions.editEntry()
         }
@@ -70,12 +70,12 @@ ColumnLayout {
         spacing: 8
         // One group of choices: the period shown.
         Accessible.role: Accessible.Grouping
-        Accessible.name: "সময়কাল"
+        Accessible.name: ScreenText.period
 
         Repeater {
-            model: [{ period: Period.Day, name: "day", label: "দৈনিক" },
-                    { period: Period.Month, name: "month", label: "মাসিক" },
-                    { period: Period.Year, name: "year", label: "বার্ষিক" }]
+            model: [{ period: Period.Day, name: "day", label: ScreenText.daily },
+                    { period: Period.Month, name: "month", label: ScreenText.monthly },
+                    { period: Period.Year, name: "year", label: ScreenText.yearly }]
             ChoiceChip {
                 required property var modelData
                 objectName: "periodChip_" + modelData.name
@@ -101,7 +101,7 @@ ColumnLayout {
             IconButton {
                 objectName: "previousPeriodButton"
                 iconText: Icons.chevronLeft
-                toolTipText: "আগের সময়কাল"
+                toolTipText: ScreenText.previousPeriod
                 onClicked: panel.ledger.shift(-1)
             }
             DataText {
@@ -115,13 +115,13 @@ ColumnLayout {
             IconButton {
                 objectName: "datePickerButton"
                 iconText: Icons.calendarToday
-                toolTipText: "তারিখ নির্বাচন"
+                toolTipText: ScreenText.pickDay
                 onClicked: datePicker.openAt(panel.ledger.selectedDay)
             }
             IconButton {
                 objectName: "nextPeriodButton"
                 iconText: Icons.chevronRight
-                toolTipText: "পরের সময়কাল"
+                toolTipText: ScreenText.nextPeriod
                 onClicked: panel.ledger.shift(1)
             }
         }
@@ -156,7 +156,7 @@ ColumnLayout {
                 spacing: 4
                 HeadingText {
                     width: parent.width
-                    text: "হিসাব দেখানো যাচ্ছে না"
+                    text: ScreenText.ledgerUnavailable
                     font.pixelSize: Theme.titleMedium
                     color: Theme.onErrorContainer
                 }
@@ -182,30 +182,30 @@ ColumnLayout {
         MetricCard {
             objectName: "openingCard"
             width: metrics.cardWidth
-            label: "প্রারম্ভিক জের"
+            label: ScreenText.opening
             value: panel.ledger.openingText
-            caption: "আগের জের"
+            caption: ScreenText.openingCaption
         }
         MetricCard {
             objectName: "incomeCard"
             width: metrics.cardWidth
-            label: "আয়"
+            label: ScreenText.income
             value: panel.ledger.incomeText
-            caption: "জমা"
+            caption: ScreenText.incomeCaption
         }
         MetricCard {
             objectName: "expenseCard"
             width: metrics.cardWidth
-            label: "খরচ"
+            label: ScreenText.expense
             value: panel.ledger.expenseText
             caption: panel.ledger.expenseCaption
         }
         MetricCard {
             objectName: "closingCard"
             width: metrics.cardWidth
-            label: "সমাপনী জের"
+            label: ScreenText.closing
             value: panel.ledger.closingText
-            caption: "নির্বাচিত সময় শেষে জের"
+            caption: ScreenText.closingCaption
             dark: true
         }
     }
@@ -215,7 +215,7 @@ ColumnLayout {
         visible: panel.ledger.error === ""
         Layout.topMargin: 8
         wrapMode: Text.NoWrap
-        text: "লেনদেন"
+        text: ScreenText.transactions
         font.pixelSize: Theme.titleLarge
     }
 
@@ -224,7 +224,7 @@ ColumnLayout {
         objectName: "searchField"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        label: "এন্ট্রি খুঁজুন"
+        label: ScreenText.searchEntries
         text: panel.ledger.searchInput
         onTextEdited: panel.ledger.searchInput = text
         hasTrailing: true
@@ -238,7 +238,7 @@ ColumnLayout {
         objectName: "incomeGroup"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        title: "আয় (ক্রেডিট)"
+        title: ScreenText.incomeGroup
         totalText: panel.ledger.incomeTotalText
         entries: panel.ledger.incomeModel
         actions: panel.home.entryActions
@@ -248,7 +248,7 @@ ColumnLayout {
         objectName: "expenseGroup"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        title: "খরচ (ডেবিট)"
+        title: ScreenText.expenseGroup
         totalText: panel.ledger.expenseTotalText
         entries: panel.ledger.expenseModel
         actions: panel.home.entryActions

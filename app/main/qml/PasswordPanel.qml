@@ -38,12 +38,12 @@ Card {
             objectName: "passwordPanelNote"
             Layout.fillWidth: true
             Layout.topMargin: -8
-            text: "পরিবর্তনের পর সব ডিভাইসে আবার সাইন ইন করতে হবে।"
+            text: ScreenText.passwordChangeNote
         }
         PasswordField {
             objectName: "currentPasswordField"
             Layout.fillWidth: true
-            label: "বর্তমান পাসওয়ার্ড"
+            label: ScreenText.currentPassword
             outlined: false
             enabled: !panelState.busy
             text: panelState.currentInput
@@ -54,7 +54,7 @@ Card {
         PasswordField {
             objectName: "newPasswordField"
             Layout.fillWidth: true
-            label: "নতুন পাসওয়ার্ড"
+            label: ScreenText.newPassword
             outlined: false
             enabled: !panelState.busy
             text: panelState.newInput
@@ -63,7 +63,7 @@ Card {
         PasswordField {
             objectName: "repeatPasswordField"
             Layout.fillWidth: true
-            label: "নতুন পাসওয়ার্ড আবার লিখুন"
+            label: ScreenText.newPasswordAgain
             outlined: false
             enabled: !panelState.busy
             text: panelState.repeatInput
@@ -80,7 +80,7 @@ Card {
             Layout.fillWidth: true
             Layout.topMargin: 8
             kind: "filled"
-            text: "পাসওয়ার্ড পরিবর্তন করুন"
+            text: ScreenText.changePassword
             enabled: !panelState.busy
             onClicked: panelState.save()
         }

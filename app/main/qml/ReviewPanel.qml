@@ -21,12 +21,12 @@ ColumnLayout {
     HeadingText {
         objectName: "reviewHeading"
         Layout.fillWidth: true
-        text: "খরচের অনুমোদন"
+        text: ScreenText.review
     }
     NoteText {
         objectName: "reviewNote"
         Layout.fillWidth: true
-        text: "এই খরচগুলো ইতোমধ্যে জেরের হিসাবে অন্তর্ভুক্ত আছে।"
+        text: ScreenText.reviewNote
         font.pixelSize: Theme.bodyLarge
     }
 
@@ -47,7 +47,7 @@ ColumnLayout {
             x: 24
             y: 24
             width: parent.width - 48
-            text: "অনুমোদনের অপেক্ষায় বা বাতিল কোনো খরচ নেই।"
+            text: ScreenText.nothingToReview
             font.pixelSize: Theme.bodyLarge
         }
 

@@ -15,7 +15,7 @@ AppDialog {
 
     required property SheetDialogState dialogState
     objectName: "sheetDialog"
-    title: "ক্যাশবই প্রিন্ট / পিডিএফ"
+    title: ScreenText.sheetTitle
     width: Math.min(parent ? parent.width - 48 : 560, 560)
     // While the sheet is written only the cancel button stops it.
     closePolicy: dialogState.writing ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
@@ -26,7 +26,7 @@ AppDialog {
         spacing: 12
 
         CaptionText {
-            text: "সময়কাল"
+            text: ScreenText.period
             font.pixelSize: Theme.labelLarge
             color: Theme.onSurfaceVariant
         }
@@ -36,12 +36,12 @@ AppDialog {
             spacing: 8
             enabled: !dialog.dialogState.writing
             Accessible.role: Accessible.Grouping
-            Accessible.name: "সময়কাল"
+            Accessible.name: ScreenText.period
 
             Repeater {
-                model: [{ choice: SheetDialogState.Ledger, name: "ledger", label: "লেজারের সময়কাল" },
+                model: [{ choice: SheetDialogState.Ledger, name: "ledger", label: ScreenText.ledgerPeriod },
                         { choice: SheetDialogState.FiscalYear, name: "fiscalYear", label: dialog.dialogState.fiscalYearText },
-                        { choice: SheetDialogState.Range, name: "range", label: "নির্দিষ্ট তারিখ থেকে তারিখ" }]
+                        { choice: SheetDialogState.Range, name: "range", label: ScreenText.dayRange }]
                 ChoiceChip {
                     required property var modelData
                     objectName: "sheetChoice_" + modelData.name
@@ -63,14 +63,14 @@ AppDialog {
                 objectName: "sheetRangeFirst"
                 kind: "outlined"
                 iconText: Icons.calendarToday
-                text: "শুরু: " + dialog.dialogState.rangeFirstText
+                text: ScreenText.rangeFirst(dialog.dialogState.rangeFirstText)
                 onClicked: firstPicker.openAt(dialog.dialogState.rangeFirst)
             }
             AppButton {
                 objectName: "sheetRangeLast"
                 kind: "outlined"
                 iconText: Icons.calendarToday
-                text: "শেষ: " + dialog.dialogState.rangeLastText
+                text: ScreenText.rangeLast(dialog.dialogState.rangeLastText)
                 onClicked: lastPicker.openAt(dialog.dialogState.rangeLast)
             }
         }
@@ -91,7 +91,7 @@ AppDialog {
 
         CaptionText {
             Layout.topMargin: 4
-            text: "পাতার দিক"
+            text: ScreenText.orientation
             font.pixelSize: Theme.labelLarge
             color: Theme.onSurfaceVariant
         }
@@ -101,17 +101,17 @@ AppDialog {
             spacing: 8
             enabled: !dialog.dialogState.writing
             Accessible.role: Accessible.Grouping
-            Accessible.name: "পাতার দিক"
+            Accessible.name: ScreenText.orientation
 
             ChoiceChip {
                 objectName: "sheetPortrait"
-                text: "লম্বালম্বি (পোর্ট্রেট)"
+                text: ScreenText.portrait
                 selected: !dialog.dialogState.landscape
                 onClicked: dialog.dialogState.landscape = false
             }
             ChoiceChip {
                 objectName: "sheetLandscape"
-                text: "আড়াআড়ি (ল্যান্ডস্কেপ)"
+                text: ScreenText.landscape
                 selected: dialog.dialogState.landscape
                 onClicked: dialog.dialogState.landscape = true
             }
@@ -122,7 +122,7 @@ AppDialog {
             objectName: "sheetExchange"
             kind: "outlined"
             enabled: !dialog.dialogState.writing
-            text: "CSV / এক্সেল: এক্সপোর্ট ও ইমপোর্ট"
+            text: ScreenText.exportImport
             onClicked: dialog.dialogState.exchange()
         }
         // The progress of the sheet being written, and its cancel button.
@@ -146,7 +146,7 @@ AppDialog {
                     implicitHeight: 4
                     color: Theme.surfaceContainerHighest
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: "পৃষ্ঠা তৈরি হচ্ছে…"
+                    Accessible.name: ScreenText.makingPages
                     Rectangle {
                         height: parent.height
                         width: parent.width * dialog.dialogState.progress
@@ -157,7 +157,7 @@ AppDialog {
             AppButton {
                 objectName: "sheetCancel"
                 kind: "text"
-                text: "বাতিল করুন"
+                text: ScreenText.cancel
                 onClicked: dialog.dialogState.cancel()
             }
         }
@@ -190,7 +190,7 @@ AppDialog {
             AppButton {
                 objectName: "sheetClose"
                 kind: "text"
-                text: "বন্ধ করুন"
+                text: ScreenText.close
                 enabled: !dialog.dialogState.writing
                 onClicked: dialog.closeWith(false)
             }
@@ -198,7 +198,7 @@ AppDialog {
                 objectName: "sheetPrint"
                 kind: "outlined"
                 iconText: Icons.print
-                text: "প্রিন্ট করুন"
+                text: ScreenText.print
                 enabled: !dialog.dialogState.writing
                 onClicked: dialog.dialogState.print()
             }
@@ -207,7 +207,7 @@ AppDialog {
                 objectName: "sheetSave"
                 kind: "filled"
                 iconText: Icons.pictureAsPdf
-                text: "পিডিএফ সংরক্ষণ করুন"
+                text: ScreenText.savePdf
                 enabled: !dialog.dialogState.writing
                 onClicked: dialog.dialogState.savePdf()
             }
@@ -227,9 +227,9 @@ AppDialog {
 
     FileDialog {
         id: fileDialog
-        title: "পিডিএফ কোথায় সংরক্ষণ করবেন"
+        title: ScreenText.pdfWhere
         fileMode: FileDialog.SaveFile
-        nameFilters: ["পিডিএফ ফাইল (*.pdf)"]
+        nameFilters: [ScreenText.pdfFilter]
         defaultSuffix: "pdf"
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile

@@ -35,21 +35,21 @@ Flickable {
             HeadingText {
                 objectName: "welcomeText"
                 Layout.fillWidth: true
-                text: "স্বাগতম"
+                text: ScreenText.welcome
                 font.pixelSize: Theme.headlineSmall + 4
             }
             NoteText {
                 objectName: "taglineText"
                 Layout.fillWidth: true
                 Layout.topMargin: -8
-                text: "ভেলমোরার অনলাইন ক্যাশবই"
+                text: ScreenText.tagline
                 font.pixelSize: Theme.bodyLarge
             }
             AppField {
                 objectName: "usernameField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: "ইউজারনেম"
+                label: ScreenText.userName
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy
@@ -61,7 +61,7 @@ Flickable {
             PasswordField {
                 objectName: "passwordField"
                 Layout.fillWidth: true
-                label: "পাসওয়ার্ড"
+                label: ScreenText.password
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy

@@ -32,7 +32,7 @@ AppDialog {
         spacing: 8
 
         CaptionText {
-            text: "তারিখ বেছে নিন"
+            text: ScreenText.chooseDay
             wrapMode: Text.NoWrap
             font.pixelSize: Theme.labelLarge
             color: Theme.onSurfaceVariant
@@ -49,7 +49,7 @@ AppDialog {
             IconButton {
                 objectName: "datePickerPrevious"
                 iconText: Icons.chevronLeft
-                toolTipText: "আগের মাস"
+                toolTipText: ScreenText.previousMonth
                 enabled: pickerState.previousMonthEnabled
                 onClicked: pickerState.moveMonths(-1)
             }
@@ -64,7 +64,7 @@ AppDialog {
             IconButton {
                 objectName: "datePickerNext"
                 iconText: Icons.chevronRight
-                toolTipText: "পরের মাস"
+                toolTipText: ScreenText.nextMonth
                 enabled: pickerState.nextMonthEnabled
                 onClicked: pickerState.moveMonths(1)
             }
@@ -144,13 +144,13 @@ AppDialog {
             AppButton {
                 objectName: "datePickerCancel"
                 kind: "text"
-                text: "বাতিল করুন"
+                text: ScreenText.cancel
                 onClicked: picker.closeWith(false)
             }
             AppButton {
                 objectName: "datePickerOk"
                 kind: "text"
-                text: "ঠিক আছে"
+                text: ScreenText.ok
                 onClicked: picker.closeWith(true)
             }
         }

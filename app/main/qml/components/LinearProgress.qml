@@ -12,7 +12,7 @@ Item {
     clip: true
 
     Accessible.role: Accessible.ProgressBar
-    Accessible.name: "অপেক্ষা করুন…"
+    Accessible.name: ScreenText.wait
 
     Rectangle {
         anchors.fill: parent
