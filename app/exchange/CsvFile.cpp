@@ -78,7 +78,7 @@ ReadResult read(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(view);
     if (decoder.hasError()) {
-        result.error = ExchangeText::notUtf8();
+        result.error = ExchangeText::notUtf8;
         return result;
     }
 
@@ -138,7 +138,7 @@ ReadResult read(const QByteArray &bytes)
     }
     if (inQuotes) {
         result.rows.clear();
-        result.error = ExchangeText::openQuote(
+        result.error = ExchangeText::openQuote.arg(
             SheetText::digits(QString::number(row.line)));
         return result;
     }

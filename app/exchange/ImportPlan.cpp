@@ -111,19 +111,19 @@ QString ImportPlan::checkDay(const QString &text, QDate today, QString &day)
         // A cell a spreadsheet keeps as a date holds its day number.
         candidate = Protocol::dayString(QDate(1899, 12, 30).addDays(t.toLongLong()));
     } else {
-        return ExchangeText::dayShape();
+        return ExchangeText::dayShape;
     }
     switch (Protocol::checkDay(candidate, today)) {
     case Protocol::DayCheck::Malformed: {
         // The shape of a day with numbers that name none (2024-02-30).
         QString digits = candidate;
         digits.remove(u'-');
-        return candidate.count(u'-') == 2 && allDigits(digits) ? ExchangeText::noSuchDay() : ExchangeText::dayShape();
+        return candidate.count(u'-') == 2 && allDigits(digits) ? ExchangeText::noSuchDay : ExchangeText::dayShape;
     }
     case Protocol::DayCheck::BeforeFirst:
-        return ExchangeText::earlyDay();
+        return ExchangeText::earlyDay;
     case Protocol::DayCheck::InFuture:
-        return ExchangeText::futureDay();
+        return ExchangeText::futureDay;
     case Protocol::DayCheck::Ok:
         break;
     }
@@ -135,7 +135,7 @@ QString ImportPlan::checkAmount(const QString &text, qint64 &paisa)
 {
     const QString t = latinDigits(text.trimmed());
     if (t.startsWith(u'-') || t.startsWith(u'\u2212')) {
-        return ExchangeText::negativeAmount();
+        return ExchangeText::negativeAmount;
     }
     const qsizetype point = t.indexOf(u'.');
     const QString integer = point < 0 ? t : t.left(point);
@@ -146,18 +146,18 @@ QString ImportPlan::checkAmount(const QString &text, qint64 &paisa)
     for (qsizetype i = 0; i < integer.size(); ++i) {
         if (integer.at(i) == u',') {
             if (i == 0 || i + 1 == integer.size() || !integer.at(i - 1).isDigit() || !integer.at(i + 1).isDigit()) {
-                return ExchangeText::badAmount();
+                return ExchangeText::badAmount;
             }
             continue;
         }
         plain += integer.at(i);
     }
     if (allDigits(fraction) && fraction.size() > Protocol::maxAmountFractionDigits) {
-        return ExchangeText::fraction();
+        return ExchangeText::fraction;
     }
     const auto parsed = Protocol::parseAmount(point < 0 ? plain : plain + u'.' + fraction);
     if (!parsed) {
-        return ExchangeText::badAmount();
+        return ExchangeText::badAmount;
     }
     paisa = *parsed;
     return {};
@@ -189,12 +189,12 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
     const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeCells::unquoted(cell) : cell; };
     ImportPlan plan;
     if (rows.isEmpty()) {
-        plan.error = ExchangeText::emptyFile();
+        plan.error = ExchangeText::emptyFile;
         return plan;
     }
     const ImportColumns columns = given ? *given : ImportColumns::fromHeading(rows.first().cells);
     if (!columns.complete()) {
-        plan.error = ExchangeText::noColumns();
+        plan.error = ExchangeText::noColumns;
         return plan;
     }
     const QString fileHash = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex());
@@ -211,25 +211,25 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
         }
         row.kind = kindOf(text(cell(source.cells, columns.kind)));
         if (row.kind.isEmpty()) {
-            reasons << ExchangeText::badKind();
+            reasons << ExchangeText::badKind;
         }
         row.title = text(cell(source.cells, columns.title)).trimmed();
         row.notes = text(cell(source.cells, columns.notes)).trimmed();
         if (ExchangeCells::looksLikeLegacyFont(row.title) || ExchangeCells::looksLikeLegacyFont(row.notes)) {
-            reasons << ExchangeText::legacyRow();
+            reasons << ExchangeText::legacyRow;
             ++legacy;
         }
         if (row.title.isEmpty()) {
-            reasons << ExchangeText::noTitle();
+            reasons << ExchangeText::noTitle;
         } else if (Protocol::characterCount(row.title) > Protocol::maxTitleLength) {
-            reasons << ExchangeText::titleTooLong();
+            reasons << ExchangeText::titleTooLong;
         } else if (Protocol::hasControlCharacters(row.title)) {
-            reasons << ExchangeText::titleControl();
+            reasons << ExchangeText::titleControl;
         }
         if (Protocol::characterCount(row.notes) > Protocol::maxNotesLength) {
-            reasons << ExchangeText::notesTooLong();
+            reasons << ExchangeText::notesTooLong;
         } else if (row.notes.contains(QChar(u'\0'))) {
-            reasons << ExchangeText::notesNul();
+            reasons << ExchangeText::notesNul;
         }
         const QString amountReason = checkAmount(cell(source.cells, columns.amount), row.paisa);
         if (!amountReason.isEmpty()) {
@@ -248,7 +248,7 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
     const qsizetype checked = rows.size() - first;
     if (legacy > 0 && legacy * 2 >= checked) {
         plan.rows.clear();
-        plan.error = ExchangeText::legacyFile();
+        plan.error = ExchangeText::legacyFile;
     }
     return plan;
 }

@@ -81,14 +81,14 @@ QCoro::Task<> ImportSender::run()
 QString ImportSender::summary() const
 {
     QString text
-        = ExchangeText::rowsMade(bengaliNumber(m_rows.size()), bengaliNumber(m_made.size()));
+        = ExchangeText::rowsMade.arg(bengaliNumber(m_rows.size()), bengaliNumber(m_made.size()));
     if (m_failedLine != 0) {
-        text += ExchangeText::stoppedAt(bengaliNumber(m_failedLine), m_failure);
+        text += ExchangeText::stoppedAt.arg(bengaliNumber(m_failedLine), m_failure);
     } else if (m_cancelled && m_made.size() < m_rows.size()) {
-        text += ExchangeText::restCancelled();
+        text += ExchangeText::restCancelled;
     }
     if (!m_made.isEmpty() && m_made.size() < m_rows.size()) {
-        text += ExchangeText::madeLines(
+        text += ExchangeText::madeLines.arg(
             bengaliNumber(m_made.first()), bengaliNumber(m_made.last()));
     }
     return text;

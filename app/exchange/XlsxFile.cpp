@@ -123,7 +123,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     options.constant_memory = LXW_TRUE;
     Book book { workbook_new_opt(fileName.constData(), &options) };
     if (!book.workbook) {
-        return ExchangeText::notCreated();
+        return ExchangeText::notCreated;
     }
     lxw_workbook *wb = book.workbook;
     lxw_format *text = format(wb);
@@ -133,7 +133,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     lxw_format *integer = format(wb, "0");
 
     // The entries, in the columns of the CSV export.
-    lxw_worksheet *sheet = workbook_add_worksheet(wb, ExchangeText::entriesSheet().toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(wb, ExchangeText::entriesSheet.toUtf8().constData());
     const QStringList &headings = ExchangeText::headings();
     const double widths[] = { 12, 8, 36, 36, 16, 14, 14, 14, 24, 10, 10 };
     for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
@@ -169,7 +169,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     book.check(worksheet_autofilter(sheet, 0, 0, row - 1, ExchangeText::ColumnCount - 1));
 
     // The period's figures, as the ledger's cards give them.
-    lxw_worksheet *figures = workbook_add_worksheet(wb, ExchangeText::figuresSheet().toUtf8().constData());
+    lxw_worksheet *figures = workbook_add_worksheet(wb, ExchangeText::figuresSheet.toUtf8().constData());
     book.check(worksheet_set_column(figures, 0, 0, 30, text));
     book.check(worksheet_set_column(figures, 1, 2, 18, text));
     const auto label = [&](lxw_row_t r, const QString &t) {
@@ -179,28 +179,28 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
         label(r, t);
         book.check(worksheet_write_number(figures, r, 1, taka(paisa), amount));
     };
-    label(0, ExchangeText::period());
+    label(0, ExchangeText::period);
     book.check(worksheet_write_string(figures, 0, 1, period.words().toUtf8().constData(), text));
     lxw_datetime first = dateOf(period.first);
     lxw_datetime last = dateOf(period.last);
-    label(1, ExchangeText::firstDay());
+    label(1, ExchangeText::firstDay);
     book.check(worksheet_write_datetime(figures, 1, 1, &first, date));
-    label(2, ExchangeText::lastDay());
+    label(2, ExchangeText::lastDay);
     book.check(worksheet_write_datetime(figures, 2, 1, &last, date));
-    money(3, ExchangeText::opening(), totals.opening);
-    money(4, ExchangeText::income(), totals.income);
-    money(5, ExchangeText::expense(), totals.expense);
-    money(6, ExchangeText::pendingOfExpense(), totals.pendingAmount);
+    money(3, ExchangeText::opening, totals.opening);
+    money(4, ExchangeText::income, totals.income);
+    money(5, ExchangeText::expense, totals.expense);
+    money(6, ExchangeText::pendingOfExpense, totals.pendingAmount);
     book.check(worksheet_write_number(figures, 6, 2, double(totals.pendingCount), integer));
-    money(7, ExchangeText::rejectedOfExpense(), totals.rejectedAmount);
+    money(7, ExchangeText::rejectedOfExpense, totals.rejectedAmount);
     book.check(worksheet_write_number(figures, 7, 2, double(totals.rejectedCount), integer));
-    money(8, ExchangeText::closing(), totals.closing);
-    label(10, ExchangeText::entryCount());
+    money(8, ExchangeText::closing, totals.closing);
+    label(10, ExchangeText::entryCount);
     book.check(worksheet_write_number(figures, 10, 1, double(totals.periodEntries.size()), integer));
 
     book.check(workbook_close(wb));
     if (book.error != LXW_NO_ERROR) {
-        return ExchangeText::notWritten(QString::fromUtf8(lxw_strerror(book.error)));
+        return ExchangeText::notWritten.arg(QString::fromUtf8(lxw_strerror(book.error)));
     }
     return {};
 }
@@ -285,8 +285,8 @@ QString firstSheetPart(ZipParts &zip)
 CsvFile::ReadResult read(const QByteArray &bytes)
 {
     CsvFile::ReadResult result;
-    const QString unreadable = ExchangeText::notXlsx();
-    const QString tooLarge = ExchangeText::tooLarge();
+    const QString unreadable = ExchangeText::notXlsx;
+    const QString tooLarge = ExchangeText::tooLarge;
     // Every part is unpacked whole into memory, all of them together within
     // what a book of entries could fill.
     ZipParts zip(bytes, unpackedBudget);

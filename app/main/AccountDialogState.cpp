@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 QVariantList AccountDialogState::roleOptions()
 {
     return {
-        QVariantMap { { u"text"_s, ControllerText::accountant() }, { u"value"_s, Protocol::wireString(Protocol::Role::Accountant) } },
-        QVariantMap { { u"text"_s, ControllerText::admin() }, { u"value"_s, Protocol::wireString(Protocol::Role::Admin) } },
+        QVariantMap { { u"text"_s, ControllerText::accountant }, { u"value"_s, Protocol::wireString(Protocol::Role::Accountant) } },
+        QVariantMap { { u"text"_s, ControllerText::admin }, { u"value"_s, Protocol::wireString(Protocol::Role::Admin) } },
     };
 }
 

@@ -54,14 +54,14 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     case UsernameRole:
         return Records::text(account, Protocol::Key::username);
     case DetailsRole: {
-        const QString roleText = Records::isAdmin(account) ? ControllerText::admin() : ControllerText::accountant();
-        return QString(roleText + u" · "_s + (active ? ControllerText::accountOn() : ControllerText::accountOff()));
+        const QString roleText = Records::isAdmin(account) ? ControllerText::admin : ControllerText::accountant;
+        return QString(roleText + u" · "_s + (active ? ControllerText::accountOn : ControllerText::accountOff));
     }
     case SwitchShownRole:
         // Only accountants are switched on and off.
         return isAccountant(account);
     case SwitchLabelRole:
-        return active ? ControllerText::switchOff() : ControllerText::switchOn();
+        return active ? ControllerText::switchOff : ControllerText::switchOn;
     default:
         return {};
     }

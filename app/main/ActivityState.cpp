@@ -63,12 +63,12 @@ void ActivityState::open()
 QString ActivityState::actionText(const QString &action)
 {
     static const QList<std::pair<const char *, QString>> accountTexts = {
-        { Action::signIn, ControllerText::signedIn() },
-        { Action::signInFailed, ControllerText::signInFailed() },
-        { Action::accountCreate, ControllerText::accountCreated() },
-        { Action::accountOn, ControllerText::accountSwitchedOn() },
-        { Action::accountOff, ControllerText::accountSwitchedOff() },
-        { Action::passwordChange, ControllerText::passwordChanged() },
+        { Action::signIn, ControllerText::signedIn },
+        { Action::signInFailed, ControllerText::signInFailed },
+        { Action::accountCreate, ControllerText::accountCreated },
+        { Action::accountOn, ControllerText::accountSwitchedOn },
+        { Action::accountOff, ControllerText::accountSwitchedOff },
+        { Action::passwordChange, ControllerText::passwordChanged },
     };
     for (const auto &[wire, text] : accountTexts) {
         if (action == QLatin1StringView(wire)) {
@@ -80,7 +80,7 @@ QString ActivityState::actionText(const QString &action)
 
 QVariantList ActivityState::userOptions() const
 {
-    QVariantList options { QVariantMap { { u"text"_s, ControllerText::everyone() }, { u"value"_s, QString() } } };
+    QVariantList options { QVariantMap { { u"text"_s, ControllerText::everyone }, { u"value"_s, QString() } } };
     if (m_home) {
         for (const Record &account : m_home->accounts()->accountList()) {
             const QString name = Records::text(account, Key::username);
@@ -92,7 +92,7 @@ QVariantList ActivityState::userOptions() const
 
 QVariantList ActivityState::actionOptions() const
 {
-    QVariantList options { QVariantMap { { u"text"_s, ControllerText::allActions() }, { u"value"_s, QString() } } };
+    QVariantList options { QVariantMap { { u"text"_s, ControllerText::allActions }, { u"value"_s, QString() } } };
     for (const char *action : Action::all) {
         options.append(QVariantMap {
             { u"text"_s, actionText(QLatin1StringView(action)) }, { u"value"_s, QString::fromLatin1(action) } });
@@ -148,7 +148,7 @@ QVariantMap ActivityState::itemOf(const Record &record)
     }
     const QString by = Records::text(record, Key::by);
     const QDateTime at = QDateTime::fromString(Records::text(record, Key::at), Qt::ISODate);
-    return QVariantMap { { u"who"_s, by.isEmpty() ? ControllerText::theServer() : by }, { u"what"_s, actionText(action) },
+    return QVariantMap { { u"who"_s, by.isEmpty() ? ControllerText::theServer : by }, { u"what"_s, actionText(action) },
         { u"subject"_s, subject }, { u"when"_s, BengaliFormat::bangladeshTime(at) } };
 }
 

@@ -49,12 +49,12 @@ void CashHomeState::showViewRow()
         const auto button = [this](View view, const QString &label, const QString &icon) {
             return ViewRowModel::Button { int(view), viewName(view), label, icon, m_view == view };
         };
-        row.append(button(View::Ledger, ControllerText::ledgerView(), Icons::receiptLong()));
+        row.append(button(View::Ledger, ControllerText::ledgerView, Icons::receiptLong()));
         if (admin()) {
-            row.append(button(View::Review, ControllerText::reviewView(), Icons::taskAlt()));
-            row.append(button(View::Accounts, ControllerText::accountsView(), Icons::peopleOutline()));
+            row.append(button(View::Review, ControllerText::reviewView, Icons::taskAlt()));
+            row.append(button(View::Accounts, ControllerText::accountsView, Icons::peopleOutline()));
         }
-        row.append(button(View::Security, ControllerText::passwordView(), Icons::lockOutline()));
+        row.append(button(View::Security, ControllerText::passwordView, Icons::lockOutline()));
     }
     m_viewRow->setButtons(std::move(row));
 }

@@ -21,15 +21,15 @@ ConfirmDialogState::ConfirmDialogState(
 
 ConfirmDialogState *ConfirmDialogState::deletion(QObject *parent)
 {
-    return new ConfirmDialogState(ControllerText::deleteQuestion(), ControllerText::deleteLine(), ControllerText::deleteButton(), false, parent);
+    return new ConfirmDialogState(ControllerText::deleteQuestion, ControllerText::deleteLine, ControllerText::deleteButton, false, parent);
 }
 
 ConfirmDialogState *ConfirmDialogState::decision(bool approve, QObject *parent)
 {
     if (approve) {
-        return new ConfirmDialogState(ControllerText::approveQuestion(), ControllerText::approveLine(), ControllerText::approveButton(), false, parent);
+        return new ConfirmDialogState(ControllerText::approveQuestion, ControllerText::approveLine, ControllerText::approveButton, false, parent);
     }
-    return new ConfirmDialogState(ControllerText::rejectQuestion(), QString(), ControllerText::rejectButton(), true, parent);
+    return new ConfirmDialogState(ControllerText::rejectQuestion, QString(), ControllerText::rejectButton, true, parent);
 }
 
 void ConfirmDialogState::setReasonInput(const QString &text)

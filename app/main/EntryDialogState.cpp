@@ -28,8 +28,8 @@ const QString incomeKind = Protocol::wireString(Protocol::Kind::Income);
 QVariantList EntryDialogState::kindOptions()
 {
     return {
-        QVariantMap { { u"text"_s, ControllerText::expenseKind() }, { u"value"_s, expenseKind } },
-        QVariantMap { { u"text"_s, ControllerText::incomeKind() }, { u"value"_s, incomeKind } },
+        QVariantMap { { u"text"_s, ControllerText::expenseKind }, { u"value"_s, expenseKind } },
+        QVariantMap { { u"text"_s, ControllerText::incomeKind }, { u"value"_s, incomeKind } },
     };
 }
 
@@ -57,7 +57,7 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
 
 QString EntryDialogState::validateTitle(const QString &text)
 {
-    return text.trimmed().isEmpty() ? ControllerText::noTitle() : QString();
+    return text.trimmed().isEmpty() ? ControllerText::noTitle : QString();
 }
 
 QString EntryDialogState::validateAmount(const QString &text)
@@ -65,14 +65,14 @@ QString EntryDialogState::validateAmount(const QString &text)
     // The service reads the amount with the same rule: what passes here is
     // what it accepts.
     if (!Protocol::parseAmount(text)) {
-        return ControllerText::badAmount();
+        return ControllerText::badAmount;
     }
     return {};
 }
 
 QString EntryDialogState::dialogTitle() const
 {
-    return editing() ? ControllerText::editEntry() : ControllerText::newEntry();
+    return editing() ? ControllerText::editEntry : ControllerText::newEntry;
 }
 
 void EntryDialogState::setKind(const QString &kind)
@@ -124,7 +124,7 @@ void EntryDialogState::setNotesInput(const QString &text)
 
 QString EntryDialogState::saveLabel() const
 {
-    return m_busy ? ControllerText::saving() : ControllerText::save();
+    return m_busy ? ControllerText::saving : ControllerText::save;
 }
 
 int EntryDialogState::titleLimit() const

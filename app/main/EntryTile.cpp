@@ -47,13 +47,13 @@ EntryTile EntryTile::fromRecord(const Record &entry)
     tile.pending = status == Records::Status::Pending;
     tile.chipShown = Records::isExpense(entry);
     if (tile.rejected) {
-        tile.chipText = ControllerText::rejectedChip();
+        tile.chipText = ControllerText::rejectedChip;
         tile.chipColor = QColor::fromRgba(0xFFFFDDDD);
     } else if (tile.pending) {
-        tile.chipText = ControllerText::pendingChip();
+        tile.chipText = ControllerText::pendingChip;
         tile.chipColor = QColor::fromRgba(0xFFFFEDC6);
     } else {
-        tile.chipText = ControllerText::approvedChip();
+        tile.chipText = ControllerText::approvedChip;
         tile.chipColor = QColor::fromRgba(0xFFDEF1DF);
     }
 
@@ -67,12 +67,12 @@ EntryTile EntryTile::fromRecord(const Record &entry)
             detail += separator + notes;
         }
         if (present(entry, Protocol::Key::reviewer)) {
-            detail += separator + (tile.rejected ? ControllerText::rejectedBy() : ControllerText::approvedBy()) + QLatin1Char(' ')
+            detail += separator + (tile.rejected ? ControllerText::rejectedBy : ControllerText::approvedBy) + QLatin1Char(' ')
                 + Records::text(entry, Protocol::Key::reviewer);
         }
         const QString reason = nonEmptyText(entry, Protocol::Key::rejectionReason);
         if (!reason.isEmpty()) {
-            detail += separator + ControllerText::reason(reason);
+            detail += separator + ControllerText::reason.arg(reason);
         }
         tile.detail = detail;
     } catch (const RecordError &error) {

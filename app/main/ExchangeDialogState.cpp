@@ -61,7 +61,7 @@ int ExchangeDialogState::entryCount() const
 
 QString ExchangeDialogState::headline() const
 {
-    return ControllerText::periodEntries(periodText(), number(entryCount()));
+    return ControllerText::periodEntries.arg(periodText(), number(entryCount()));
 }
 
 void ExchangeDialogState::setOutcome(const QString &message, const QString &error)
@@ -79,10 +79,10 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
-            setOutcome({}, ControllerText::fileNotWritten(file.errorString()));
+            setOutcome({}, ControllerText::fileNotWritten.arg(file.errorString()));
             return false;
         }
-        setOutcome(ControllerText::csvWritten(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -99,7 +99,7 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
             setOutcome({}, failure);
             return false;
         }
-        setOutcome(ControllerText::xlsxWritten(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -115,11 +115,11 @@ bool ExchangeDialogState::planImport(const QUrl &url)
     m_plan.reset();
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        setOutcome({}, ControllerText::fileNotOpened(file.errorString()));
+        setOutcome({}, ControllerText::fileNotOpened.arg(file.errorString()));
         return false;
     }
     if (file.size() > largestImport) {
-        setOutcome({}, ControllerText::fileTooLarge());
+        setOutcome({}, ControllerText::fileTooLarge);
         return false;
     }
     ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today);
@@ -137,11 +137,11 @@ QString ExchangeDialogState::planText() const
     if (!m_plan) {
         return {};
     }
-    QString text = ControllerText::rowsToImport(number(m_plan->rows.size()));
+    QString text = ControllerText::rowsToImport.arg(number(m_plan->rows.size()));
     if (!m_plan->refused.isEmpty()) {
-        text += ControllerText::rowsLeftOut(number(m_plan->refused.size()));
+        text += ControllerText::rowsLeftOut.arg(number(m_plan->refused.size()));
     }
-    return text + ControllerText::expensesWillWait();
+    return text + ControllerText::expensesWillWait;
 }
 
 QVariantList ExchangeDialogState::refusedRows() const
@@ -178,7 +178,7 @@ QString ExchangeDialogState::progressText() const
     if (!m_sender) {
         return {};
     }
-    return ControllerText::rowsSent(number(m_sender->total()), number(m_sender->madeLines().size()));
+    return ControllerText::rowsSent.arg(number(m_sender->total()), number(m_sender->madeLines().size()));
 }
 
 void ExchangeDialogState::startImport()

@@ -53,11 +53,11 @@ QStringList changesBetween(const Record &before, const Record &after)
             out.append(label + u": "_s + shown(old) + u" → "_s + shown(now));
         }
     };
-    compare(ControllerText::dayField(), dayShown(before), dayShown(after));
-    compare(ControllerText::titleField(), Records::text(before, Protocol::Key::title), Records::text(after, Protocol::Key::title));
-    compare(ControllerText::amountField(), amountShown(before), amountShown(after));
+    compare(ControllerText::dayField, dayShown(before), dayShown(after));
+    compare(ControllerText::titleField, Records::text(before, Protocol::Key::title), Records::text(after, Protocol::Key::title));
+    compare(ControllerText::amountField, amountShown(before), amountShown(after));
     compare(
-        ControllerText::notesField(), Records::text(before, Protocol::Key::notes), Records::text(after, Protocol::Key::notes));
+        ControllerText::notesField, Records::text(before, Protocol::Key::notes), Records::text(after, Protocol::Key::notes));
     return out;
 }
 
@@ -74,19 +74,19 @@ HistoryDialogState::HistoryDialogState(CashApi *api, qint64 entryId, QString ent
 QString HistoryDialogState::actionText(const QString &action)
 {
     if (action == QLatin1StringView(Action::create)) {
-        return ControllerText::created();
+        return ControllerText::created;
     }
     if (action == QLatin1StringView(Action::edit)) {
-        return ControllerText::edited();
+        return ControllerText::edited;
     }
     if (action == QLatin1StringView(Action::approve)) {
-        return ControllerText::approvedBy();
+        return ControllerText::approvedBy;
     }
     if (action == QLatin1StringView(Action::reject)) {
-        return ControllerText::rejectedBy();
+        return ControllerText::rejectedBy;
     }
     if (action == QLatin1StringView(Action::remove)) {
-        return ControllerText::deleted();
+        return ControllerText::deleted;
     }
     return action;
 }
@@ -108,7 +108,7 @@ QVariantList HistoryDialogState::rowsOf(const RecordList &states)
         const QDateTime at = QDateTime::fromString(Records::text(state, Protocol::Key::at), Qt::ISODate);
         rows.append(QVariantMap { { u"when"_s, BengaliFormat::bangladeshTime(at) },
             { u"who"_s, shown(Records::text(state, Protocol::Key::by)) }, { u"what"_s, actionText(action) },
-            { u"changes"_s, changes }, { u"reason"_s, reason.isEmpty() ? QString() : ControllerText::reason(reason) } });
+            { u"changes"_s, changes }, { u"reason"_s, reason.isEmpty() ? QString() : ControllerText::reason.arg(reason) } });
     }
     return rows;
 }

@@ -223,9 +223,9 @@ QString LedgerPanelState::expenseCaption() const
         return {};
     }
     QString caption = Format::money(m_totals->pendingAmount) + u" · "_s
-        + ControllerText::pendingExpenses(BengaliFormat::count(m_totals->pendingCount));
+        + ControllerText::pendingExpenses.arg(BengaliFormat::count(m_totals->pendingCount));
     if (m_totals->rejectedCount > 0) {
-        caption += QLatin1Char('\n') + ControllerText::rejectedIncluded(Format::money(m_totals->rejectedAmount));
+        caption += QLatin1Char('\n') + ControllerText::rejectedIncluded.arg(Format::money(m_totals->rejectedAmount));
     }
     return caption;
 }

@@ -25,7 +25,7 @@ QString PasswordFieldState::icon() const
 
 QString PasswordFieldState::tooltip() const
 {
-    return m_visible ? ControllerText::hidePassword() : ControllerText::showPassword();
+    return m_visible ? ControllerText::hidePassword : ControllerText::showPassword;
 }
 
 void PasswordFieldState::toggle()

@@ -53,7 +53,7 @@ void PasswordPanelState::setForced(bool forced)
 
 QString PasswordPanelState::title() const
 {
-    return m_forced ? ControllerText::changeTemporaryPassword() : ControllerText::changePassword();
+    return m_forced ? ControllerText::changeTemporaryPassword : ControllerText::changePassword;
 }
 
 bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QString &repeat)
@@ -65,7 +65,7 @@ bool PasswordPanelState::meetsLocalRule(const QString &newPassword, const QStrin
 
 QString PasswordPanelState::localRuleText()
 {
-    return ControllerText::passwordRule();
+    return ControllerText::passwordRule;
 }
 
 QCoro::Task<> PasswordPanelState::saveTask()

@@ -21,7 +21,7 @@ QString folder()
 
 QString fileName(const SheetPeriod &period, QStringView suffix)
 {
-    QString name = ControllerText::book() + u' ' + period.words() + u'.';
+    QString name = ControllerText::book + u' ' + period.words() + u'.';
     name += suffix;
     for (const QChar c : { u'/', u'\\', u':', u',' }) {
         name.remove(c);

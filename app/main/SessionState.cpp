@@ -74,7 +74,7 @@ void SessionState::setPasswordInput(const QString &text)
 
 QString SessionState::signInLabel() const
 {
-    return m_home.busy() ? ControllerText::wait() : ControllerText::signIn();
+    return m_home.busy() ? ControllerText::wait : ControllerText::signIn;
 }
 
 bool SessionState::signedIn()
@@ -160,7 +160,7 @@ void SessionState::passwordChanged()
     m_home.clearLists();
     m_home.setView(CashHomeState::View::Ledger);
     m_home.rebuild();
-    m_home.notice(ControllerText::passwordChangedSignInAgain());
+    m_home.notice(ControllerText::passwordChangedSignInAgain);
 }
 
 void SessionState::dispose()

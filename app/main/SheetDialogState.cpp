@@ -87,7 +87,7 @@ void SheetDialogState::setChoice(Choice choice)
 
 QString SheetDialogState::fiscalYearText() const
 {
-    return ControllerText::fiscalYear(SheetPeriod::fiscalYear(m_ledger.first).fiscalYearName());
+    return ControllerText::fiscalYear.arg(SheetPeriod::fiscalYear(m_ledger.first).fiscalYearName());
 }
 
 void SheetDialogState::setRangeFirst(QDate day)
@@ -144,7 +144,7 @@ void SheetDialogState::setLandscape(bool landscape)
 
 QString SheetDialogState::progressText() const
 {
-    return ControllerText::makingPages(BengaliFormat::count(qint64(m_progress * 100)));
+    return ControllerText::makingPages.arg(BengaliFormat::count(qint64(m_progress * 100)));
 }
 
 QString SheetDialogState::suggestedName() const
@@ -167,7 +167,7 @@ void SheetDialogState::updateCount()
     const SheetPeriod chosen = period();
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, chosen.first, chosen.last);
-        m_countText = ControllerText::entryCount(BengaliFormat::count(qint64(totals.periodEntries.size())));
+        m_countText = ControllerText::entryCount.arg(BengaliFormat::count(qint64(totals.periodEntries.size())));
         m_errorText.clear();
     } catch (...) {
         m_countText.clear();
@@ -201,7 +201,7 @@ void SheetDialogState::saveTo(const QUrl &file)
     saveFile->setDirectWriteFallback(false);
     if (path.isEmpty() || !saveFile->open(QIODevice::WriteOnly)) {
         m_statusText.clear();
-        m_errorText = ControllerText::fileNotWritten(saveFile->errorString());
+        m_errorText = ControllerText::fileNotWritten.arg(saveFile->errorString());
         Q_EMIT changed();
         return;
     }
@@ -217,12 +217,12 @@ void SheetDialogState::print()
     // a QApplication, as the client's host makes it.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_statusText.clear();
-        m_errorText = ControllerText::printDialogFailed();
+        m_errorText = ControllerText::printDialogFailed;
         Q_EMIT changed();
         return;
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(ControllerText::book());
+    printer->setDocName(ControllerText::book);
     printer->setCreator(u"Velmora"_s);
     printer->setPageLayout(SheetWriter::pageLayout(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
     auto *dialog = new QPrintDialog(printer.get());
@@ -291,11 +291,11 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
             if (device) {
                 QPdfWriter pdf(device);
                 pdf.setResolution(300);
-                pdf.setTitle(ControllerText::book());
+                pdf.setTitle(ControllerText::book);
                 pdf.setCreator(u"Velmora"_s);
                 job->result = writer.paint(pdf, progress);
                 if (job->result != SheetWriter::Result::Written && !job->cancelled) {
-                    job->failure = ControllerText::notWritten();
+                    job->failure = ControllerText::notWritten;
                 }
             } else {
                 // A cancelled print is aborted before the painter ends, so
@@ -309,7 +309,7 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
                 });
                 if (!job->cancelled
                     && (job->result != SheetWriter::Result::Written || printer->printerState() == QPrinter::Error)) {
-                    job->failure = ControllerText::notSentToPrinter();
+                    job->failure = ControllerText::notSentToPrinter;
                 }
             }
         } catch (...) {
@@ -337,20 +337,20 @@ void SheetDialogState::finishJob()
         if (file) {
             file->cancelWriting();
         }
-        m_statusText = job->printing ? ControllerText::printCancelled() : ControllerText::saveCancelled();
+        m_statusText = job->printing ? ControllerText::printCancelled : ControllerText::saveCancelled;
     } else if (!job->failure.isEmpty()) {
         if (file) {
             file->cancelWriting();
         }
         m_errorText = job->failure;
     } else if (file && !file->commit()) {
-        m_errorText = ControllerText::fileNotWritten(file->errorString());
+        m_errorText = ControllerText::fileNotWritten.arg(file->errorString());
     } else if (file) {
         m_progress = 1;
-        m_statusText = ControllerText::pdfSaved(QDir::toNativeSeparators(job->target));
+        m_statusText = ControllerText::pdfSaved.arg(QDir::toNativeSeparators(job->target));
     } else {
         m_progress = 1;
-        m_statusText = ControllerText::sentToPrinter(job->target);
+        m_statusText = ControllerText::sentToPrinter.arg(job->target);
     }
     Q_EMIT changed();
     Q_EMIT progressChanged();

@@ -69,9 +69,9 @@ QString SheetPeriod::words() const
     case Kind::Month:
         return BengaliFormat::date(first, u"yMMMM"_s);
     case Kind::Year:
-        return SheetText::year(BengaliFormat::date(first, u"y"_s));
+        return SheetText::year.arg(BengaliFormat::date(first, u"y"_s));
     case Kind::FiscalYear:
-        return SheetText::fiscalYear(
+        return SheetText::fiscalYear.arg(
             fiscalYearName(), BengaliFormat::date(first, u"yMMMMd"_s) + dash + BengaliFormat::date(last, u"yMMMMd"_s));
     case Kind::Range:
         break;

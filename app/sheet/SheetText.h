@@ -7,9 +7,11 @@
 #include <QString>
 
 /// Every text of the cash sheet, in one list to proofread, and the two
-/// helpers that write its digits and times. Counts and pages come in already
-/// written in Bengali digits.
+/// helpers that write its digits and times. A value goes where %1 and %2
+/// stand (QString::arg), counts and pages already written in Bengali digits.
 namespace SheetText {
+
+using namespace Qt::StringLiterals;
 
 /// `text` with every ASCII digit replaced by its Bengali digit.
 [[nodiscard]] QString digits(const QString &text);
@@ -18,35 +20,35 @@ namespace SheetText {
 [[nodiscard]] QString bangladeshTime(const QDateTime &instant);
 
 // The page
-[[nodiscard]] QString book();
-[[nodiscard]] QString printed(const QString &time, const QString &user);
-[[nodiscard]] QString bookAndPeriod(const QString &period);
-[[nodiscard]] QString page(const QString &page, const QString &pages);
+inline const QString book = u"ক্যাশবই"_s;
+inline const QString printed = u"মুদ্রণ: %1 · মুদ্রণকারী: %2"_s;
+inline const QString bookAndPeriod = u"ক্যাশবই · %1"_s;
+inline const QString page = u"পৃষ্ঠা %1 / %2"_s;
 
 // The table
-[[nodiscard]] QString dayColumn();
-[[nodiscard]] QString titleColumn();
-[[nodiscard]] QString receiptColumn();
-[[nodiscard]] QString paymentColumn();
-[[nodiscard]] QString balanceColumn();
-[[nodiscard]] QString opening();
-[[nodiscard]] QString broughtForward();
-[[nodiscard]] QString carriedForward();
-[[nodiscard]] QString rejected();
-[[nodiscard]] QString pending();
+inline const QString dayColumn = u"তারিখ"_s;
+inline const QString titleColumn = u"বিবরণ"_s;
+inline const QString receiptColumn = u"জমা"_s;
+inline const QString paymentColumn = u"খরচ"_s;
+inline const QString balanceColumn = u"স্থিতি"_s;
+inline const QString opening = u"প্রারম্ভিক জের"_s;
+inline const QString broughtForward = u"পূর্ব পৃষ্ঠার জের"_s;
+inline const QString carriedForward = u"পরবর্তী পৃষ্ঠায় জের"_s;
+inline const QString rejected = u"বাতিল হয়েছে"_s;
+inline const QString pending = u"অনুমোদন বাকি"_s;
 
 // The totals and the signatures
-[[nodiscard]] QString totalReceipts();
-[[nodiscard]] QString totalPayments();
-[[nodiscard]] QString pendingOf(const QString &count);
-[[nodiscard]] QString rejectedOf(const QString &count);
-[[nodiscard]] QString closing();
-[[nodiscard]] QString preparedBy();
-[[nodiscard]] QString checkedBy();
-[[nodiscard]] QString approvedBy();
+inline const QString totalReceipts = u"মোট জমা"_s;
+inline const QString totalPayments = u"মোট খরচ"_s;
+inline const QString pendingOf = u"এর মধ্যে অনুমোদন বাকি (%1 টি)"_s;
+inline const QString rejectedOf = u"এর মধ্যে বাতিল (%1 টি)"_s;
+inline const QString closing = u"সমাপনী জের"_s;
+inline const QString preparedBy = u"প্রস্তুতকারী"_s;
+inline const QString checkedBy = u"যাচাইকারী"_s;
+inline const QString approvedBy = u"অনুমোদনকারী"_s;
 
 // The period
-[[nodiscard]] QString year(const QString &year);
-[[nodiscard]] QString fiscalYear(const QString &name, const QString &days);
+inline const QString year = u"%1 সাল"_s;
+inline const QString fiscalYear = u"অর্থবছর %1 (%2)"_s;
 
 } // namespace SheetText

@@ -104,9 +104,9 @@ RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
         row.rejected = entry.has(Entry::Rejected);
         row.pending = !row.rejected && entry.has(Entry::Pending);
         if (row.rejected) {
-            note = SheetText::rejected();
+            note = SheetText::rejected;
         } else if (row.pending) {
-            note = SheetText::pending();
+            note = SheetText::pending;
         }
     }
     const QString notes = Records::text(record, Protocol::Key::notes).trimmed();
@@ -289,19 +289,19 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         qreal top = 0;
         if (page == 0) {
             painter.setFont(g.heading);
-            painter.drawText(QRectF(0, 0, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, SheetText::book());
+            painter.drawText(QRectF(0, 0, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, SheetText::book);
             top = g.headingMetrics.lineSpacing();
             painter.setFont(g.subheading);
             painter.drawText(
                 QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter, m_options.period.words());
             top += g.subheadingMetrics.lineSpacing();
             painter.drawText(QRectF(0, top, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignHCenter,
-                SheetText::printed(SheetText::bangladeshTime(m_options.printedAt), m_options.userName));
+                SheetText::printed.arg(SheetText::bangladeshTime(m_options.printedAt), m_options.userName));
             top = g.firstTop;
         } else {
             painter.setFont(g.subheading);
             painter.drawText(QRectF(0, 0, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignLeft,
-                SheetText::bookAndPeriod(m_options.period.words()));
+                SheetText::bookAndPeriod.arg(m_options.period.words()));
             top = g.laterTop;
         }
 
@@ -311,17 +311,17 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         painter.drawLine(QPointF(0, top), QPointF(g.width, top));
         painter.setPen(textPen);
         const qreal hh = g.columnHeadingHeight;
-        cell(0, top, g.dayWidth, hh, SheetText::dayColumn(), Qt::AlignLeft | Qt::AlignVCenter);
-        cell(g.titleX, top, g.titleWidth, hh, SheetText::titleColumn(), Qt::AlignLeft | Qt::AlignVCenter);
-        cell(g.receiptX, top, g.amountColumn, hh, SheetText::receiptColumn(), Qt::AlignRight | Qt::AlignVCenter);
-        cell(g.paymentX, top, g.amountColumn, hh, SheetText::paymentColumn(), Qt::AlignRight | Qt::AlignVCenter);
-        cell(g.balanceX, top, g.amountColumn, hh, SheetText::balanceColumn(), Qt::AlignRight | Qt::AlignVCenter);
+        cell(0, top, g.dayWidth, hh, SheetText::dayColumn, Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.titleX, top, g.titleWidth, hh, SheetText::titleColumn, Qt::AlignLeft | Qt::AlignVCenter);
+        cell(g.receiptX, top, g.amountColumn, hh, SheetText::receiptColumn, Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.paymentX, top, g.amountColumn, hh, SheetText::paymentColumn, Qt::AlignRight | Qt::AlignVCenter);
+        cell(g.balanceX, top, g.amountColumn, hh, SheetText::balanceColumn, Qt::AlignRight | Qt::AlignVCenter);
         top += hh;
         painter.setPen(ruleStrong);
         painter.drawLine(QPointF(0, top), QPointF(g.width, top));
         painter.setPen(textPen);
 
-        balanceRow(top, page == 0 ? SheetText::opening() : SheetText::broughtForward(), balance);
+        balanceRow(top, page == 0 ? SheetText::opening : SheetText::broughtForward, balance);
         top += g.lineHeight;
 
         const qint64 end = page + 1 < m_pageCount ? pageStarts[std::size_t(page) + 1] : rowCount;
@@ -360,7 +360,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         }
 
         if (page + 1 < m_pageCount) {
-            balanceRow(top, SheetText::carriedForward(), balance);
+            balanceRow(top, SheetText::carriedForward, balance);
         } else {
             // The totals, equal to the ledger's cards, and the signature lines.
             top += 4 * g.mm;
@@ -370,23 +370,23 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
                 cell(g.balanceX, top, g.amountColumn, g.lineHeight, Format::money(amount), Qt::AlignRight | Qt::AlignVCenter);
                 top += g.lineHeight;
             };
-            totalRow(SheetText::opening(), m_totals.opening);
-            totalRow(SheetText::totalReceipts(), m_totals.income);
-            totalRow(SheetText::totalPayments(), m_totals.expense);
-            totalRow(SheetText::pendingOf(BengaliFormat::count(m_totals.pendingCount)),
+            totalRow(SheetText::opening, m_totals.opening);
+            totalRow(SheetText::totalReceipts, m_totals.income);
+            totalRow(SheetText::totalPayments, m_totals.expense);
+            totalRow(SheetText::pendingOf.arg(BengaliFormat::count(m_totals.pendingCount)),
                 m_totals.pendingAmount);
-            totalRow(SheetText::rejectedOf(BengaliFormat::count(m_totals.rejectedCount)),
+            totalRow(SheetText::rejectedOf.arg(BengaliFormat::count(m_totals.rejectedCount)),
                 m_totals.rejectedAmount);
             painter.setPen(ruleStrong);
             painter.drawLine(QPointF(g.balanceX, top), QPointF(g.width, top));
             painter.setPen(textPen);
             painter.setFont(g.bold);
             cell(
-                g.titleX, top, g.balanceX - g.titleX, g.lineHeight, SheetText::closing(), Qt::AlignRight | Qt::AlignVCenter);
+                g.titleX, top, g.balanceX - g.titleX, g.lineHeight, SheetText::closing, Qt::AlignRight | Qt::AlignVCenter);
             cell(g.balanceX, top, g.amountColumn, g.lineHeight, Format::money(m_totals.closing),
                 Qt::AlignRight | Qt::AlignVCenter);
             top += g.lineHeight + 22 * g.mm;
-            const QStringList signers { SheetText::preparedBy(), SheetText::checkedBy(), SheetText::approvedBy() };
+            const QStringList signers { SheetText::preparedBy, SheetText::checkedBy, SheetText::approvedBy };
             const qreal slot = g.width / 3;
             for (int s = 0; s < 3; ++s) {
                 const qreal x = s * slot + 6 * g.mm;
@@ -398,7 +398,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
 
         painter.setFont(g.small);
         painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),
-            Qt::AlignHCenter, SheetText::page(BengaliFormat::count(page + 1), pages));
+            Qt::AlignHCenter, SheetText::page.arg(BengaliFormat::count(page + 1), pages));
     }
     painter.end();
     tell(total);
@@ -415,7 +415,7 @@ bool SheetWriter::writePdf(const QString &path, Result &result, QString &error, 
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
-        writer.setTitle(SheetText::book());
+        writer.setTitle(SheetText::book);
         writer.setCreator(u"Velmora"_s);
         result = paint(writer, progress);
     }

@@ -5,7 +5,7 @@ pragma Singleton
 
 // Every text the screens show or a screen reader reads, in one list to
 // proofread. The texts the controllers make (notices, failures, counts) are
-// in ControllerText.cpp.
+// in ControllerText.h.
 import QtQml
 
 QtObject {
