@@ -72,6 +72,7 @@ class HostWindowTest : public QObject
 private Q_SLOTS:
     void staysHiddenUntilTheFirstFrame();
     void firstFrameIsDrawnByTheViewItself();
+    void shownWindowHasTheFocusInTheView();
     void viewFollowsTheWindowSize();
     void viewIsMadeAtThePhysicalSize();
     void activationPutsTheFocusInTheView();
@@ -127,6 +128,15 @@ void HostWindowTest::firstFrameIsDrawnByTheViewItself()
     QTRY_VERIFY(swapped.count() > swappedWhenShown);
     QVERIFY(initialised.count() <= 1);
     QCOMPARE(invalidated.count(), 0);
+}
+
+void HostWindowTest::shownWindowHasTheFocusInTheView()
+{
+    // Typing goes to the application from the start, without a click.
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.content());
 }
 
 void HostWindowTest::viewFollowsTheWindowSize()
