@@ -216,9 +216,9 @@ bool Engine::start(QSize size)
         return false;
     }
 
-    // The view is not exposed until the host shows its window, and the host
-    // waits for the first frame: draw that one offscreen.
-    scheduleOffscreenFrame();
+    // The host shows its window only after the first frame: draw that one
+    // while the window is still hidden.
+    scheduleFirstFrame();
     return true;
 }
 
@@ -253,7 +253,7 @@ void Engine::forceRedraw()
     if (drawsOnScreen()) {
         m_view->update();
     } else {
-        scheduleOffscreenFrame();
+        scheduleFirstFrame();
     }
 }
 
@@ -280,31 +280,47 @@ void Engine::reloadSystemFonts()
     }
 }
 
-void Engine::scheduleOffscreenFrame()
+void Engine::scheduleFirstFrame()
 {
-    if (m_offscreenFramePending) {
+    if (m_firstFramePending) {
         return;
     }
-    m_offscreenFramePending = true;
+    m_firstFramePending = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_offscreenFramePending = false;
-            renderOffscreenFrame();
+            m_firstFramePending = false;
+            renderFirstFrame();
         },
         Qt::QueuedConnection);
 }
 
-void Engine::renderOffscreenFrame()
+void Engine::renderFirstFrame()
 {
     if (!m_view) {
         return;
     }
+    if (!drawsOnScreen()) {
+        // On X11 the view, a mapped child of a window not shown yet, counts as
+        // exposed as soon as the window system has confirmed the mapping, and
+        // then draws into its own window although nothing of it is on screen.
+        // That frame readies the view's graphics context, scene graph, glyph
+        // caches and shaders, so showing the window costs one redraw. Take the
+        // window system's pending events to learn whether that is so.
+        const QPointer<Engine> self(this);
+        QGuiApplication::sync();
+        if (!self || !m_view) {
+            return;
+        }
+    }
     if (drawsOnScreen()) {
-        // Shown meanwhile: the frame on screen reports itself.
+        // The frame reports itself once it has been drawn.
         m_view->update();
         return;
     }
+    // Where a hidden window's child is never exposed, render the frame
+    // offscreen: a grab draws with a graphics context of its own, which it
+    // then throws away, and the view sets everything up again when shown.
     if (m_view->grabWindow().isNull()) {
         // Still report the frame: a host waiting for it would otherwise never
         // show its window, and once shown the view draws on screen.

@@ -55,15 +55,15 @@ public:
 
 private:
     [[nodiscard]] bool drawsOnScreen() const;
-    void scheduleOffscreenFrame();
-    void renderOffscreenFrame();
+    void scheduleFirstFrame();
+    void renderFirstFrame();
     void frameDrawn();
 
     Project m_project;
     VelmoraMessenger *m_messenger;
     QPointer<QQuickView> m_view;
     bool m_rootLoaded = false;
-    bool m_offscreenFramePending = false;
+    bool m_firstFramePending = false;
     VelmoraFrameCallback m_frameCallback = nullptr;
     void *m_frameUserData = nullptr;
 };

@@ -153,10 +153,13 @@ VELMORA_ENGINE_API VelmoraMessenger *velmora_engine_get_messenger(VelmoraEngine 
  * engine's next frame has been drawn, and then forgotten. Setting another
  * callback replaces one that has not fired yet; NULL clears it.
  *
- * A view whose window is not exposed (the child of a still hidden top-level
- * window never is) cannot draw on screen, so the engine then renders the frame
- * offscreen and reports that. A host keeps its top-level window hidden until
- * this callback and then shows it with the frame ready.
+ * While the host's top-level window is hidden, the view draws the frame into
+ * its own window where the window system lets it (on X11 a mapped child of an
+ * unmapped window does: nothing of it reaches the screen, and the view's
+ * graphics set-up is ready when the window shows); where it does not, the
+ * engine renders the frame offscreen. Either way the callback reports it. A
+ * host keeps its top-level window hidden until this callback and then shows
+ * it with the frame ready.
  */
 typedef void (*VelmoraFrameCallback)(void *user_data);
 VELMORA_ENGINE_API void velmora_engine_set_next_frame_callback(
@@ -192,8 +195,9 @@ VELMORA_ENGINE_API VelmoraEngine *velmora_view_controller_get_engine(VelmoraView
 /** The controller's view. */
 VELMORA_ENGINE_API VelmoraView *velmora_view_controller_get_view(VelmoraViewController *controller);
 
-/** Schedules a new frame. With the view not exposed, the frame is rendered
- *  offscreen, so that a pending next-frame callback still fires. */
+/** Schedules a new frame. While the host's window is hidden the frame is
+ *  drawn as for the first one (see velmora_engine_set_next_frame_callback),
+ *  so that a pending next-frame callback still fires. */
 VELMORA_ENGINE_API void velmora_view_controller_force_redraw(VelmoraViewController *controller);
 
 #if defined(_WIN32)

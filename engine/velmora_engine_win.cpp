@@ -70,7 +70,7 @@ VelmoraViewController *velmora_view_controller_create(int width, int height, Vel
     // A Qt window under a parent is a native child window (WS_CHILD), which
     // the host can adopt. It is visible at once but not exposed while its
     // top-level window is hidden, so the engine draws the first frame
-    // offscreen, as on Linux.
+    // offscreen.
     controller->parking.handle = makeParkingWindow();
     if (!controller->parking.handle) {
         qWarning("velmora: cannot make the window that holds the view");

@@ -102,6 +102,11 @@ bool TopLevelWindow::showWindow()
 {
     const bool wasVisible = isVisible();
     showNormal();
+    // The content asked for the focus when it was put in, but the window
+    // system gives none to a window inside one not shown yet: ask again.
+    if (m_content && m_content->isVisible()) {
+        m_content->requestActivate();
+    }
     return wasVisible;
 }
 

@@ -41,8 +41,9 @@ void printTime(const char *label)
 }
 
 // The start-up benchmark's build: prints the wall-clock time in nanoseconds of
-// the application's first frame (drawn offscreen, when the window is shown)
-// and of the first frame drawn on screen after that, then ends.
+// the application's first frame (drawn while the window is hidden, when the
+// window is shown) and of the first frame drawn on screen after that, then
+// ends.
 class ProbeWindow : public EngineWindow
 {
 public:

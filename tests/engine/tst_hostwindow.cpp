@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -69,6 +71,8 @@ class HostWindowTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void staysHiddenUntilTheFirstFrame();
+    void firstFrameIsDrawnByTheViewItself();
+    void shownWindowHasTheFocusInTheView();
     void viewFollowsTheWindowSize();
     void viewIsMadeAtThePhysicalSize();
     void activationPutsTheFocusInTheView();
@@ -93,6 +97,46 @@ void HostWindowTest::staysHiddenUntilTheFirstFrame()
 
     QTRY_VERIFY(window.isVisible());
     QTRY_VERIFY(view->isExposed());
+}
+
+void HostWindowTest::firstFrameIsDrawnByTheViewItself()
+{
+    // The view draws the first frame into its own window while the host's
+    // window is hidden, and goes on with the same scene graph once shown: no
+    // frame is drawn twice over. (Under X11 this is the path of a real start;
+    // a grab instead would leave the scene graph down when the window shows.)
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    auto *view = qobject_cast<QQuickWindow *>(window.content());
+    QVERIFY(view);
+    QSignalSpy initialised(view, &QQuickWindow::sceneGraphInitialized);
+    QSignalSpy invalidated(view, &QQuickWindow::sceneGraphInvalidated);
+    QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+    int swappedWhenShown = -1;
+    bool readyWhenShown = false;
+    connect(&window, &QWindow::visibleChanged, view, [&](bool visible) {
+        if (visible && swappedWhenShown < 0) {
+            swappedWhenShown = int(swapped.count());
+            readyWhenShown = view->isSceneGraphInitialized();
+        }
+    });
+
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(swappedWhenShown, 1);
+    QVERIFY(readyWhenShown);
+    QTRY_VERIFY(view->isExposed());
+    QTRY_VERIFY(swapped.count() > swappedWhenShown);
+    QVERIFY(initialised.count() <= 1);
+    QCOMPARE(invalidated.count(), 0);
+}
+
+void HostWindowTest::shownWindowHasTheFocusInTheView()
+{
+    // Typing goes to the application from the start, without a click.
+    EngineWindow window(testProject());
+    QVERIFY(window.open(u"Velmora"_s, QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY(window.isVisible());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.content());
 }
 
 void HostWindowTest::viewFollowsTheWindowSize()
