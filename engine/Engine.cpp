@@ -34,10 +34,8 @@ using namespace Qt::StringLiterals;
 // The channel a host may keep; nothing is sent on it.
 struct VelmoraMessenger
 {
-    velmora::Engine *engine;
+    Engine *engine;
 };
-
-namespace velmora {
 
 namespace {
 
@@ -76,7 +74,7 @@ void applyPreferences(const Project &project)
 
 } // namespace
 
-void ensureApplication()
+void Engine::ensureApplication()
 {
     if (QCoreApplication::instance()) {
         return;
@@ -91,7 +89,7 @@ void ensureApplication()
     new QApplication(argc, argv);
 }
 
-QString resolvePath(const VelmoraPathChar *path)
+QString Engine::resolvePath(const VelmoraPathChar *path)
 {
     if (!path || !*path) {
         return {};
@@ -104,7 +102,7 @@ QString resolvePath(const VelmoraPathChar *path)
     return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(text));
 }
 
-void loadIcuData(const QString &path)
+void Engine::loadIcuData(const QString &path)
 {
 #if defined(VELMORA_SYSTEM_ICU)
     // Windows' ICU keeps the system's data and takes no other.
@@ -158,7 +156,7 @@ bool Engine::start(QSize size)
 {
     applyPreferences(m_project);
 
-    installViewAccessibility();
+    EngineView::installAccessibility();
     m_view = new EngineView;
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(size);
@@ -338,4 +336,3 @@ void Engine::frameDrawn()
     }
 }
 
-} // namespace velmora

@@ -14,8 +14,6 @@
 
 #include <QQuickView>
 
-namespace velmora {
-
 /// What the host described: the application module, its entry point and
 /// arguments, its assets and the two preferences. Paths are absolute.
 struct Project
@@ -53,6 +51,14 @@ public:
     // What the entry point reaches through its runner.
     int runRoot(const char *qmlUrl);
 
+    /// Makes the process's QGuiApplication when the host has not made one.
+    static void ensureApplication();
+    /// Resolves a path of the project (UTF-8 on Linux, UTF-16 on Windows)
+    /// against the executable's directory.
+    [[nodiscard]] static QString resolvePath(const VelmoraPathChar *path);
+    /// Hands an ICU common data file to ICU when it exists (once per process).
+    static void loadIcuData(const QString &path);
+
 private:
     [[nodiscard]] bool drawsOnScreen() const;
     void scheduleFirstFrame();
@@ -67,15 +73,3 @@ private:
     VelmoraFrameCallback m_frameCallback = nullptr;
     void *m_frameUserData = nullptr;
 };
-
-/// Makes the process's QGuiApplication when the host has not made one.
-void ensureApplication();
-
-/// Resolves a path of the project (UTF-8 on Linux, UTF-16 on Windows) against
-/// the executable's directory.
-QString resolvePath(const VelmoraPathChar *path);
-
-/// Hands an ICU common data file to ICU when it exists (once per process).
-void loadIcuData(const QString &path);
-
-} // namespace velmora

@@ -15,8 +15,6 @@
 
 #include <qt_windows.h>
 
-namespace velmora {
-
 /// The hidden top-level window that holds a new view until the host adopts it:
 /// Qt makes a view a child window (WS_CHILD) only under a parent window.
 struct ParkingWindow
@@ -30,7 +28,6 @@ struct ParkingWindow
     }
 };
 
-} // namespace velmora
 #endif
 
 struct VelmoraView
@@ -40,14 +37,14 @@ struct VelmoraView
 
 struct VelmoraEngine
 {
-    std::unique_ptr<velmora::Engine> d;
+    std::unique_ptr<Engine> d;
 };
 
 struct VelmoraViewController
 {
 #if defined(_WIN32)
     // Declared first, so that they go after the engine and its view.
-    velmora::ParkingWindow parking;
+    ParkingWindow parking;
     // Qt's wrapper of the window that holds the view: the parking window, then
     // the host's window once the host has adopted the view.
     std::unique_ptr<QWindow> parent;

@@ -3,34 +3,19 @@
 
 #include "ViewAccessibility.h"
 
+#include "platform/AccessibleItems.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QGuiApplication>
 #include <QQuickItem>
 
-namespace velmora {
-
 namespace {
 
-// The accessible items below `item`, skipping items that are only layout: the
-// same flattening Qt Quick applies below an accessible item.
-void collectAccessibleItems(QQuickItem *item, QList<QQuickItem *> &items)
-{
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QAccessible::queryAccessibleInterface(child)) {
-            items.append(child);
-        } else {
-            collectAccessibleItems(child, items);
-        }
-    }
-}
-
-class ViewAccessible : public QAccessibleObject
+class ViewAccessible : public AccessibleItems
 {
 public:
     explicit ViewAccessible(EngineView *view)
-        : QAccessibleObject(view)
+        : AccessibleItems(view)
     {
     }
 
@@ -44,32 +29,6 @@ public:
             }
         }
         return QAccessible::queryAccessibleInterface(qApp);
-    }
-
-    int childCount() const override { return int(items().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QQuickItem *> list = items();
-        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(items().indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
-    }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        // Topmost first: the last child is drawn over the others.
-        const QList<QQuickItem *> list = items();
-        for (qsizetype i = list.size() - 1; i >= 0; --i) {
-            QAccessibleInterface *child = QAccessible::queryAccessibleInterface(list.at(i));
-            if (child && !child->state().invisible && child->rect().contains(x, y)) {
-                return child;
-            }
-        }
-        return nullptr;
     }
 
     QAccessibleInterface *focusChild() const override
@@ -101,11 +60,11 @@ public:
 private:
     EngineView *view() const { return static_cast<EngineView *>(object()); }
 
-    QList<QQuickItem *> items() const
+    QList<QQuickItem *> items() const override
     {
         QList<QQuickItem *> list;
         if (QQuickItem *root = view()->contentItem()) {
-            collectAccessibleItems(root, list);
+            collect(root, list);
         }
         return list;
     }
@@ -123,7 +82,7 @@ QAccessibleInterface *viewAccessibleFactory(const QString &className, QObject *o
 
 } // namespace
 
-void installViewAccessibility()
+void EngineView::installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(viewAccessibleFactory);
@@ -132,4 +91,3 @@ void installViewAccessibility()
     Q_UNUSED(installed);
 }
 
-} // namespace velmora

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// The C interface of the embedding library over velmora::Engine. The
+// The C interface of the embedding library over Engine. The
 // functions whose types differ on Windows are in velmora_engine_win.cpp there.
 #include "EngineHandles.h"
 
@@ -21,12 +21,12 @@ VelmoraEngine *velmora_engine_create(const VelmoraEngineProject *project)
     if (!project || !project->module_path || !*project->module_path) {
         return nullptr;
     }
-    velmora::ensureApplication();
+    Engine::ensureApplication();
 
-    velmora::Project p;
-    p.assetsPath = velmora::resolvePath(project->assets_path);
-    p.icuDataPath = velmora::resolvePath(project->icu_data_path);
-    p.modulePath = velmora::resolvePath(project->module_path);
+    Project p;
+    p.assetsPath = Engine::resolvePath(project->assets_path);
+    p.icuDataPath = Engine::resolvePath(project->icu_data_path);
+    p.modulePath = Engine::resolvePath(project->module_path);
     p.entryPoint = QByteArray(project->entry_point ? project->entry_point : "");
     for (int i = 0; i < project->argc && project->argv; ++i) {
         // A missing argument still keeps its place, as an empty text.
@@ -35,8 +35,8 @@ VelmoraEngine *velmora_engine_create(const VelmoraEngineProject *project)
     p.renderPreference = project->render_preference;
     p.threadPreference = project->thread_preference;
 
-    velmora::loadIcuData(p.icuDataPath);
-    return new VelmoraEngine { std::make_unique<velmora::Engine>(std::move(p)) };
+    Engine::loadIcuData(p.icuDataPath);
+    return new VelmoraEngine { std::make_unique<Engine>(std::move(p)) };
 }
 
 void velmora_engine_destroy(VelmoraEngine *engine)

@@ -3,32 +3,19 @@
 
 #include "InertItem.h"
 
+#include "platform/AccessibleItems.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QPointer>
 #include <QQuickWindow>
 
 namespace {
 
-// The accessible items below `item`, skipping items that are only layout: the
-// same flattening Qt Quick applies below an accessible item.
-void collectAccessibleItems(QQuickItem *item, QList<QQuickItem *> &items)
-{
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QAccessible::queryAccessibleInterface(child)) {
-            items.append(child);
-        } else {
-            collectAccessibleItems(child, items);
-        }
-    }
-}
-
-class InertAccessible : public QAccessibleObject
+class InertAccessible : public AccessibleItems
 {
 public:
     explicit InertAccessible(InertItem *item)
-        : QAccessibleObject(item)
+        : AccessibleItems(item)
     {
     }
 
@@ -42,32 +29,6 @@ public:
             }
         }
         return item()->window() ? QAccessible::queryAccessibleInterface(item()->window()) : nullptr;
-    }
-
-    int childCount() const override { return int(items().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QQuickItem *> list = items();
-        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(items().indexOf(qobject_cast<QQuickItem *>(child->object()))) : -1;
-    }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        // Topmost first: the last child is drawn over the others.
-        const QList<QQuickItem *> list = items();
-        for (qsizetype i = list.size() - 1; i >= 0; --i) {
-            QAccessibleInterface *child = QAccessible::queryAccessibleInterface(list.at(i));
-            if (child && !child->state().invisible && child->rect().contains(x, y)) {
-                return child;
-            }
-        }
-        return nullptr;
     }
 
     QAccessible::Role role() const override { return QAccessible::Pane; }
@@ -94,11 +55,11 @@ public:
 private:
     InertItem *item() const { return static_cast<InertItem *>(object()); }
 
-    QList<QQuickItem *> items() const
+    QList<QQuickItem *> items() const override
     {
         QList<QQuickItem *> list;
         if (!item()->inert()) {
-            collectAccessibleItems(item(), list);
+            collect(item(), list);
         }
         return list;
     }
