@@ -37,7 +37,7 @@ QCoro::Task<> AccountPanelState::fetchAccounts()
 {
     QPointer<CashHomeState> home = &m_home;
     RecordList accounts = co_await m_home.api()->accounts();
-    if (!home || !home->alive()) {
+    if (!home || home->disposed()) {
         co_return;
     }
     m_accountList = std::move(accounts);
@@ -59,7 +59,7 @@ QCoro::Task<> AccountPanelState::createAccountTask()
     }
     m_accountDialog = nullptr;
     dialog->deleteAfterDialog();
-    if (created && m_home.alive()) {
+    if (created && !m_home.disposed()) {
         std::function<QCoro::Task<>()> fetch = [this]() { return fetchAccounts(); };
         co_await m_home.run(std::move(fetch));
     }
@@ -82,7 +82,7 @@ QCoro::Task<> AccountPanelState::switchAccountTask(int index)
         body[Protocol::Key::id] = id != account->end() ? *id : Json();
         body[Protocol::Key::active] = !Records::isActive(*account);
         co_await m_home.api()->request(QString::fromLatin1(Protocol::Endpoint::userActive), std::move(body));
-        if (!home || !home->alive()) {
+        if (!home || home->disposed()) {
             co_return;
         }
         co_await fetchAccounts();

@@ -32,7 +32,7 @@ QString CashHomeState::viewName(View view)
 
 CashHomeState::~CashHomeState()
 {
-    if (alive()) {
+    if (!disposed()) {
         dispose();
     }
 }
@@ -114,7 +114,7 @@ QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !self->alive()) {
+    if (!self || self->disposed()) {
         co_return;
     }
     if (failure) {
@@ -126,7 +126,7 @@ QCoro::Task<> CashHomeState::run(std::function<QCoro::Task<>()> action)
 
 void CashHomeState::notice(std::exception_ptr failure)
 {
-    if (!alive()) {
+    if (disposed()) {
         return;
     }
     notice(Failure::textOf(failure));
@@ -134,7 +134,7 @@ void CashHomeState::notice(std::exception_ptr failure)
 
 void CashHomeState::notice(const QString &text)
 {
-    if (alive()) {
+    if (!disposed()) {
         Q_EMIT noticed(text);
     }
 }
@@ -144,13 +144,13 @@ QCoro::Task<> CashHomeState::refresh()
     QPointer<CashHomeState> self = this;
     CashApi *client = api();
     EntryList entries = co_await client->entryList();
-    if (!self || !self->alive()) {
+    if (!self || self->disposed()) {
         co_return;
     }
     RecordList accounts = m_accounts->accountList();
     if (admin() && m_view == View::Accounts) {
         accounts = co_await client->accounts();
-        if (!self || !self->alive()) {
+        if (!self || self->disposed()) {
             co_return;
         }
     }
@@ -167,7 +167,7 @@ QCoro::Task<> CashHomeState::navTask(View view)
         rebuild();
         if (view == View::Accounts) {
             RecordList accounts = co_await api()->accounts();
-            if (!self || !self->alive()) {
+            if (!self || self->disposed()) {
                 co_return;
             }
             m_accounts->setAccountList(std::move(accounts));
@@ -191,7 +191,7 @@ void CashHomeState::clearLists()
 
 void CashHomeState::dispose()
 {
-    if (!alive()) {
+    if (disposed()) {
         return;
     }
     m_session->dispose();

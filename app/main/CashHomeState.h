@@ -128,8 +128,9 @@ public:
     /// Shows what changed since the last rebuild and signals each concern
     /// that did. The fixed points where the screen follows the state.
     void rebuild();
-    /// False once disposed: an action that finishes afterwards touches nothing.
-    [[nodiscard]] bool alive() const { return !m_session->disposed(); }
+    /// True once the session is disposed: an action that finishes afterwards
+    /// touches nothing.
+    [[nodiscard]] bool disposed() const { return m_session->disposed(); }
     /// The view the next rebuild shows.
     void setView(View view) { m_view = view; }
     /// Empties the entry and account lists; the next rebuild shows them empty.

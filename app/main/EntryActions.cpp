@@ -60,7 +60,7 @@ void EntryActions::editEntry(const QVariant &entry)
 
 QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
 {
-    if (!m_home.alive()) {
+    if (m_home.disposed()) {
         co_return;
     }
     EntryDialogState *dialog = nullptr;
@@ -74,7 +74,7 @@ QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
     QPointer<CashHomeState> home = &m_home;
     m_home.openDialog(dialog);
     const bool saved = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
-    if (!home || !home->alive()) {
+    if (!home || home->disposed()) {
         co_return;
     }
     dialog->deleteAfterDialog();
@@ -106,7 +106,7 @@ void EntryActions::showHistory(const QVariant &entry)
 
 QCoro::Task<> EntryActions::showHistoryTask(Record entry)
 {
-    if (!m_home.alive()) {
+    if (m_home.disposed()) {
         co_return;
     }
     const auto id = entry.find(Protocol::Key::id);
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> EntryActions::confirm(ConfirmDialogState *di
     // The reason lives only as long as this one question.
     const QString reason = dialog->reasonInput();
     dialog->deleteAfterDialog();
-    if (!confirmed || !m_home.alive()) {
+    if (!confirmed || m_home.disposed()) {
         co_return std::nullopt;
     }
     co_return reason;
@@ -145,7 +145,7 @@ QCoro::Task<std::optional<QString>> EntryActions::confirm(ConfirmDialogState *di
 
 QCoro::Task<> EntryActions::deleteEntryTask(Record entry)
 {
-    if (!m_home.alive()) {
+    if (m_home.disposed()) {
         co_return;
     }
     if (!co_await confirm(ConfirmDialogState::deletion(this))) {
@@ -157,7 +157,7 @@ QCoro::Task<> EntryActions::deleteEntryTask(Record entry)
 
 QCoro::Task<> EntryActions::decideTask(Record entry, bool approve)
 {
-    if (!m_home.alive()) {
+    if (m_home.disposed()) {
         co_return;
     }
     const std::optional<QString> reason = co_await confirm(ConfirmDialogState::decision(approve, this));
@@ -179,7 +179,7 @@ std::function<QCoro::Task<>()> EntryActions::changeAndRefresh(const char *endpoi
     return [this, endpoint, body = std::move(body)]() -> QCoro::Task<> {
         QPointer<CashHomeState> home = &m_home;
         co_await m_home.api()->request(QString::fromLatin1(endpoint), body);
-        if (home && home->alive()) {
+        if (home && !home->disposed()) {
             co_await m_home.refresh();
         }
     };

@@ -88,7 +88,7 @@ bool LedgerPanelState::show(const EntryList &entries)
 
 void LedgerPanelState::pickDay(QDate day)
 {
-    if (m_home.alive() && day.isValid() && day != m_selectedDay) {
+    if (!m_home.disposed() && day.isValid() && day != m_selectedDay) {
         m_selectedDay = day;
         m_home.rebuild();
     }
@@ -96,7 +96,7 @@ void LedgerPanelState::pickDay(QDate day)
 
 void LedgerPanelState::shift(int step)
 {
-    if (!m_home.alive() || (step != -1 && step != 1)) {
+    if (m_home.disposed() || (step != -1 && step != 1)) {
         return;
     }
     QDate candidate;
@@ -137,7 +137,7 @@ void LedgerPanelState::choosePeriod(Ledger::Period period)
 
 void LedgerPanelState::openSheet()
 {
-    if (!m_home.alive() || m_home.busy()) {
+    if (m_home.disposed() || m_home.busy()) {
         return;
     }
     const auto &user = m_home.api()->user();
@@ -154,7 +154,7 @@ void LedgerPanelState::openSheet()
 
 void LedgerPanelState::openExchange(SheetDialogState *sheet)
 {
-    if (!m_home.alive() || m_home.busy()) {
+    if (m_home.disposed() || m_home.busy()) {
         return;
     }
     const SheetPeriod period = sheet ? sheet->period() : SheetPeriod::ofLedger(m_selectedDay, m_period);

@@ -99,7 +99,7 @@ QCoro::Task<> SessionState::loginTask()
     return m_home.run([this]() -> QCoro::Task<> {
         QPointer<CashHomeState> home = &m_home;
         co_await api()->login(m_usernameInput, m_passwordInput);
-        if (!home || !home->alive()) {
+        if (!home || home->disposed()) {
             co_return;
         }
         setPasswordInput(QString());
@@ -108,7 +108,7 @@ QCoro::Task<> SessionState::loginTask()
         } else {
             m_home.setView(CashHomeState::View::Ledger);
             co_await m_home.refresh();
-            if (!home || !home->alive()) {
+            if (!home || home->disposed()) {
                 co_return;
             }
         }
@@ -121,7 +121,7 @@ QCoro::Task<> SessionState::signOutTask()
     return m_home.run([this]() -> QCoro::Task<> {
         QPointer<CashHomeState> home = &m_home;
         co_await api()->logout();
-        if (!home || !home->alive()) {
+        if (!home || home->disposed()) {
             co_return;
         }
         m_home.clearLists();
@@ -154,7 +154,7 @@ void SessionState::passwordPanel(PasswordPanelState *panel)
 
 void SessionState::passwordChanged()
 {
-    if (!m_home.alive()) {
+    if (m_home.disposed()) {
         return;
     }
     m_home.clearLists();
