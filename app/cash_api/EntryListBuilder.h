@@ -52,15 +52,29 @@ public:
     /// JSON text, `"key":value`) and toRecord.
     template<typename Reader, typename Value> void add(const Value &value)
     {
-        const std::size_t mark = m_data.arena.size();
-        if (!Reader::isObject(value) || !addCompact<Reader>(value)) {
-            m_data.arena.truncate(mark);
+        if (!Reader::isObject(value) || !addIfCompact<Reader>(value)) {
             addWhole(Reader::toRecord(value));
         }
     }
 
+    /// Adds an object in compact form; false, with nothing added, when it
+    /// has to be kept whole.
+    template<typename Reader, typename Value> bool addIfCompact(const Value &value)
+    {
+        const std::size_t mark = m_data.arena.size();
+        if (addCompact<Reader>(value)) {
+            return true;
+        }
+        m_data.arena.truncate(mark);
+        return false;
+    }
+
     [[nodiscard]] EntryList finish()
     {
+        // Sized from an estimate: what it has left over is given back.
+        if (m_data.entries.capacity() - m_data.entries.size() > m_data.entries.size() / 4) {
+            m_data.entries.shrink_to_fit();
+        }
         m_data.arena.shrinkToFit();
         m_data.search.shrinkToFit();
         return EntryList(std::make_shared<const EntryList::Data>(std::move(m_data)));
