@@ -24,7 +24,9 @@ class EntryListDecoder
 {
 public:
     /// `expectedBytes`: the body's size when known, to size the list once.
-    explicit EntryListDecoder(std::size_t expectedBytes = 0);
+    /// `insideArray`: the bytes fed start at an element of the body's array
+    /// (a part of a body, see finish(EntryListDecoder &)).
+    explicit EntryListDecoder(std::size_t expectedBytes = 0, bool insideArray = false);
     ~EntryListDecoder();
     EntryListDecoder(const EntryListDecoder &) = delete;
     EntryListDecoder &operator=(const EntryListDecoder &) = delete;
@@ -34,6 +36,12 @@ public:
     /// The body has ended: the list, or the failure of the whole body
     /// (ApiFailure with the unreadable-reply text, RecordError for the wrong shape).
     [[nodiscard]] EntryList finish();
+
+    /// What was fed ends where an element of the array starts.
+    [[nodiscard]] bool atElement() const { return m_state == State::Next && m_carry.empty(); }
+    /// finish() for a body whose first part was fed here, up to atElement(),
+    /// and the rest to `rest` (made inside the array).
+    [[nodiscard]] EntryList finish(EntryListDecoder &rest);
 
     struct RawRecord;
 
