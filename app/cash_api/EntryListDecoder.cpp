@@ -448,7 +448,8 @@ std::size_t EntryListDecoder::element(const char *data, std::size_t size)
 void EntryListDecoder::unusualElement(const char *data, std::size_t size)
 {
     // After an element of the wrong shape the rest is only checked: the list is refused anyway.
-    if (!ReplyDecoding::addElement(m_wrongShape ? nullptr : &m_builder, QByteArrayView(data, qsizetype(size)))) {
+    if (!ReplyDecoding::addElement(
+            m_wrongShape ? nullptr : &m_builder, QByteArrayView(data, qsizetype(size)), m_lenient)) {
         m_wrongShape = true;
     }
 }

@@ -37,6 +37,14 @@ public:
     /// (ApiFailure with the unreadable-reply text, RecordError for the wrong shape).
     [[nodiscard]] EntryList finish();
 
+    /// An element was one only nlohmann's parser reads (an integer beyond 64
+    /// bits, nesting deeper than the SIMD parser's limit). Decoding the whole
+    /// body then reads every record through nlohmann's parser, which folds a
+    /// repeated key before the list sees it: such a record is then kept in
+    /// compact form, its members in the list's order rather than the reply's.
+    /// For that order too, decode the whole body instead.
+    [[nodiscard]] bool lenient() const { return m_lenient; }
+
     /// What was fed ends where an element of the array starts.
     [[nodiscard]] bool atElement() const { return m_state == State::Next && m_carry.empty(); }
     /// finish() for a body whose first part was fed here, up to atElement(),
@@ -67,6 +75,7 @@ private:
     EntryListBuilder m_builder;
     State m_state = State::Start;
     bool m_wrongShape = false; // an element that is not an object: the list is refused at the end
+    bool m_lenient = false;
     std::string m_carry; // the start of an element cut by the end of the bytes fed
     QByteArray m_whole;
     std::exception_ptr m_failure;

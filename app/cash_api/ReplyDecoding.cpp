@@ -364,15 +364,15 @@ EntryList decodeEntryList(QByteArrayView body)
             first.feed(body.first(cut));
             other.join();
             if (first.atElement()) {
-                return first.finish(rest);
+                return first.lenient() || rest.lenient() ? decodeWholeEntryList(body) : first.finish(rest);
             }
             first.feed(body.sliced(cut));
-            return first.finish();
+            return first.lenient() ? decodeWholeEntryList(body) : first.finish();
         }
     }
     EntryListDecoder decoder(std::size_t(body.size()));
     decoder.feed(body);
-    return decoder.finish();
+    return decoder.lenient() ? decodeWholeEntryList(body) : decoder.finish();
 }
 
 EntryList decodeEntryList(QByteArray &&body)
@@ -386,7 +386,7 @@ EntryList decodeWholeEntryList(QByteArrayView body)
     return entryList(body);
 }
 
-bool addElement(EntryListBuilder *builder, QByteArrayView element)
+bool addElement(EntryListBuilder *builder, QByteArrayView element, bool &lenient)
 {
     checkBody(element);
     simdjson::dom::element root;
@@ -409,6 +409,7 @@ bool addElement(EntryListBuilder *builder, QByteArrayView element)
     } catch (const Json::exception &) {
         unreadable();
     }
+    lenient = true;
     if (!value.is_object()) {
         return false;
     }

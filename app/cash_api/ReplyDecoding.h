@@ -40,7 +40,8 @@ namespace ReplyDecoding {
 /// One element of an "entries" reply's array, decoded on its own as decoding
 /// the whole reply decodes it, and added to `builder` (when given) if it is
 /// an object. False for valid JSON that is not an object; throws ApiFailure
-/// with the unreadable-reply text for anything else.
-bool addElement(EntryListBuilder *builder, QByteArrayView element);
+/// with the unreadable-reply text for anything else. Sets `lenient` when only
+/// nlohmann's parser reads it (integers beyond 64 bits, deep nesting).
+bool addElement(EntryListBuilder *builder, QByteArrayView element, bool &lenient);
 
 } // namespace ReplyDecoding
