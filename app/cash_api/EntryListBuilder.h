@@ -69,30 +69,6 @@ public:
         return false;
     }
 
-    /// Adds the entries `other` made after those made here.
-    void append(EntryListBuilder &&other)
-    {
-        EntryList::Data &from = other.m_data;
-        const auto arenaBase = quint32(m_data.arena.size());
-        const auto searchBase = quint32(m_data.search.size());
-        const auto rawBase = quint32(m_data.raw.size());
-        m_data.entries.reserve(m_data.entries.size() + from.entries.size());
-        for (Entry entry : from.entries) {
-            entry.members += arenaBase;
-            entry.search += searchBase;
-            if (entry.raw != Entry::noRaw) {
-                entry.raw += rawBase;
-            }
-            m_data.entries.push_back(entry);
-        }
-        m_data.arena.append(from.arena.view());
-        m_data.search.append(from.search.view());
-        for (Record &record : from.raw) {
-            m_data.raw.push_back(std::move(record));
-        }
-        other.m_data = {};
-    }
-
     [[nodiscard]] EntryList finish()
     {
         // Sized from an estimate: what it has left over is given back.

@@ -105,7 +105,7 @@ const char *skipSpace(const char *p, const char *end)
 
 // The first quote, backslash or control byte from `p` on (`end` if none): the
 // end of a text without escapes.
-const char *textEnd(const char *p, const char *end)
+inline const char *textEnd(const char *p, const char *end)
 {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -301,9 +301,8 @@ constexpr std::size_t bytesPerRecord = 200;
 
 } // namespace
 
-EntryListDecoder::EntryListDecoder(std::size_t expectedBytes, bool insideArray)
+EntryListDecoder::EntryListDecoder(std::size_t expectedBytes)
     : m_builder(expectedBytes / bytesPerRecord, expectedBytes)
-    , m_state(insideArray ? State::Next : State::Start)
     , m_record(std::make_unique<RawRecord>())
 {
 }
@@ -469,23 +468,5 @@ EntryList EntryListDecoder::finish()
     if (m_wrongShape) {
         throw RecordError(Failure::Reason::WrongShape);
     }
-    return m_builder.finish();
-}
-
-EntryList EntryListDecoder::finish(EntryListDecoder &rest)
-{
-    // Unreadable anywhere comes before the wrong shape anywhere.
-    for (EntryListDecoder *part : { this, &rest }) {
-        if (part->m_state == State::Failed) {
-            std::rethrow_exception(part->m_failure);
-        }
-    }
-    if (rest.m_state != State::End) {
-        throw ApiFailure(Failure::Reason::UnreadableReply);
-    }
-    if (m_wrongShape || rest.m_wrongShape) {
-        throw RecordError(Failure::Reason::WrongShape);
-    }
-    m_builder.append(std::move(rest.m_builder));
     return m_builder.finish();
 }

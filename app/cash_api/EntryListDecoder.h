@@ -24,9 +24,7 @@ class EntryListDecoder
 {
 public:
     /// `expectedBytes`: the body's size when known, to size the list once.
-    /// `insideArray`: the bytes fed start at an element of the body's array
-    /// (a part of a body, see finish(EntryListDecoder &)).
-    explicit EntryListDecoder(std::size_t expectedBytes = 0, bool insideArray = false);
+    explicit EntryListDecoder(std::size_t expectedBytes = 0);
     ~EntryListDecoder();
     EntryListDecoder(const EntryListDecoder &) = delete;
     EntryListDecoder &operator=(const EntryListDecoder &) = delete;
@@ -44,12 +42,6 @@ public:
     /// compact form, its members in the list's order rather than the reply's.
     /// For that order too, decode the whole body instead.
     [[nodiscard]] bool lenient() const { return m_lenient; }
-
-    /// What was fed ends where an element of the array starts.
-    [[nodiscard]] bool atElement() const { return m_state == State::Next && m_carry.empty(); }
-    /// finish() for a body whose first part was fed here, up to atElement(),
-    /// and the rest to `rest` (made inside the array).
-    [[nodiscard]] EntryList finish(EntryListDecoder &rest);
 
     struct RawRecord;
 

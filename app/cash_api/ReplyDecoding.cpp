@@ -13,8 +13,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 namespace ReplyDecoding {
@@ -348,28 +346,6 @@ EntryList entryList(QByteArrayView body)
 
 EntryList decodeEntryList(QByteArrayView body)
 {
-    // A large body is read in two parts at once, the second from where a
-    // record seems to start near the middle. The first part's reading tells
-    // whether one does (the bytes "},{" may also end a text, or lie inside a
-    // record); when not, it reads on alone.
-    constexpr qsizetype splitFrom = 1024 * 1024;
-    if (body.size() >= splitFrom && std::thread::hardware_concurrency() > 1) {
-        const std::string_view text(body.data(), std::size_t(body.size()));
-        const std::size_t comma = text.find("},{", text.size() / 2);
-        if (comma != std::string_view::npos) {
-            const auto cut = qsizetype(comma + 2);
-            EntryListDecoder first { std::size_t(cut) };
-            EntryListDecoder rest(std::size_t(body.size() - cut), true);
-            std::thread other([&] { rest.feed(body.sliced(cut)); });
-            first.feed(body.first(cut));
-            other.join();
-            if (first.atElement()) {
-                return first.lenient() || rest.lenient() ? decodeWholeEntryList(body) : first.finish(rest);
-            }
-            first.feed(body.sliced(cut));
-            return first.lenient() ? decodeWholeEntryList(body) : first.finish();
-        }
-    }
     EntryListDecoder decoder(std::size_t(body.size()));
     decoder.feed(body);
     return decoder.lenient() ? decodeWholeEntryList(body) : decoder.finish();

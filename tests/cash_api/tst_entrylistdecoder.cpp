@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora developers
 // SPDX-License-Identifier: MIT
 
-// The entry list decoded record by record, in pieces as a body arrives and in
-// two halves at once, gives what decoding the whole body as one document gives.
+// The entry list decoded record by record, in pieces as a body arrives, gives
+// what decoding the whole body as one document gives.
 #include "cash_api/ApiFailure.h"
 #include "cash_api/EntryListDecoder.h"
 #include "cash_api/Records.h"
@@ -67,16 +67,6 @@ std::string inPieces(const QByteArray &body, qsizetype first, qsizetype piece)
 const QByteArray usualRecord = R"({"id":7,"version":2,"day":"2024-03-05","kind":"expense","title":"অফিস ভাড়া",)"
                                R"("notes":"Paid","amount":125050,"status":"pending","author":"Karim","reviewer":null,)"
                                R"("rejection_reason":"","created_at":"2024-03-05T10:15:00Z"})";
-
-// A reply of `count` usual records with `middle` in place of the one in the middle.
-QByteArray largeReply(int count, const QByteArray &middle)
-{
-    QByteArray body = "[";
-    for (int i = 0; i < count; ++i) {
-        body += (i == 0 ? "" : ",") + (i == count / 2 ? middle : usualRecord);
-    }
-    return body + "]";
-}
 
 // A random member value: the usual forms and every other a reply may hold.
 QByteArray randomValue(std::mt19937 &random, int depth = 0)
@@ -172,31 +162,6 @@ private Q_SLOTS:
             QCOMPARE(inPieces(body, first, body.size()), expected);
         }
         QCOMPARE(inPieces(body, 1, 1), expected);
-    }
-
-    // Large bodies are read in two halves at once, from where a record seems
-    // to start near the middle; a wrong guess must not show.
-    void halvesGiveTheWholeBodysList_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("usual") << largeReply(8001, usualRecord);
-        QTest::newRow("a text ending as a record does in the middle")
-            << largeReply(8001, "{\"title\":\"},{\",\"notes\":\"},{\\\"a\\\":1},{\"}");
-        QTest::newRow("a nested object in the middle") << largeReply(8001, R"({"x":[{"a":1},{"b":2}]})");
-        QTest::newRow("an unusual record in the middle") << largeReply(8001, "{\"amount\":1.5,\"title\":\"\\n\"}");
-        QTest::newRow("not an object in the first half") << "[1," + largeReply(8001, usualRecord).sliced(1);
-        QTest::newRow("not an object at the end") << largeReply(8001, usualRecord).chopped(1) + ",1]";
-        QTest::newRow("not JSON at the end") << largeReply(8001, usualRecord).chopped(1) + ",{]";
-        QTest::newRow("not an object first, not JSON at the end")
-            << "[1," + largeReply(8001, usualRecord).sliced(1).chopped(1) + ",{]";
-        QTest::newRow("cut short") << largeReply(8001, usualRecord).chopped(1);
-        QTest::newRow("not an array") << "{\"a\":" + largeReply(8001, usualRecord) + "}";
-    }
-    void halvesGiveTheWholeBodysList()
-    {
-        QFETCH(QByteArray, body);
-        QVERIFY(body.size() > 1024 * 1024);
-        QCOMPARE(outcome([&] { return ReplyDecoding::decodeEntryList(body); }), whole(body));
     }
 
     // Random records of every form, with random spaces, fed in random pieces.
