@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,10 @@ struct EntryListDecoder::RawRecord
     static constexpr int maxMembers = 32;
     std::array<std::pair<std::string_view, RawValue>, maxMembers> members;
     int count = 0;
+    // The keys of the record before: the records of a reply mostly have the
+    // same keys in the same order, and a key known is compared, not searched
+    // for its end.
+    std::array<std::string, maxMembers> keysBefore;
 };
 
 namespace {
@@ -188,10 +193,19 @@ Scan scanRecord(const char *start, const char *end, RawRecord &record, std::size
         if (*p != '"' || record.count == RawRecord::maxMembers) {
             return Scan::Unusual;
         }
-        auto &[key, value] = record.members[std::size_t(record.count++)];
+        const auto index = std::size_t(record.count++);
+        auto &[key, value] = record.members[index];
         ++p;
-        if (const Scan scan = scanText(p, end, key); scan != Scan::Done) {
-            return scan;
+        const std::string &known = record.keysBefore[index];
+        if (std::size_t(end - p) > known.size() && p[known.size()] == '"'
+            && std::memcmp(p, known.data(), known.size()) == 0) {
+            key = std::string_view(p, known.size());
+            p += known.size() + 1;
+        } else {
+            if (const Scan scan = scanText(p, end, key); scan != Scan::Done) {
+                return scan;
+            }
+            record.keysBefore[index].assign(key);
         }
         p = skipSpace(p, end);
         if (p == end) {
