@@ -49,7 +49,8 @@ public:
     /// Adds one decoded record. `Reader` gives static access to values of
     /// type `Value`: isObject, forEachMember(value, f(key, member) → bool),
     /// type, string, signedValue, unsignedValue, appendMember (the member as
-    /// JSON text, `"key":value`) and toRecord.
+    /// JSON text, `"key":value`), toRecord and, if it knows it, slot(member)
+    /// (slotOf the member's key).
     template<typename Reader, typename Value> void add(const Value &value)
     {
         if (!Reader::isObject(value) || !addIfCompact<Reader>(value)) {
@@ -82,7 +83,7 @@ public:
 
     [[nodiscard]] static const char *keyOf(Slot slot);
 
-private:
+    /// The slot of a member's key; -1 for a member the client does not read.
     static int slotOf(std::string_view key)
     {
         namespace Key = Protocol::Key;
@@ -109,6 +110,7 @@ private:
         }
     }
 
+private:
     void putText(unsigned char tag, std::string_view text)
     {
         const auto length = quint32(text.size());
@@ -137,7 +139,13 @@ private:
         bool compact = true;
         m_extra.clear();
         Reader::forEachMember(value, [&](std::string_view key, const auto &member) -> bool {
-            const int slot = slotOf(key);
+            // A reader may know the slot already (a key met before).
+            int slot;
+            if constexpr (requires { Reader::slot(member); }) {
+                slot = Reader::slot(member);
+            } else {
+                slot = slotOf(key);
+            }
             if (slot >= 0) {
                 // A repeated member: the record is kept whole, which reads it
                 // as the decoder does (first place, last value).

@@ -23,6 +23,7 @@ namespace {
 // One member value of a record of the usual form.
 struct RawValue
 {
+    int slot = -1; // EntryListBuilder::slotOf the member's key
     ValueType type = ValueType::Other;
     std::string_view text; // a text's bytes, without quotes or escapes
     qint64 number = 0;
@@ -38,9 +39,15 @@ struct EntryListDecoder::RawRecord
     std::array<std::pair<std::string_view, RawValue>, maxMembers> members;
     int count = 0;
     // The keys of the record before: the records of a reply mostly have the
-    // same keys in the same order, and a key known is compared, not searched
-    // for its end.
-    std::array<std::string, maxMembers> keysBefore;
+    // same keys in the same order, and a key known is compared (16 bytes at
+    // once), not searched for its end, and its slot is known.
+    struct Key
+    {
+        std::array<char, 16> bytes {};
+        std::size_t length = 0; // 0: none (an empty key, or one of more than 16 bytes)
+        int slot = -1;
+    };
+    std::array<Key, maxMembers> keysBefore;
 };
 
 namespace {
@@ -62,6 +69,7 @@ struct RawReader
             }
         }
     }
+    static int slot(const RawValue &value) { return value.slot; }
     static ValueType type(const RawValue &value) { return value.type; }
     static std::string_view string(const RawValue &value) { return value.text; }
     static qint64 signedValue(const RawValue &value) { return value.number; }
@@ -134,6 +142,21 @@ inline const char *textEnd(const char *p, const char *end)
     return p;
 }
 
+// Whether the `length` (at most 16) bytes at `p`, which has 16 readable
+// bytes, are those of `known`.
+bool sameStart(const char *p, const std::array<char, 16> &known, std::size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i *>(known.data()));
+    const auto equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, expected)));
+    const unsigned wanted = (1u << length) - 1;
+    return (equal & wanted) == wanted;
+#else
+    return std::memcmp(p, known.data(), length) == 0;
+#endif
+}
+
 enum class Scan { Done, More, Unusual };
 
 // A text from the byte after its opening quote; `p` is left past the closing one.
@@ -196,16 +219,20 @@ Scan scanRecord(const char *start, const char *end, RawRecord &record, std::size
         const auto index = std::size_t(record.count++);
         auto &[key, value] = record.members[index];
         ++p;
-        const std::string &known = record.keysBefore[index];
-        if (std::size_t(end - p) > known.size() && p[known.size()] == '"'
-            && std::memcmp(p, known.data(), known.size()) == 0) {
-            key = std::string_view(p, known.size());
-            p += known.size() + 1;
+        RawRecord::Key &known = record.keysBefore[index];
+        if (known.length != 0 && end - p > 16 && p[known.length] == '"' && sameStart(p, known.bytes, known.length)) {
+            key = std::string_view(p, known.length);
+            value.slot = known.slot;
+            p += known.length + 1;
         } else {
             if (const Scan scan = scanText(p, end, key); scan != Scan::Done) {
                 return scan;
             }
-            record.keysBefore[index].assign(key);
+            value.slot = EntryListBuilder::slotOf(key);
+            known.length = key.size() <= known.bytes.size() ? key.size() : 0;
+            known.bytes.fill(0);
+            std::memcpy(known.bytes.data(), key.data(), known.length);
+            known.slot = value.slot;
         }
         p = skipSpace(p, end);
         if (p == end) {
