@@ -51,15 +51,15 @@ std::string inPieces(const QByteArray &body, qsizetype first, qsizetype piece)
 {
     return outcome(
         [&] {
-        EntryListDecoder decoder;
-        qsizetype at = std::min(first, body.size());
-        decoder.feed(QByteArrayView(body).first(at));
-        while (at < body.size()) {
-            const qsizetype size = std::min(piece, body.size() - at);
-            decoder.feed(QByteArrayView(body).sliced(at, size));
-            at += size;
-        }
-        return decoder.finish();
+            EntryListDecoder decoder;
+            qsizetype at = std::min(first, body.size());
+            decoder.feed(QByteArrayView(body).first(at));
+            while (at < body.size()) {
+                const qsizetype size = std::min(piece, body.size() - at);
+                decoder.feed(QByteArrayView(body).sliced(at, size));
+                at += size;
+            }
+            return decoder.finish();
         },
         true);
 }
@@ -74,10 +74,10 @@ QByteArray randomValue(std::mt19937 &random, int depth = 0)
     static const char *const texts[] = { R"("")", R"("Paid")", R"("অফিস ভাড়া")", R"("ÄPFEL İSTANBUL")",
         R"("2024-03-05")", R"("2024-02-30")", R"("income")", R"("expense")", R"("pending")", R"("rejected")",
         R"("a\"b")", R"("x\u0041\n\\")", R"("\ud83d\ude00")", R"("},{")", R"("]")", "\"\xf0\x9f\x98\x80\"" };
-    static const char *const numbers[] = { "0", "1", "-1", "125050", "-0", "999999999999999999", "-999999999999999999",
-        "1000000000000000000", "9223372036854775807", "9223372036854775808", "18446744073709551615",
-        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1.5", "-2.5e-3", "1E5", "1e400", "0.0",
-        "-0.0" };
+    static const char *const numbers[]
+        = { "0", "1", "-1", "125050", "-0", "999999999999999999", "-999999999999999999", "1000000000000000000",
+              "9223372036854775807", "9223372036854775808", "18446744073709551615", "18446744073709551616",
+              "-9223372036854775808", "-9223372036854775809", "1.5", "-2.5e-3", "1E5", "1e400", "0.0", "-0.0" };
     switch (random() % (depth > 1 ? 4 : 6)) {
     case 0:
     case 1:
@@ -129,6 +129,9 @@ private Q_SLOTS:
         QTest::newRow("integer beyond 64 bits, then a repeated member")
             << QByteArray(R"([{"amount":18446744073709551616},{"kind":"income","id":1,"kind":"expense"}])");
         QTest::newRow("repeated member") << QByteArray(R"([{"kind":"income","kind":"expense","amount":1}])");
+        QTest::newRow("keys like the record before's") << QByteArray(
+            R"([{"title":"a","amount":1},{"titles":"b","amount":2},{"tit":"c"},{"title":"d","rejection_reasons":"e"},)"
+            R"({"rejection_reason":"f","title":"g"},{"rejection_reasons":"h"},{"rejection_reason":"i"}])");
         QTest::newRow("33 members") << "[{" + QByteArray(R"("a":1,)").repeated(32) + R"("b":2}])";
         QTest::newRow("element not an object") << QByteArray(R"([{"amount":1},2,{"amount":3}])");
         QTest::newRow("not an object, then not JSON") << QByteArray(R"([2,{"amount":tru}])");
