@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+struct RawRecord;
+
 /// Decodes an "entries" reply into the entry list as its body arrives, one
 /// element at a time: neither the whole body nor a parsed document of it is
 /// ever held. The list and the failures are exactly those of decoding the
@@ -42,8 +44,6 @@ public:
     /// compact form, its members in the list's order rather than the reply's.
     /// For that order too, decode the whole body instead.
     [[nodiscard]] bool lenient() const { return m_lenient; }
-
-    struct RawRecord;
 
 private:
     enum class State {
