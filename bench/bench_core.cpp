@@ -77,7 +77,7 @@ const EntryList &book()
 }
 
 // (a) The reply body into the list the home controller keeps, as the client
-// decodes it: in the body's own buffer.
+// decodes it: record by record.
 void decodeEntriesReply(benchmark::State &state)
 {
     for (auto _ : state) {

@@ -49,18 +49,33 @@ public:
     /// Adds one decoded record. `Reader` gives static access to values of
     /// type `Value`: isObject, forEachMember(value, f(key, member) → bool),
     /// type, string, signedValue, unsignedValue, appendMember (the member as
-    /// JSON text, `"key":value`) and toRecord.
+    /// JSON text, `"key":value`), toRecord and, if it knows it, slot(member)
+    /// (slotOf the member's key).
     template<typename Reader, typename Value> void add(const Value &value)
     {
-        const std::size_t mark = m_data.arena.size();
-        if (!Reader::isObject(value) || !addCompact<Reader>(value)) {
-            m_data.arena.truncate(mark);
+        if (!Reader::isObject(value) || !addIfCompact<Reader>(value)) {
             addWhole(Reader::toRecord(value));
         }
     }
 
+    /// Adds an object in compact form; false, with nothing added, when it
+    /// has to be kept whole.
+    template<typename Reader, typename Value> bool addIfCompact(const Value &value)
+    {
+        const std::size_t mark = m_data.arena.size();
+        if (addCompact<Reader>(value)) {
+            return true;
+        }
+        m_data.arena.truncate(mark);
+        return false;
+    }
+
     [[nodiscard]] EntryList finish()
     {
+        // Sized from an estimate: what it has left over is given back.
+        if (m_data.entries.capacity() - m_data.entries.size() > m_data.entries.size() / 4) {
+            m_data.entries.shrink_to_fit();
+        }
         m_data.arena.shrinkToFit();
         m_data.search.shrinkToFit();
         return EntryList(std::make_shared<const EntryList::Data>(std::move(m_data)));
@@ -68,7 +83,7 @@ public:
 
     [[nodiscard]] static const char *keyOf(Slot slot);
 
-private:
+    /// The slot of a member's key; -1 for a member the client does not read.
     static int slotOf(std::string_view key)
     {
         namespace Key = Protocol::Key;
@@ -95,6 +110,7 @@ private:
         }
     }
 
+private:
     void putText(unsigned char tag, std::string_view text)
     {
         const auto length = quint32(text.size());
@@ -123,7 +139,13 @@ private:
         bool compact = true;
         m_extra.clear();
         Reader::forEachMember(value, [&](std::string_view key, const auto &member) -> bool {
-            const int slot = slotOf(key);
+            // A reader may know the slot already (a key met before).
+            int slot;
+            if constexpr (requires { Reader::slot(member); }) {
+                slot = Reader::slot(member);
+            } else {
+                slot = slotOf(key);
+            }
             if (slot >= 0) {
                 // A repeated member: the record is kept whole, which reads it
                 // as the decoder does (first place, last value).

@@ -6,6 +6,7 @@
 #include "ApiFailure.h"
 #include "CashApi.h"
 #include "EntryListBuilder.h"
+#include "EntryListDecoder.h"
 #include "Records.h"
 
 #include <simdjson.h>
@@ -146,9 +147,9 @@ void checkBody(QByteArrayView body)
 // deeper than this would exhaust the stack.
 constexpr int maxNesting = 4096;
 
-// Whether the arrays and objects of `body` nest deeper than maxNesting.
+// Whether the arrays and objects of `body` nest deeper than `limit`.
 // Brackets inside texts do not count.
-bool nestsTooDeep(QByteArrayView body)
+bool nestsTooDeep(QByteArrayView body, int limit = maxNesting)
 {
     int depth = 0;
     bool inText = false;
@@ -163,7 +164,7 @@ bool nestsTooDeep(QByteArrayView body)
         } else if (c == '"') {
             inText = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxNesting) {
+            if (++depth > limit) {
                 return true;
             }
         } else if (c == ']' || c == '}') {
@@ -174,12 +175,10 @@ bool nestsTooDeep(QByteArrayView body)
 }
 
 // The SIMD parser, which validates UTF-8 over the whole body and is several
-// times faster than nlohmann's on the large list replies, with a padded copy
-// of the body for bodies given without room after their end. The parser's
-// working memory (about three times the body) is kept per thread and reused:
-// the first touch of fresh memory costs more than the parse itself, and every
-// refresh decodes a reply of about the same size again. The copy of a large
-// body is not kept: the client's own fetches are parsed in place.
+// times faster than nlohmann's, with a padded copy of the body. The parser's
+// working memory (about three times what it parsed) is kept per thread and
+// reused. The entry list's records go through it one at a time, and only
+// those of an unusual form, so it stays the size of the other replies.
 struct Workspace
 {
     simdjson::dom::parser parser;
@@ -320,12 +319,11 @@ Json decode(QByteArrayView body)
 
 namespace {
 
-// `body` is followed by SIMDJSON_PADDING readable bytes when `padded`.
-EntryList entryList(QByteArrayView body, bool padded)
+EntryList entryList(QByteArrayView body)
 {
     checkBody(body);
     simdjson::dom::element root;
-    if (!(padded ? parsePadded(body.data(), std::size_t(body.size()), root) : parseFast(body, root))) {
+    if (!parseFast(body, root)) {
         return EntryList::fromRecords(recordList(decode(body)));
     }
     simdjson::dom::array items;
@@ -348,23 +346,53 @@ EntryList entryList(QByteArrayView body, bool padded)
 
 EntryList decodeEntryList(QByteArrayView body)
 {
-    return entryList(body, false);
+    EntryListDecoder decoder(std::size_t(body.size()));
+    decoder.feed(body);
+    return decoder.lenient() ? decodeWholeEntryList(body) : decoder.finish();
 }
 
 EntryList decodeEntryList(QByteArray &&body)
 {
-    // The parser reads up to SIMDJSON_PADDING bytes past the end. A body read
-    // from the connection has grown by appending and mostly has that room at
-    // the end of its buffer already: it is parsed there. Growing the buffer
-    // instead could copy it, as the padded copy does, so that is left to it.
-    const qsizetype size = body.size();
-    const auto padding = qsizetype(simdjson::SIMDJSON_PADDING);
-    if (!body.isDetached() || body.data_ptr().freeSpaceAtEnd() < padding) {
-        return entryList(body, false);
+    const QByteArray held = std::move(body);
+    return decodeEntryList(QByteArrayView(held));
+}
+
+EntryList decodeWholeEntryList(QByteArrayView body)
+{
+    return entryList(body);
+}
+
+bool addElement(EntryListBuilder *builder, QByteArrayView element, bool &lenient)
+{
+    checkBody(element);
+    simdjson::dom::element root;
+    if (parseFast(element, root)) {
+        if (root.type() != simdjson::dom::element_type::OBJECT) {
+            return false;
+        }
+        if (builder) {
+            builder->add<DomReader>(root);
+        }
+        return true;
     }
-    body.resize(size + padding);
-    std::memset(body.data() + size, 0, std::size_t(padding));
-    return entryList(QByteArrayView(body.constData(), size), true);
+    // The element lies one level inside the reply's array.
+    if (nestsTooDeep(element, maxNesting - 1)) {
+        unreadable();
+    }
+    Json value;
+    try {
+        value = Json::parse(element.begin(), element.end());
+    } catch (const Json::exception &) {
+        unreadable();
+    }
+    lenient = true;
+    if (!value.is_object()) {
+        return false;
+    }
+    if (builder) {
+        builder->add<JsonReader>(value);
+    }
+    return true;
 }
 
 RecordList recordList(Json &&reply)
