@@ -17,7 +17,7 @@ namespace velmora {
 namespace record {
 
 /// An entry's record, members in the record's own order; texts exactly as stored.
-std::shared_ptr<const std::string> entry(const EntryRow &e);
+std::shared_ptr<const std::string> entry(const EntryRow &row);
 /// An account's record (never its hash).
 Json account(const AccountRow &a);
 /// One state of an entry's history: what happened, who, when, and the entry's members then.

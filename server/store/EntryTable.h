@@ -56,10 +56,10 @@ public:
     /// The new entry, stamped with the raised marker; or nothing when
     /// `author` already used `requestId`. Its history is for the caller to record.
     static std::optional<EntryRow> insert(
-        QSqlDatabase &db, const NewEntryRow &e, const QString &requestId, std::int64_t now);
+        QSqlDatabase &db, const NewEntryRow &entry, const QString &requestId, std::int64_t now);
     static std::optional<std::int64_t> idOfRequest(QSqlDatabase &db, const QString &author, const QString &requestId);
     /// Each returns false when the entry is gone or no longer at `version`.
-    static bool edit(QSqlDatabase &db, std::int64_t id, std::int64_t version, const NewEntryRow &e, const QString &by,
+    static bool edit(QSqlDatabase &db, std::int64_t id, std::int64_t version, const NewEntryRow &entry, const QString &by,
         std::int64_t now);
     static bool markDeleted(
         QSqlDatabase &db, std::int64_t id, std::int64_t version, const QString &by, std::int64_t now);
