@@ -68,6 +68,17 @@ const char *Failure::what() const noexcept
     return m_utf8.constData();
 }
 
+QString Failure::requestTextOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &known) {
+        return known.text();
+    } catch (...) {
+        return textOf(Reason::RequestFailed);
+    }
+}
+
 QString Failure::textOf(std::exception_ptr failure)
 {
     try {

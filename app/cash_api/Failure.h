@@ -31,6 +31,10 @@ public:
     /// text, any other exception's message, a thrown text itself; otherwise the
     /// request-failed text.
     [[nodiscard]] static QString textOf(std::exception_ptr failure);
+    /// The text a request's failure shows: a Failure's own text (the service's
+    /// refusal, a record the client cannot read), the request-failed text for
+    /// anything else.
+    [[nodiscard]] static QString requestTextOf(std::exception_ptr failure);
 
     explicit Failure(QString text);
     explicit Failure(Reason reason);

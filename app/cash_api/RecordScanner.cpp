@@ -204,25 +204,8 @@ std::size_t valueLength(const char *data, std::size_t size)
 {
     const char first = data[0];
     if (first == '{' || first == '[') {
-        std::size_t depth = 0;
-        bool inText = false;
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (inText) {
-                if (c == '\\') {
-                    ++i;
-                } else if (c == '"') {
-                    inText = false;
-                }
-            } else if (c == '"') {
-                inText = true;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-            } else if ((c == '}' || c == ']') && --depth == 0) {
-                return i + 1;
-            }
-        }
-        return 0;
+        const std::size_t close = walkBrackets(data, size, [](int depth) { return depth == 0; });
+        return close < size ? close + 1 : 0;
     }
     if (first == '"') {
         for (std::size_t i = 1; i < size; ++i) {

@@ -97,6 +97,38 @@ enum class Scan { Done, More, Unusual };
 /// A record of the usual form at `start` (its "{"), within `end`: Done with
 /// its `length`, More when it does not end before `end`, Unusual otherwise.
 Scan scanRecord(const char *start, const char *end, RawRecord &record, std::size_t &length);
+/// Walks the brackets of `size` bytes of JSON at `data`, those inside texts
+/// left out: after each one, `stop(depth)` is asked with the nesting depth it
+/// leaves (an opening bracket deepens it, a closing one lessens it). The
+/// offset of the bracket at which `stop` says yes, or `size` when it never does.
+template<typename Stop>
+std::size_t walkBrackets(const char *data, std::size_t size, Stop stop)
+{
+    int depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (inText) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            if (stop(++depth)) {
+                return i;
+            }
+        } else if (c == '}' || c == ']') {
+            if (stop(--depth)) {
+                return i;
+            }
+        }
+    }
+    return size;
+}
+
 /// The length of the JSON value at `data` as far as its brackets and quotes
 /// tell, or 0 when it does not end within `size`. It need not be valid: the
 /// decoder of whole replies judges it.

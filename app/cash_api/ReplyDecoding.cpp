@@ -7,6 +7,7 @@
 #include "CashApi.h"
 #include "EntryListBuilder.h"
 #include "EntryListDecoder.h"
+#include "RecordScanner.h"
 #include "Records.h"
 
 #include <simdjson.h>
@@ -151,27 +152,8 @@ constexpr int maxNesting = 4096;
 // Brackets inside texts do not count.
 bool nestsTooDeep(QByteArrayView body, int limit = maxNesting)
 {
-    int depth = 0;
-    bool inText = false;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (inText) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inText = false;
-            }
-        } else if (c == '"') {
-            inText = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
+    const auto size = std::size_t(body.size());
+    return RecordScanner::walkBrackets(body.data(), size, [limit](int depth) { return depth > limit; }) < size;
 }
 
 // The SIMD parser, which validates UTF-8 over the whole body and is several

@@ -6,6 +6,7 @@
 #include "ExchangeText.h"
 
 #include "cash_api/CashApi.h"
+#include "cash_api/Failure.h"
 #include "cash_api/Records.h"
 #include "protocol/Wire.h"
 
@@ -56,12 +57,8 @@ QCoro::Task<> ImportSender::run()
         QString failure;
         try {
             co_await m_api->request(QString::fromLatin1(Protocol::Endpoint::entries), row.body());
-        } catch (const ApiFailure &apiFailure) {
-            failure = apiFailure.error();
-        } catch (const RecordError &recordError) {
-            failure = recordError.text();
         } catch (...) {
-            failure = CashApi::requestFailedText();
+            failure = Failure::requestTextOf(std::current_exception());
         }
         if (!self) {
             co_return;

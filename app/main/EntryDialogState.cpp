@@ -5,7 +5,7 @@
 
 #include "ControllerText.h"
 
-#include "cash_api/ApiFailure.h"
+#include "cash_api/Failure.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "cash_api/RequestId.h"
@@ -183,12 +183,8 @@ QCoro::Task<> EntryDialogState::saveTask()
     try {
         co_await m_api->request(endpoint, body());
         done = true;
-    } catch (const ApiFailure &apiFailure) {
-        failure = apiFailure.error();
-    } catch (const RecordError &recordError) {
-        failure = recordError.text();
     } catch (...) {
-        failure = CashApi::requestFailedText();
+        failure = Failure::requestTextOf(std::current_exception());
     }
     if (!self || !isOpen()) {
         co_return;
