@@ -253,6 +253,7 @@ EntryList CashApi::listFromDelta(const Received &reply, bool asked)
         decoding.start();
         EntryList list = ListDelta::apply(*m_heldList, reply.body);
         m_listTiming.decodeNs = decoding.nsecsElapsed();
+        m_listTiming.delta = true;
         holdList(list, reply);
         return list;
     } catch (const ApiFailure &) {

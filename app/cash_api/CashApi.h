@@ -100,6 +100,7 @@ public:
         ExchangeTiming exchange;
         qint64 bodyBytes = 0;
         qint64 decodeNs = -1; ///< -1: nothing decoded (a failure, or a 304)
+        bool delta = false; ///< the reply held only the changes, laid over the list held
     };
     [[nodiscard]] const ListTiming &lastListTiming() const { return m_listTiming; }
 
