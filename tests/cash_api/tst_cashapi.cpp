@@ -291,6 +291,14 @@ private Q_SLOTS:
         m_server->enqueue(notModified);
         QVERIFY(awaitTask(m_api->entryList()) == third);
         QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "14");
+        // A peer that does not know the header sends the whole list: it is taken as always.
+        const QByteArray whole = array({ record(8, "2024-05-01") });
+        m_server->enqueue(tagged(whole, "\"v9\"", "20"));
+        QVERIFY(awaitTask(m_api->entryList()) == ReplyDecoding::decodeEntryList(QByteArrayView(whole)));
+        m_server->enqueue(notModified);
+        awaitTask(m_api->entryList());
+        QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v9\"");
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "20");
     }
 
     // A delta that is not one, or that fits no list held, is unreadable; the
