@@ -96,7 +96,7 @@ private:
         std::int64_t deletedRows = 0;
         std::shared_ptr<const JsonList> list;
     };
-    // The list at `generation` or later, refreshed when older; holds m_mutex.
+    // The list at `generation` or later, refreshed when older (under m_mutex).
     std::shared_ptr<const JsonList> upToDate(QSqlDatabase &db, std::int64_t generation);
     void refresh(QSqlDatabase &db, std::int64_t generation);
     std::vector<Row> changedSince(QSqlDatabase &db, std::int64_t generation);
