@@ -94,6 +94,21 @@ inline constexpr char peer[] = "peer"; ///< the address a sign-in came from
 // Replies
 inline constexpr char error[] = "error";
 inline constexpr char ok[] = "ok";
+// The list's changes since a generation (a reply marked with Header::delta)
+inline constexpr char changed[] = "changed"; ///< the records of the entries changed and still live, in list order
+inline constexpr char deleted[] = "deleted"; ///< the ids of the entries deleted
 } // namespace Key
+
+/// The service's own header fields of the entry list, beside ETag and If-None-Match.
+/// A peer that does not know them ignores them and gets or sends the whole list.
+namespace Header {
+/// Reply: the book's change marker (a decimal count) the list, or the list a
+/// delta brings the client to, stands for; sent with every list reply that has an ETag.
+inline constexpr char generation[] = "Velmora-Generation";
+/// Request: the generation of the list the client holds, sent beside If-None-Match.
+inline constexpr char changesSince[] = "Velmora-Changes-Since";
+/// Reply: the body holds only the changes since this generation (Key::changed, Key::deleted).
+inline constexpr char delta[] = "Velmora-Delta";
+} // namespace Header
 
 } // namespace Protocol

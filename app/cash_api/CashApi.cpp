@@ -3,6 +3,7 @@
 
 #include "CashApi.h"
 
+#include "ListDelta.h"
 #include "Records.h"
 #include "ReplyDecoding.h"
 #include "protocol/Wire.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <coroutine>
 #include <vector>
 
@@ -152,7 +154,8 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
         if ((status >= 200 && status < 300) || (notModified && status == 304)) {
-            co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing() };
+            co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing(),
+                exchange->generation(), exchange->deltaBase() };
         }
         Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
@@ -210,6 +213,9 @@ QCoro::Task<EntryList> CashApi::entryList()
     const bool asked = m_listExtensions && m_heldList && !m_heldTag.isEmpty();
     if (asked) {
         headers.append(qMakePair(QByteArray("If-None-Match"), m_heldTag));
+        if (!m_heldGeneration.isEmpty()) {
+            headers.append(qMakePair(QByteArray(Protocol::Header::changesSince), m_heldGeneration));
+        }
     }
     Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true);
     m_listTiming = ListTiming { reply.timing, reply.body.size(), -1 };
@@ -224,17 +230,51 @@ QCoro::Task<EntryList> CashApi::entryList()
         EntryList held = *m_heldList;
         co_return held;
     }
+    if (!reply.deltaBase.isEmpty()) {
+        co_return listFromDelta(reply, asked);
+    }
     QElapsedTimer decoding;
     decoding.start();
     EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
     m_listTiming.decodeNs = decoding.nsecsElapsed();
-    if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {
-        m_heldList = list;
-        m_heldTag = reply.entityTag;
-    } else {
-        dropHeldList();
-    }
+    holdList(list, reply);
     co_return list;
+}
+
+EntryList CashApi::listFromDelta(const Received &reply, bool asked)
+{
+    // Only the changes since the list held: they fit no other list, and a
+    // delta never asked for, or for another generation, has nothing to stand on.
+    try {
+        if (!asked || !m_heldList || m_heldGeneration.isEmpty() || reply.deltaBase != m_heldGeneration) {
+            throw ApiFailure(unreadableReplyText());
+        }
+        QElapsedTimer decoding;
+        decoding.start();
+        EntryList list = ListDelta::apply(*m_heldList, reply.body);
+        m_listTiming.decodeNs = decoding.nsecsElapsed();
+        m_listTiming.delta = true;
+        holdList(list, reply);
+        return list;
+    } catch (const ApiFailure &) {
+        dropHeldList(); // the next fetch asks for the whole list
+        throw;
+    }
+}
+
+void CashApi::holdList(const EntryList &list, const Received &reply)
+{
+    if (!m_listExtensions || reply.entityTag.isEmpty() || !signedIn()) {
+        dropHeldList();
+        return;
+    }
+    m_heldList = list;
+    m_heldTag = reply.entityTag;
+    // Sent back as it came, so only a count as the service writes one.
+    const QByteArray &generation = reply.generation;
+    const bool count = !generation.isEmpty() && generation.size() <= 18
+        && std::all_of(generation.begin(), generation.end(), [](char c) { return c >= '0' && c <= '9'; });
+    m_heldGeneration = count ? generation : QByteArray();
 }
 
 HttpHeaders CashApi::listHeaders() const
@@ -260,6 +300,7 @@ void CashApi::dropHeldList()
 {
     m_heldList.reset();
     m_heldTag.clear();
+    m_heldGeneration.clear();
 }
 
 QCoro::Task<RecordList> CashApi::accounts()

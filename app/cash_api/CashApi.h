@@ -16,7 +16,6 @@
 #include <chrono>
 #include <optional>
 
-
 /// The service client: one request channel, the session (bearer token and
 /// signed-in user record) and the failure texts every screen shows. Owned by the
 /// home controller; dialogs and the password panel borrow it.
@@ -87,9 +86,10 @@ public:
 
     /// The list's extensions of the wire, on by default: the entry list asked
     /// for compressed ("Accept-Encoding: zstd, gzip") and validated (the last
-    /// list kept with its "ETag", asked again with "If-None-Match", a 304
-    /// answered from it), and connections kept alive between exchanges (see
-    /// HttpClient). Off, every request goes out as it always did.
+    /// list kept with its "ETag" and generation, asked again with
+    /// "If-None-Match" and "Velmora-Changes-Since", a 304 answered from it and
+    /// a delta laid over it), and connections kept alive between exchanges
+    /// (see HttpClient). Off, every request goes out as it always did.
     void setListExtensions(bool on);
     [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
 
@@ -100,6 +100,7 @@ public:
         ExchangeTiming exchange;
         qint64 bodyBytes = 0;
         qint64 decodeNs = -1; ///< -1: nothing decoded (a failure, or a 304)
+        bool delta = false; ///< the reply held only the changes, laid over the list held
     };
     [[nodiscard]] const ListTiming &lastListTiming() const { return m_listTiming; }
 
@@ -124,6 +125,8 @@ private:
         QByteArray body;
         QByteArray entityTag;
         ExchangeTiming timing;
+        QByteArray generation; ///< "Velmora-Generation"
+        QByteArray deltaBase; ///< "Velmora-Delta": the body holds the changes since this generation
     };
     /// What request() does, except that a 2xx body is handed back undecoded.
     /// `extra` headers go out after the usual ones; with `notModified` a 304
@@ -133,6 +136,11 @@ private:
     /// The headers that ask for the list compressed, when the extensions are on.
     [[nodiscard]] HttpHeaders listHeaders() const;
     void dropHeldList();
+    /// The list held brought up to date by a delta reply; the held list is
+    /// dropped when the delta does not fit it.
+    EntryList listFromDelta(const Received &reply, bool asked);
+    /// Keeps `list` for the next fetch's question, or drops the one held.
+    void holdList(const EntryList &list, const Received &reply);
 
     QString m_origin;
     QPointer<HttpClient> m_client;
@@ -141,8 +149,10 @@ private:
     std::optional<Record> m_user;
     bool m_closed = false;
     bool m_listExtensions = true;
-    // The last entry list and its entity tag, for a 304 to be answered from.
+    // The last entry list, its entity tag and generation, for a 304 to be
+    // answered from and a delta to be laid over.
     std::optional<EntryList> m_heldList;
     QByteArray m_heldTag;
+    QByteArray m_heldGeneration; // empty when the service sent none (or a malformed one)
     ListTiming m_listTiming;
 };

@@ -5,6 +5,8 @@
 
 #include "EntryListBuilder.h"
 
+#include <algorithm>
+
 const char *EntryListBuilder::keyOf(Slot slot)
 {
     namespace Key = Protocol::Key;
@@ -167,6 +169,22 @@ std::size_t EntryList::byteSize() const
         bytes += record.dump().size(); // a rough measure: these are rare
     }
     return bytes;
+}
+
+bool operator==(const EntryList &a, const EntryList &b)
+{
+    if (a.m_data == b.m_data) {
+        return true;
+    }
+    const EntryList::Data &x = *a.m_data;
+    const EntryList::Data &y = *b.m_data;
+    const auto sameEntry = [](const Entry &e, const Entry &f) {
+        return e.amount == f.amount && e.id == f.id && e.version == f.version && e.dayKey == f.dayKey
+            && e.flags == f.flags && e.members == f.members && e.search == f.search && e.searchLength == f.searchLength
+            && e.raw == f.raw;
+    };
+    return std::equal(x.entries.begin(), x.entries.end(), y.entries.begin(), y.entries.end(), sameEntry)
+        && x.arena.view() == y.arena.view() && x.search.view() == y.search.view() && x.raw == y.raw;
 }
 
 const std::shared_ptr<const EntryList::Data> &EntryList::emptyData()

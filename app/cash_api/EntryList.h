@@ -92,6 +92,10 @@ public:
     /// Bytes held by the list, for the benchmarks.
     [[nodiscard]] std::size_t byteSize() const;
 
+    /// The same entries, texts, search texts and whole records, byte for byte
+    /// (not the memory set aside for more).
+    friend bool operator==(const EntryList &a, const EntryList &b);
+
 private:
     friend class EntryListBuilder;
     struct Data

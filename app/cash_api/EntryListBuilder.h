@@ -70,6 +70,38 @@ public:
         return false;
     }
 
+    /// Adds `entry` of `from` exactly as it is there: its members, its search
+    /// text and, for a record kept whole, the record.
+    void addCopy(const EntryList &from, const Entry &entry)
+    {
+        const EntryList::Data &data = *from.m_data;
+        Entry copy = entry;
+        if (entry.raw != Entry::noRaw) {
+            copy.raw = quint32(m_data.raw.size());
+            m_data.raw.push_back(data.raw[entry.raw]);
+        } else {
+            // The members run from entry.members to their end tag.
+            std::size_t at = entry.members;
+            for (;;) {
+                const auto tag = static_cast<unsigned char>(data.arena[at++]);
+                if (tag == endTag) {
+                    break;
+                }
+                if (tag & nullTag) {
+                    continue;
+                }
+                quint32 length;
+                std::memcpy(&length, data.arena.data() + at, 4);
+                at += 4 + length;
+            }
+            copy.members = quint32(m_data.arena.size());
+            m_data.arena.append(data.arena.data() + entry.members, at - entry.members);
+        }
+        copy.search = quint32(m_data.search.size());
+        m_data.search.append(data.search.view().substr(entry.search, entry.searchLength));
+        m_data.entries.push_back(copy);
+    }
+
     [[nodiscard]] EntryList finish()
     {
         // Sized from an estimate: what it has left over is given back.

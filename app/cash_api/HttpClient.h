@@ -55,6 +55,8 @@ public:
     /// The body's coding could not be undone (see HttpReplyParser).
     [[nodiscard]] bool bodyUnreadable() const { return m_parser.bodyUnreadable(); }
     [[nodiscard]] const QByteArray &entityTag() const { return m_parser.entityTag(); }
+    [[nodiscard]] const QByteArray &generation() const { return m_parser.generation(); }
+    [[nodiscard]] const QByteArray &deltaBase() const { return m_parser.deltaBase(); }
     [[nodiscard]] const ExchangeTiming &timing() const { return m_timing; }
 
     /// Ends the exchange at once without ever emitting finished().

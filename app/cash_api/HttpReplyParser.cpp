@@ -4,6 +4,7 @@
 #include "HttpReplyParser.h"
 
 #include "protocol/HexDigit.h"
+#include "protocol/Wire.h"
 
 #include <algorithm>
 #include <chrono>
@@ -106,6 +107,8 @@ bool HttpReplyParser::readStatusLine(const QByteArray &line)
     m_chunked = false;
     m_contentEncoding.clear();
     m_entityTag.clear();
+    m_generation.clear();
+    m_deltaBase.clear();
     m_closeAsked = false;
     return true;
 }
@@ -148,6 +151,10 @@ bool HttpReplyParser::readHeader(const QByteArray &line)
         m_contentEncoding += (m_contentEncoding.isEmpty() ? "" : ", ") + value.toLower();
     } else if (name.compare("etag", Qt::CaseInsensitive) == 0) {
         m_entityTag = value;
+    } else if (name.compare(Protocol::Header::generation, Qt::CaseInsensitive) == 0) {
+        m_generation = value;
+    } else if (name.compare(Protocol::Header::delta, Qt::CaseInsensitive) == 0) {
+        m_deltaBase = value;
     } else if (name.compare("connection", Qt::CaseInsensitive) == 0) {
         m_closeAsked = m_closeAsked || value.toLower().contains("close");
     }

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] bool bodyUnreadable() const { return m_unreadable; }
     /// The reply's "ETag" value, as sent; empty when it has none.
     [[nodiscard]] const QByteArray &entityTag() const { return m_entityTag; }
+    /// The reply's "Velmora-Generation" and "Velmora-Delta" values, as sent; empty when absent.
+    [[nodiscard]] const QByteArray &generation() const { return m_generation; }
+    [[nodiscard]] const QByteArray &deltaBase() const { return m_deltaBase; }
     /// The reply's end is known from its framing, and the peer did not ask to
     /// close: the connection may carry another exchange.
     [[nodiscard]] bool connectionReusable() const { return m_reusable; }
@@ -80,6 +83,8 @@ private:
     QByteArray m_body;
     QByteArray m_contentEncoding;
     QByteArray m_entityTag;
+    QByteArray m_generation;
+    QByteArray m_deltaBase;
     bool m_closeAsked = false;
     bool m_http11 = false;
     std::unique_ptr<BodyDecoder> m_decoder;

@@ -176,8 +176,8 @@ QCoro::Task<int> run(const Options &options, Progress &progress)
     CashApi api(options.origin, new HttpClient, nullptr, std::chrono::minutes(10));
     int slowFetches = 0;
     // "new": the list extensions of the client library (compression, the
-    // validator with its 304 reply, the kept-alive connection); "old": the
-    // plain exchange.
+    // validator with its 304 reply, the changes since the list held, the
+    // kept-alive connection); "old": the plain exchange.
     api.setListExtensions(options.protocol == u"new"_s);
     progress.enter("sign-in");
     co_await api.login(options.user, password);
@@ -207,6 +207,7 @@ QCoro::Task<int> run(const Options &options, Progress &progress)
 
     std::vector<double> changeMs;
     int created = 0;
+    int deltas = 0; // fetches after a change answered with the changes alone
     for (int i = 0; i < options.changes; ++i) {
         co_await QCoro::sleepFor(settle);
         Json entry = Json::object();
@@ -225,6 +226,7 @@ QCoro::Task<int> run(const Options &options, Progress &progress)
             progress.enter("fetch after the new entry");
             co_await fetchAndTotal(api, slowFetches);
             changeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            deltas += api.lastListTiming().delta ? 1 : 0;
         } catch (const Failure &e) {
             failed(e);
         }
@@ -269,6 +271,10 @@ QCoro::Task<int> run(const Options &options, Progress &progress)
         shownOrNone(changeMs, 1, 0), shownOrNone(refreshMs, 1, 0), shownOrNone(refreshBytes, 1e6, 2),
         QString::number(slowFetches), QString::number(failures));
     std::cout << row.toStdString() << std::endl;
+    if (options.protocol == u"new"_s) {
+        std::cerr << "velmora_bench_link: " << deltas << " of " << changeMs.size()
+                  << " fetches after a change came as the changes alone\n";
+    }
     co_return 0;
 }
 

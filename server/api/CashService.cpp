@@ -203,7 +203,18 @@ ServiceReply CashService::logout(const Caller &caller, const ServiceRequest &)
 ServiceReply CashService::listEntries(const Caller &, const ServiceRequest &request)
 {
     // Every signed-in user gets the same list, so its entity tag is not per user.
-    return listreply::reply(m_entryList->current(), request);
+    std::shared_ptr<const JsonList> list = m_entryList->current();
+    // A client holding an older list of this process is sent only what
+    // changed since, when that is little.
+    const std::optional<std::int64_t> held = listreply::heldGeneration(request, *list, *m_entryList);
+    if (!held) {
+        return listreply::reply(std::move(list), request);
+    }
+    EntryList::Changes changes = m_entryList->changesSince(*held);
+    if (!changes.answered) {
+        return listreply::reply(std::move(changes.list), request);
+    }
+    return listreply::deltaReply(changes, request);
 }
 
 ServiceReply CashService::createEntry(const Caller &caller, const ServiceRequest &request)

@@ -4,7 +4,10 @@
 #include "ListReply.h"
 
 #include "HeaderText.h"
+#include "book/ListCoding.h"
+#include "protocol/Wire.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -77,6 +80,24 @@ const char *tagSuffix(Coding coding)
     }
     return "";
 }
+
+// A decimal count as the service writes one: digits only, at most 18 of
+// them (so that it fits in 64 bits whatever they are).
+std::optional<std::int64_t> count(std::string_view text)
+{
+    if (text.empty() || text.size() > 18
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// A delta smaller than this goes plain: compressing it would save less than
+// a packet and cost a compression on every such request (unlike the list,
+// whose compressed pages are kept).
+constexpr std::size_t plainDeltaBytes = 1024;
 
 } // namespace
 
@@ -166,6 +187,7 @@ ServiceReply reply(std::shared_ptr<const JsonList> list, const ServiceRequest &r
     ServiceReply out;
     out.headers.emplace_back("ETag", "\"" + list->version + tagSuffix(coding) + "\"");
     out.headers.emplace_back("Vary", "Accept-Encoding");
+    out.headers.emplace_back(Protocol::Header::generation, std::to_string(list->generation));
     if (!request.ifNoneMatch.empty() && matches(request.ifNoneMatch, list->version)) {
         out.status = 304;
         return out;
@@ -181,6 +203,87 @@ ServiceReply reply(std::shared_ptr<const JsonList> list, const ServiceRequest &r
         break;
     case Coding::identity:
         out.list = std::move(list);
+        break;
+    }
+    return out;
+}
+
+std::optional<std::int64_t> heldGeneration(
+    const ServiceRequest &request, const JsonList &current, const EntryList &entries)
+{
+    if (request.changesSince.empty() || request.ifNoneMatch.empty() || current.version.empty()
+        || matches(request.ifNoneMatch, current.version)) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> since = count(trimmed(request.changesSince));
+    // One strong tag, as the list's replies send it, in any of its codings.
+    std::string_view tag = trimmed(request.ifNoneMatch);
+    if (!since || tag.size() < 2 || tag.front() != '"' || tag.back() != '"') {
+        return std::nullopt;
+    }
+    tag = tag.substr(1, tag.size() - 2);
+    for (const Coding coding : { Coding::zstd, Coding::gzip }) {
+        const std::string_view suffix = tagSuffix(coding);
+        if (tag.size() > suffix.size() && tag.substr(tag.size() - suffix.size()) == suffix) {
+            tag.remove_suffix(suffix.size());
+        }
+    }
+    const std::optional<std::int64_t> generation = entries.generationOf(tag);
+    if (!generation || *generation != *since || *since > current.generation) {
+        return std::nullopt;
+    }
+    return since;
+}
+
+ServiceReply deltaReply(const EntryList::Changes &changes, const ServiceRequest &request)
+{
+    namespace Key = Protocol::Key;
+    std::size_t bytes = 64 + 21 * changes.deleted.size();
+    for (const auto &record : changes.records) {
+        bytes += record->size() + 1;
+    }
+    std::string body;
+    body.reserve(bytes);
+    body += "{\"";
+    body += Key::changed;
+    body += "\":[";
+    for (std::size_t i = 0; i < changes.records.size(); ++i) {
+        body += i == 0 ? "" : ",";
+        body += *changes.records[i];
+    }
+    body += "],\"";
+    body += Key::deleted;
+    body += "\":[";
+    for (std::size_t i = 0; i < changes.deleted.size(); ++i) {
+        body += i == 0 ? "" : ",";
+        body += std::to_string(changes.deleted[i]);
+    }
+    body += "]}";
+
+    const JsonList &list = *changes.list;
+    Coding coding = preferred(request.acceptEncoding);
+    if (body.size() < plainDeltaBytes) {
+        coding = Coding::identity;
+    }
+    ServiceReply out;
+    // The tag the list itself would carry: the client holds the same list,
+    // however it came by it.
+    out.headers.emplace_back("ETag", "\"" + list.version + tagSuffix(preferred(request.acceptEncoding)) + "\"");
+    // Good only for a client holding the base (every reply is "no-store" besides).
+    out.headers.emplace_back("Vary", std::string("Accept-Encoding, If-None-Match, ") + Protocol::Header::changesSince);
+    out.headers.emplace_back(Protocol::Header::generation, std::to_string(list.generation));
+    out.headers.emplace_back(Protocol::Header::delta, std::to_string(changes.base));
+    switch (coding) {
+    case Coding::zstd:
+        out.coded = coding::zstdText(body);
+        out.headers.emplace_back("Content-Encoding", "zstd");
+        break;
+    case Coding::gzip:
+        out.coded = coding::gzipText(body);
+        out.headers.emplace_back("Content-Encoding", "gzip");
+        break;
+    case Coding::identity:
+        out.body = std::make_shared<const std::string>(std::move(body));
         break;
     }
     return out;

@@ -25,6 +25,7 @@ struct ServiceRequest
     std::string query; // what followed the "?" of the target, as sent (still percent-encoded)
     std::string acceptEncoding; // the "Accept-Encoding" fields joined by ", "; empty when absent
     std::string ifNoneMatch; // the "If-None-Match" fields joined by ", "; empty when absent
+    std::string changesSince; // the "Velmora-Changes-Since" fields joined by ", "; empty when absent
 };
 
 /// The answer: a status and a JSON body, either one text or a shared list,

@@ -7,6 +7,7 @@
 #include "store/Store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -46,21 +47,86 @@ std::shared_ptr<const JsonList> EntryList::current()
             return m_published.list;
         }
     }
-    return m_store.read([&](QSqlDatabase &db) -> std::shared_ptr<const JsonList> {
-        const std::int64_t generation = EntryTable::generation(db);
-        std::lock_guard lock(m_mutex);
-        // A list as new or newer than what this transaction sees is as good.
-        if (m_state.list && generation <= m_state.generation) {
-            return m_state.list;
-        }
-        try {
-            refresh(db, generation);
-        } catch (...) {
-            m_state = State();
-            throw;
-        }
+    return m_store.read([&](QSqlDatabase &db) { return upToDate(db, EntryTable::generation(db)); });
+}
+
+std::shared_ptr<const JsonList> EntryList::upToDate(QSqlDatabase &db, std::int64_t generation)
+{
+    std::lock_guard lock(m_mutex);
+    // A list as new or newer than what this transaction sees is as good.
+    if (m_state.list && generation <= m_state.generation) {
         return m_state.list;
+    }
+    try {
+        refresh(db, generation);
+    } catch (...) {
+        m_state = State();
+        throw;
+    }
+    return m_state.list;
+}
+
+EntryList::Changes EntryList::changesSince(std::int64_t held)
+{
+    return m_store.read([&](QSqlDatabase &db) {
+        const std::int64_t generation = EntryTable::generation(db);
+        Changes out;
+        out.list = upToDate(db, generation);
+        // The changes read below are those this transaction sees: they bring
+        // a list of `held` to the list of its own generation, and to no other.
+        if (out.list->version.empty() || out.list->generation != generation || held > generation
+            || held < out.list->changesFrom) {
+            return out;
+        }
+        const auto most = std::max<std::int64_t>(pageMembers, std::int64_t(out.list->members) / 4);
+        std::vector<EntryRow> rows;
+        EntryTable::changedSince(
+            db, held, [&](EntryRow &&e) { rows.push_back(std::move(e)); }, most + 1);
+        if (std::int64_t(rows.size()) > most) {
+            return out;
+        }
+        // In the list's own order: by the day's UTF-8 text, then id.
+        std::vector<std::pair<Key, const EntryRow *>> order;
+        order.reserve(rows.size());
+        for (const EntryRow &row : rows) {
+            if (row.deleted) {
+                out.deleted.push_back(row.id);
+            } else {
+                order.emplace_back(Key { row.day.toStdString(), row.id }, &row);
+            }
+        }
+        std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        out.records.reserve(order.size());
+        for (const auto &[key, row] : order) {
+            out.records.push_back(m_record(*row));
+        }
+        std::sort(out.deleted.begin(), out.deleted.end());
+        out.answered = true;
+        out.base = held;
+        return out;
     });
+}
+
+std::optional<std::int64_t> EntryList::generationOf(std::string_view version) const
+{
+    // "<epoch>-<generation>-<serial>", as refresh() writes it.
+    char epoch[24];
+    const int length = std::snprintf(epoch, sizeof epoch, "%016llx-", static_cast<unsigned long long>(m_epoch));
+    if (version.substr(0, std::size_t(length)) != std::string_view(epoch, std::size_t(length))) {
+        return std::nullopt;
+    }
+    const std::string_view rest = version.substr(std::size_t(length));
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18
+            && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    std::int64_t generation = 0;
+    std::from_chars(rest.data(), rest.data() + dash, generation);
+    return generation;
 }
 
 std::vector<EntryList::Row> EntryList::changedSince(QSqlDatabase &db, std::int64_t generation)
@@ -202,6 +268,7 @@ void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
 {
     if (!m_state.list) {
         readAll(db);
+        m_changesFrom = generation;
     } else {
         const std::vector<Row> rows = changedSince(db, m_state.generation);
         if (rows.size() > 1000) {
@@ -224,6 +291,7 @@ void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
         // leave no trace in the generations: then read everything again.
         if (EntryTable::rowCount(db) != m_state.liveRows + m_state.deletedRows) {
             readAll(db);
+            m_changesFrom = generation;
         }
     }
     auto list = std::make_shared<JsonList>();
@@ -252,6 +320,9 @@ void EntryList::refresh(QSqlDatabase &db, std::int64_t generation)
             static_cast<long long>(generation), static_cast<unsigned long long>(++m_serial));
         list->version = version;
     }
+    list->generation = generation;
+    list->changesFrom = m_changesFrom;
+    list->members = std::size_t(m_state.liveRows);
     m_state.list = std::move(list);
     m_state.generation = generation;
     std::lock_guard published(m_publishedMutex);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,28 @@ public:
 
     /// The list as of now.
     std::shared_ptr<const JsonList> current();
+
+    /// What brings a list of an older generation to `list`: the records of the
+    /// entries changed since and still live, in the list's order, and the ids
+    /// of those deleted since. Without `answered`, only the whole list will do.
+    struct Changes
+    {
+        std::shared_ptr<const JsonList> list;
+        bool answered = false;
+        std::int64_t base = 0; // the generation the changes start from
+        std::vector<std::shared_ptr<const std::string>> records;
+        std::vector<std::int64_t> deleted;
+    };
+    /// The list as of now and the changes since generation `held`, read in
+    /// one transaction, so that the changes are exactly the difference between
+    /// the two lists whatever other writers do. Answered only when `held` is
+    /// not past the list and not before its changesFrom, and the changes are
+    /// few (at most a quarter of the list, or one page of it).
+    Changes changesSince(std::int64_t held);
+
+    /// The generation of `version` when it is a version this process made
+    /// (as JsonList::version has it); none for any other text.
+    [[nodiscard]] std::optional<std::int64_t> generationOf(std::string_view version) const;
 
 private:
     struct Row
@@ -73,6 +96,8 @@ private:
         std::int64_t deletedRows = 0;
         std::shared_ptr<const JsonList> list;
     };
+    // The list at `generation` or later, refreshed when older (under m_mutex).
+    std::shared_ptr<const JsonList> upToDate(QSqlDatabase &db, std::int64_t generation);
     void refresh(QSqlDatabase &db, std::int64_t generation);
     std::vector<Row> changedSince(QSqlDatabase &db, std::int64_t generation);
     void readAll(QSqlDatabase &db);
@@ -86,6 +111,10 @@ private:
     RecordWriter m_record;
     std::mutex m_mutex;
     State m_state;
+    // The generation of the last whole read that found rows gone behind the
+    // service's back (or of the first read): changes from before it do not
+    // tell the lists apart.
+    std::int64_t m_changesFrom = 0;
     // The last list made and the marker it stands for, for the requests that
     // find nothing changed.
     struct Published

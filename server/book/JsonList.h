@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ struct JsonList
     /// Names this version of the list among every one this process made
     /// (an entity tag's text, without quotes); empty when not kept.
     std::string version;
+    /// The book's change marker this version stands for.
+    std::int64_t generation = -1;
+    /// The oldest generation whose changes can bring a list to this one: the
+    /// last time the whole list was read because rows had gone behind the
+    /// service's back (or this process's first read).
+    std::int64_t changesFrom = 0;
+    /// Members of the array.
+    std::size_t members = 0;
     /// The same text compressed, when kept.
     std::shared_ptr<const CodedList> zstd;
     std::shared_ptr<const CodedList> gzip;

@@ -68,6 +68,24 @@ std::shared_ptr<CodedList> assemble(const std::vector<const CodedPage *> &pages,
     return list;
 }
 
+// ID1 ID2, deflate, no flags, no time, no extra flags, OS unknown.
+const std::shared_ptr<const std::string> &gzipHeader()
+{
+    static const auto header = std::make_shared<const std::string>("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10);
+    return header;
+}
+
+// CRC-32 and ISIZE (the length modulo 2^32), little-endian.
+std::shared_ptr<const std::string> gzipTrailer(std::uint32_t crc, std::uint64_t length)
+{
+    std::string trailer(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+        trailer[std::size_t(i)] = char((crc >> (8 * i)) & 0xff);
+        trailer[std::size_t(4 + i)] = char((length >> (8 * i)) & 0xff);
+    }
+    return std::make_shared<const std::string>(std::move(trailer));
+}
+
 void add(CodedList &list, std::shared_ptr<const std::string> piece)
 {
     list.size += piece->size();
@@ -92,12 +110,10 @@ std::shared_ptr<const CodedList> zstdList(const std::vector<const CodedPage *> &
 
 std::shared_ptr<const CodedList> gzipList(const std::vector<const CodedPage *> &pages)
 {
-    // ID1 ID2, deflate, no flags, no time, no extra flags, OS unknown.
-    static const auto header = std::make_shared<const std::string>("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10);
     static const auto empty = deflateRun("[]", true);
     static const auto tail = deflateRun("]", true);
     auto list = std::make_shared<CodedList>();
-    add(*list, header);
+    add(*list, gzipHeader());
     std::uint32_t crc = 0;
     std::uint64_t length = 0;
     for (const CodedPage *page : pages) {
@@ -109,12 +125,23 @@ std::shared_ptr<const CodedList> gzipList(const std::vector<const CodedPage *> &
     add(*list, pages.empty() ? empty : tail);
     crc = std::uint32_t(crc32_combine(crc, crcOf(last), z_off_t(last.size())));
     length += last.size();
-    std::string trailer(8, '\0');
-    for (int i = 0; i < 4; ++i) {
-        trailer[std::size_t(i)] = char((crc >> (8 * i)) & 0xff);
-        trailer[std::size_t(4 + i)] = char((length >> (8 * i)) & 0xff); // ISIZE: the length modulo 2^32
-    }
-    add(*list, std::make_shared<const std::string>(std::move(trailer)));
+    add(*list, gzipTrailer(crc, length));
+    return list;
+}
+
+std::shared_ptr<const CodedList> zstdText(std::string_view text)
+{
+    auto list = std::make_shared<CodedList>();
+    add(*list, zstdFrame(text));
+    return list;
+}
+
+std::shared_ptr<const CodedList> gzipText(std::string_view text)
+{
+    auto list = std::make_shared<CodedList>();
+    add(*list, gzipHeader());
+    add(*list, deflateRun(text, true));
+    add(*list, gzipTrailer(crcOf(text), text.size()));
     return list;
 }
 

@@ -32,4 +32,8 @@ CodedPage compressPage(std::string_view text);
 std::shared_ptr<const CodedList> zstdList(const std::vector<const CodedPage *> &pages);
 std::shared_ptr<const CodedList> gzipList(const std::vector<const CodedPage *> &pages);
 
+/// A text sent once (not kept in pages) compressed whole: one zstd frame, one gzip member.
+std::shared_ptr<const CodedList> zstdText(std::string_view text);
+std::shared_ptr<const CodedList> gzipText(std::string_view text);
+
 } // namespace velmora::coding

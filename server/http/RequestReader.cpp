@@ -6,6 +6,7 @@
 #include "api/HeaderText.h"
 
 #include "ServiceErrors.h"
+#include "protocol/Wire.h"
 
 #include <boost/beast/core/string.hpp>
 
@@ -270,7 +271,7 @@ ServiceRequest requestHead(const bhttp::request<bhttp::string_body> &request, st
         out.authorization = std::string(it->value());
     }
     // Each may come in several fields: their values are one list.
-    const auto joined = [&request](bhttp::field name) {
+    const auto joined = [&request](const auto &name) {
         std::string value;
         const auto [first, last] = request.equal_range(name);
         for (auto field = first; field != last; ++field) {
@@ -281,6 +282,7 @@ ServiceRequest requestHead(const bhttp::request<bhttp::string_body> &request, st
     };
     out.acceptEncoding = joined(bhttp::field::accept_encoding);
     out.ifNoneMatch = joined(bhttp::field::if_none_match);
+    out.changesSince = joined(std::string_view(Protocol::Header::changesSince));
     out.peer = std::move(peer);
     return out;
 }

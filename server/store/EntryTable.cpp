@@ -96,12 +96,15 @@ std::optional<EntryRow> EntryTable::live(QSqlDatabase &db, std::int64_t id)
     return rowOf(result.query());
 }
 
-void EntryTable::changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn)
+void EntryTable::changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn,
+    std::optional<std::int64_t> atMost)
 {
     // Not kept prepared: PostgreSQL could settle on one plan for both the
     // first whole read and the small reads after it.
-    QSqlQuery result = sql(
-        db, u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db)), { QVariant::fromValue(generation) });
+    QSqlQuery result = atMost ? sql(db, u"SELECT %1 FROM entries WHERE generation > ? LIMIT ?"_s.arg(columns(db)),
+                           { QVariant::fromValue(generation), QVariant::fromValue(*atMost) })
+                              : sql(db, u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db)),
+                                  { QVariant::fromValue(generation) });
     while (result.next()) {
         fn(rowOf(result));
     }

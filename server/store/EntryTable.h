@@ -46,8 +46,10 @@ class EntryTable
 public:
     /// The live entry `id` (not deleted).
     static std::optional<EntryRow> live(QSqlDatabase &db, std::int64_t id);
-    /// Calls `fn` for every entry, deleted ones too, stamped after `generation`.
-    static void changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn);
+    /// Calls `fn` for every entry, deleted ones too, stamped after `generation`;
+    /// for `atMost` of them at most, when given.
+    static void changedSince(QSqlDatabase &db, std::int64_t generation, const std::function<void(EntryRow &&)> &fn,
+        std::optional<std::int64_t> atMost = std::nullopt);
     /// Rows of the table, deleted ones included.
     static std::int64_t rowCount(QSqlDatabase &db);
     /// The book's change marker.

@@ -4,6 +4,8 @@
 // The service client against a real HTTPS server on loopback.
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
+#include "cash_api/ReplyDecoding.h"
+#include "protocol/Wire.h"
 
 #include "AwaitTask.h"
 #include "Coding.h"
@@ -44,6 +46,38 @@ QCoro::Task<> watch(CashApi *api, bool *reached)
     } catch (...) {
     }
     *reached = true;
+}
+
+// An entry record as the service writes it.
+QByteArray record(int id, const char *day, const char *title = "t", int version = 1)
+{
+    return QStringLiteral(R"({"id":%1,"version":%2,"day":"%3","kind":"expense","title":"%4","notes":"",)"
+                          R"("amount":100,"status":"pending","author":"a","reviewer":null,"rejection_reason":""})")
+        .arg(id)
+        .arg(version)
+        .arg(QString::fromLatin1(day), QString::fromUtf8(title))
+        .toUtf8();
+}
+
+QByteArray array(const QList<QByteArray> &records)
+{
+    return '[' + records.join(',') + ']';
+}
+
+// A list reply with its tag and generation.
+TestReply tagged(const QByteArray &body, const QByteArray &tag, const QByteArray &generation)
+{
+    TestReply reply = TestReply::json(200, body);
+    reply.headers = { { "ETag", tag }, { Protocol::Header::generation, generation } };
+    return reply;
+}
+
+// A delta reply: the changes since `base`, bringing the list to `tag` and `generation`.
+TestReply delta(const QByteArray &body, const QByteArray &base, const QByteArray &tag, const QByteArray &generation)
+{
+    TestReply reply = tagged(body, tag, generation);
+    reply.headers.append({ Protocol::Header::delta, base });
+    return reply;
 }
 
 } // namespace
@@ -201,6 +235,169 @@ private Q_SLOTS:
         m_server->enqueue(notModified);
         QCOMPARE(outcome(m_api->entryList()), CashApi::unreadableReplyText());
         QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+    }
+
+    // A delta is laid over the list held: the entries it changed or deleted
+    // go, its records come in the list's order, and the list is the one a full
+    // fetch decodes to. The next question names the new tag and generation.
+    void deltaIsLaidOverTheListHeld_data()
+    {
+        QTest::addColumn<QByteArray>("coding"); // empty: no Content-Encoding
+        QTest::newRow("plain") << QByteArray();
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("zstd") << QByteArray("zstd");
+    }
+    void deltaIsLaidOverTheListHeld()
+    {
+        QFETCH(QByteArray, coding);
+        signIn();
+        const QList<QByteArray> held { record(1, "2024-03-01"), record(4, "2024-03-01"), record(2, "2024-03-02"),
+            record(3, "2024-03-05"), record(7, "2024-03-09") };
+        m_server->enqueue(tagged(array(held), "\"v1\"", "10"));
+        const EntryList first = awaitTask(m_api->entryList());
+
+        // 2 moved to a later day and edited, 5 new between 1 and 4's day and 3's,
+        // 6 new at the end, 3 deleted, 99 (never held) deleted.
+        const QByteArray body = R"({"changed":[)" + record(5, "2024-03-01") + ',' + record(2, "2024-03-06", "নতুন", 2)
+            + ',' + record(6, "2024-04-01") + R"(],"deleted":[3,99]})";
+        TestReply changes = delta(coding == "gzip" ? TestCoding::gzip(body)
+                : coding == "zstd"                 ? TestCoding::zstd(body)
+                                                   : body,
+            "10", "\"v2\"", "12");
+        if (!coding.isEmpty()) {
+            changes.headers.append({ "Content-Encoding", coding });
+        }
+        m_server->enqueue(changes);
+        const EntryList second = awaitTask(m_api->entryList());
+        QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v1\"");
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "10");
+        const QList<QByteArray> after { record(1, "2024-03-01"), record(4, "2024-03-01"), record(5, "2024-03-01"),
+            record(2, "2024-03-06", "নতুন", 2), record(7, "2024-03-09"), record(6, "2024-04-01") };
+        QVERIFY(second == ReplyDecoding::decodeEntryList(QByteArrayView(array(after))));
+        QVERIFY(!(second == first));
+        QCOMPARE(first.size(), 5); // the list handed out before is as it was
+
+        // Laid over again, from the new generation; an empty delta changes nothing.
+        m_server->enqueue(delta(R"({"changed":[],"deleted":[1]})", "12", "\"v3\"", "13"));
+        const EntryList third = awaitTask(m_api->entryList());
+        QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v2\"");
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "12");
+        QVERIFY(third == ReplyDecoding::decodeEntryList(QByteArrayView(array(after.mid(1)))));
+        m_server->enqueue(delta(R"({"changed":[],"deleted":[]})", "13", "\"v4\"", "14"));
+        QVERIFY(awaitTask(m_api->entryList()) == third);
+        // A 304 answers from the list the deltas made.
+        TestReply notModified { 304 };
+        notModified.headers = { { "ETag", "\"v4\"" }, { Protocol::Header::generation, "14" } };
+        m_server->enqueue(notModified);
+        QVERIFY(awaitTask(m_api->entryList()) == third);
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "14");
+        // A peer that does not know the header sends the whole list: it is taken as always.
+        const QByteArray whole = array({ record(8, "2024-05-01") });
+        m_server->enqueue(tagged(whole, "\"v9\"", "20"));
+        QVERIFY(awaitTask(m_api->entryList()) == ReplyDecoding::decodeEntryList(QByteArrayView(whole)));
+        m_server->enqueue(notModified);
+        awaitTask(m_api->entryList());
+        QCOMPARE(m_server->requests().constLast().header("if-none-match"), "\"v9\"");
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "20");
+    }
+
+    // A delta that is not one, or that fits no list held, is unreadable; the
+    // list held is dropped, so the next fetch asks for the whole list.
+    void malformedDeltaIsUnreadable_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray r5 = record(5, "2024-03-01");
+        QTest::newRow("not JSON") << QByteArray("10") << QByteArray(R"({"changed":[)");
+        QTest::newRow("not an object") << QByteArray("10") << QByteArray("[]");
+        QTest::newRow("changed not an array") << QByteArray("10") << QByteArray(R"({"changed":{},"deleted":[]})");
+        QTest::newRow("no changed") << QByteArray("10") << QByteArray(R"({"deleted":[]})");
+        QTest::newRow("no deleted") << QByteArray("10") << QByteArray(R"({"changed":[]})");
+        QTest::newRow("deleted not an array") << QByteArray("10") << QByteArray(R"({"changed":[],"deleted":3})");
+        QTest::newRow("id a text") << QByteArray("10") << QByteArray(R"({"changed":[],"deleted":["3"]})");
+        QTest::newRow("id a fraction") << QByteArray("10") << QByteArray(R"({"changed":[],"deleted":[3.5]})");
+        QTest::newRow("id null") << QByteArray("10") << QByteArray(R"({"changed":[],"deleted":[null]})");
+        QTest::newRow("id past 63 bits") << QByteArray("10")
+                                         << QByteArray(R"({"changed":[],"deleted":[9223372036854775808]})");
+        QTest::newRow("id past 64 bits") << QByteArray("10")
+                                         << QByteArray(R"({"changed":[],"deleted":[18446744073709551616]})");
+        QTest::newRow("id twice") << QByteArray("10") << QByteArray(R"({"changed":[],"deleted":[3,3]})");
+        QTest::newRow("record not an object") << QByteArray("10") << QByteArray(R"({"changed":[5],"deleted":[]})");
+        QTest::newRow("record without id")
+            << QByteArray("10") << QByteArray(R"({"changed":[{"day":"2024-03-01"}],"deleted":[]})");
+        QTest::newRow("record id a text")
+            << QByteArray("10") << QByteArray(R"({"changed":[{"id":"5","day":"2024-03-01"}],"deleted":[]})");
+        QTest::newRow("record without day") << QByteArray("10") << QByteArray(R"({"changed":[{"id":5}],"deleted":[]})");
+        QTest::newRow("record day no day")
+            << QByteArray("10") << QByteArray(R"({"changed":[{"id":5,"day":"2024-02-30"}],"deleted":[]})");
+        QTest::newRow("record day a number")
+            << QByteArray("10") << QByteArray(R"({"changed":[{"id":5,"day":20240301}],"deleted":[]})");
+        QTest::newRow("record twice") << QByteArray("10")
+                                      << QByteArray(R"({"changed":[)" + r5 + ',' + r5 + R"(],"deleted":[]})");
+        QTest::newRow("changed and deleted")
+            << QByteArray("10") << QByteArray(R"({"changed":[)" + r5 + R"(],"deleted":[5]})");
+        QTest::newRow("another base") << QByteArray("9") << QByteArray(R"({"changed":[],"deleted":[]})");
+        QTest::newRow("base not a count") << QByteArray("ten") << QByteArray(R"({"changed":[],"deleted":[]})");
+    }
+    void malformedDeltaIsUnreadable()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, body);
+        signIn();
+        // A delta before any list: nothing to lay it over.
+        m_server->enqueue(delta(R"({"changed":[],"deleted":[]})", "10", "\"v2\"", "12"));
+        QCOMPARE(outcome(m_api->entryList()), CashApi::unreadableReplyText());
+
+        const QByteArray held = array({ record(1, "2024-03-01"), record(3, "2024-03-05") });
+        m_server->enqueue(tagged(held, "\"v1\"", "10"));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        m_server->enqueue(delta(body, base, "\"v2\"", "12"));
+        QCOMPARE(outcome(m_api->entryList()), CashApi::unreadableReplyText());
+        QCOMPARE(m_server->requests().constLast().header(Protocol::Header::changesSince), "10");
+        QVERIFY(m_api->signedIn());
+
+        m_server->enqueue(tagged(held, "\"v1\"", "10"));
+        const EntryList whole = awaitTask(m_api->entryList());
+        QVERIFY(!m_server->requests().constLast().hasHeader("if-none-match"));
+        QVERIFY(!m_server->requests().constLast().hasHeader(Protocol::Header::changesSince));
+        QVERIFY(whole == ReplyDecoding::decodeEntryList(QByteArrayView(held)));
+    }
+
+    // The generation is sent back only when it is a count as the service
+    // writes one; the tag alone still gets a 304.
+    void onlyACountIsSentBack_data()
+    {
+        QTest::addColumn<QByteArray>("generation");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("count") << QByteArray("12") << true;
+        QTest::newRow("zero") << QByteArray("0") << true;
+        QTest::newRow("18 digits") << QByteArray("123456789012345678") << true;
+        QTest::newRow("19 digits") << QByteArray("1234567890123456789") << false;
+        QTest::newRow("negative") << QByteArray("-1") << false;
+        QTest::newRow("not a number") << QByteArray("twelve") << false;
+        QTest::newRow("a list") << QByteArray("1, 2") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void onlyACountIsSentBack()
+    {
+        QFETCH(QByteArray, generation);
+        QFETCH(bool, sent);
+        signIn();
+        TestReply list = TestReply::json(200, "[]");
+        list.headers = { { "ETag", "\"v1\"" } };
+        if (!generation.isEmpty()) {
+            list.headers.append({ Protocol::Header::generation, generation });
+        }
+        m_server->enqueue(list);
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        m_server->enqueue(list);
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        const TestRequest &asked = m_server->requests().constLast();
+        QCOMPARE(asked.header("if-none-match"), "\"v1\"");
+        QCOMPARE(asked.hasHeader(Protocol::Header::changesSince), sent);
+        if (sent) {
+            QCOMPARE(asked.header(Protocol::Header::changesSince), generation);
+        }
     }
 
     // A service that never sends a tag is never asked with one; with the

@@ -4,10 +4,14 @@
 // The client's service client against the real service, in one process over
 // real HTTPS on loopback: what one half sends, the other must read. Each half
 // has its own tests against stand-ins; this one keeps the two from drifting.
+// On the book VELMORA_TEST_DB names ("sqlite", the default, or a PostgreSQL
+// URL); VELMORA_TEST_LIST_EXTENSIONS=off makes the clients speak the plain
+// protocol, but where a test is about the extensions themselves.
 
 #include "HttpsServer.h"
 #include "api/CashService.h"
 #include "auth/Secrets.h"
+#include "store/Statements.h"
 #include "store/Store.h"
 
 #include "cash_api/CashApi.h"
@@ -29,6 +33,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -48,13 +53,26 @@ class ContractTest : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_origin;
+    QString m_dbSpec;
+    CashService::Settings m_settings;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<CashService> m_service;
     std::unique_ptr<HttpsServer> m_server;
     std::thread m_thread;
 
     /// A service client that trusts the test authority, as the client trusts the system's.
-    std::unique_ptr<CashApi> client() { return std::make_unique<CashApi>(m_origin, new HttpClient); }
+    std::unique_ptr<CashApi> client()
+    {
+        auto api = std::make_unique<CashApi>(m_origin, new HttpClient);
+        api->setListExtensions(qEnvironmentVariable("VELMORA_TEST_LIST_EXTENSIONS") != u"off");
+        return api;
+    }
+    std::unique_ptr<CashApi> client(bool listExtensions)
+    {
+        auto api = client();
+        api->setListExtensions(listExtensions);
+        return api;
+    }
 
     template<typename T> static T wait(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
 
@@ -101,11 +119,18 @@ private Q_SLOTS:
         probe.close();
         m_origin = u"https://127.0.0.1:%1"_s.arg(port);
 
-        m_store = std::make_unique<Store>(u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s));
+        const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
+        m_dbSpec = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
+        m_store = std::make_unique<Store>(m_dbSpec);
         m_store->migrate();
-        CashService::Settings settings;
-        settings.origin = m_origin.toStdString();
-        m_service = std::make_unique<CashService>(*m_store, settings);
+        // A PostgreSQL test book is shared with the server tests: start it empty.
+        m_store->write([](QSqlDatabase &db) {
+            sql(db, u"DELETE FROM sessions"_s);
+            sql(db, u"DELETE FROM entries"_s);
+            sql(db, u"DELETE FROM accounts"_s);
+        });
+        m_settings.origin = m_origin.toStdString();
+        m_service = std::make_unique<CashService>(*m_store, m_settings);
         m_service->createAccount(u"anika"_s, password, u"admin"_s, false);
         m_service->createAccount(u"karim"_s, password, u"accountant"_s, false);
         m_service->createAccount(u"newbie"_s, password, u"accountant"_s, true);
@@ -192,9 +217,8 @@ private Q_SLOTS:
     // unchanged list comes back as a 304 and is the one held.
     void listExtensionsReadTheSameBook()
     {
-        auto plain = client();
-        plain->setListExtensions(false);
-        auto coded = client();
+        auto plain = client(false);
+        auto coded = client(true);
         wait(plain->login(u"karim"_s, QString::fromStdString(password)));
         wait(coded->login(u"karim"_s, QString::fromStdString(password)));
         const auto dump = [](const ::EntryList &list) {
@@ -212,6 +236,133 @@ private Q_SLOTS:
             const ::EntryList again = wait(coded->entryList());
             QVERIFY(again.isSharedWith(first)); // answered 304 from the list held
         }
+    }
+
+    // Across every kind of change (by this client, by another, by another
+    // instance of the service on the same book, several between two fetches,
+    // some while the list is being fetched), the list laid over from deltas
+    // is, byte for byte, the one a full fetch decodes to.
+    void listFromDeltasIsTheWholeList()
+    {
+        auto karim = client(true);
+        auto plain = client(false);
+        auto admin = client(true);
+        wait(karim->login(u"karim"_s, QString::fromStdString(password)));
+        wait(plain->login(u"karim"_s, QString::fromStdString(password)));
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        // A second instance on the same book, as another process would be.
+        Store otherStore(m_dbSpec);
+        otherStore.migrate();
+        CashService other(otherStore, m_settings);
+        const std::string bearer = "Bearer " + admin->token()->toStdString();
+        const auto otherWrites = [&](const char *endpoint, const Json &body) {
+            const ServiceReply reply = other.handle({ "POST", std::string(Protocol::apiPrefix) + endpoint,
+                m_settings.origin, bearer, body.dump(), "127.0.0.1" });
+            return reply.body && (reply.status == 200 || reply.status == 201) ? Json::parse(*reply.body) : Json();
+        };
+        const auto create = [](CashApi &api, const QString &kind, const QString &day) {
+            Json body = newEntry(kind, u"12.5"_s, u"খাতা "_s + day);
+            body[Protocol::Key::day] = day.toStdString();
+            return wait(api.request(QString::fromLatin1(Protocol::Endpoint::entries), body));
+        };
+        const auto key = [](const Json &record) {
+            return Json { { Protocol::Key::id, record[Protocol::Key::id] },
+                { Protocol::Key::version, record[Protocol::Key::version] } };
+        };
+        const auto post = [](CashApi &api, const char *endpoint, const Json &body) {
+            return wait(api.request(QString::fromLatin1(endpoint), body));
+        };
+        const QString today = Protocol::dayString(Protocol::bangladeshToday());
+        const QString earlier = Protocol::dayString(Protocol::bangladeshToday().addDays(-40));
+        const QString earliest = Protocol::dayString(Protocol::bangladeshToday().addDays(-400));
+        ::EntryList held;
+        const auto same = [&](const char *step, bool delta) {
+            held = wait(karim->entryList());
+            QVERIFY2(karim->lastListTiming().delta == delta, step);
+            const ::EntryList whole = wait(plain->entryList());
+            QVERIFY2(held == whole, step);
+        };
+        const auto recordOf = [&](qsizetype index) { return held.record(held.at(index)); };
+
+        for (int i = 0; i < 12; ++i) {
+            create(*karim, i % 2 ? u"income"_s : u"expense"_s, i % 3 ? earlier : today);
+        }
+        same("first fetch", false);
+        same("unchanged", false);
+        create(*karim, u"expense"_s, earlier);
+        same("one new entry", true);
+        create(*karim, u"income"_s, earliest);
+        create(*karim, u"expense"_s, today);
+        same("two new entries, first and last", true);
+        Json edit = newEntry(u"expense"_s, u"99"_s, u"সম্পাদিত"_s);
+        edit.erase(Protocol::Key::requestId);
+        edit[Protocol::Key::day] = earliest.toStdString();
+        edit.update(key(recordOf(held.size() - 1)));
+        post(*karim, Protocol::Endpoint::edit, edit);
+        same("edited onto another day", true);
+        post(*karim, Protocol::Endpoint::remove, key(recordOf(3)));
+        same("deleted", true);
+        for (qsizetype i = 0, reviewed = 0; i < held.size() && reviewed < 2; ++i) {
+            if (Records::status(held.at(i)) == Protocol::Status::Pending) {
+                Json review = key(recordOf(i));
+                if (reviewed++ == 0) {
+                    post(*admin, Protocol::Endpoint::approve, review);
+                } else {
+                    review[Protocol::Key::reason] = "রসিদ নেই";
+                    post(*admin, Protocol::Endpoint::reject, review);
+                }
+            }
+        }
+        same("approved and rejected", true);
+        // Another client, several writes between two fetches.
+        const Json made = create(*admin, u"expense"_s, earlier);
+        create(*admin, u"income"_s, today);
+        post(*admin, Protocol::Endpoint::approve, key(made));
+        post(*admin, Protocol::Endpoint::remove, key(recordOf(0)));
+        same("another client's writes", true);
+        // Another instance's, and this client's, between two fetches.
+        const Json elsewhere = otherWrites(Protocol::Endpoint::entries, newEntry(u"expense"_s, u"3"_s, u"অন্যখানে"_s));
+        QVERIFY(elsewhere.is_object());
+        QVERIFY(otherWrites(Protocol::Endpoint::reject,
+            Json { { Protocol::Key::id, elsewhere[Protocol::Key::id] },
+                { Protocol::Key::version, elsewhere[Protocol::Key::version] }, { Protocol::Key::reason, "না" } })
+                    .is_object());
+        QVERIFY(otherWrites(Protocol::Endpoint::remove, key(recordOf(1))).is_object());
+        create(*karim, u"expense"_s, earliest);
+        same("another instance's writes", true);
+
+        // Writes of the other instance while the list is fetched again and
+        // again: each list laid over is the one its tag names, so none of
+        // them is ever missed.
+        std::atomic<bool> writing { true };
+        std::atomic<int> written { 0 };
+        std::thread writer([&] {
+            while (writing || written < 10) {
+                const Json entry = otherWrites(Protocol::Endpoint::entries, newEntry(u"income"_s, u"1"_s, u"চলমান"_s));
+                if (written++ % 3 == 0 && entry.is_object()) {
+                    otherWrites(Protocol::Endpoint::remove, key(entry));
+                }
+            }
+        });
+        int deltas = 0;
+        for (int round = 0; round < 20; ++round) {
+            held = wait(karim->entryList());
+            deltas += karim->lastListTiming().delta ? 1 : 0;
+        }
+        writing = false;
+        writer.join();
+        QVERIFY(deltas > 0);
+        same("after writes amid the fetches", true);
+
+        // More changes than a delta carries (a quarter of the list, or 64): the whole list.
+        const int many = std::max(65, int(held.size()) / 4 + 1);
+        for (int i = 0; i < many; ++i) {
+            otherWrites(Protocol::Endpoint::entries, newEntry(u"expense"_s, u"2"_s, u"অনেক"_s));
+        }
+        same("many changes", false);
+        same("and unchanged", false);
+        create(*karim, u"income"_s, today);
+        same("and one more", true);
     }
 
     // The service's refusal of a rule the client also checks reaches the user as the service's text.
@@ -233,7 +384,7 @@ private Q_SLOTS:
         wait(api->login(u"anika"_s, QString::fromStdString(password)));
         auto other = client();
         wait(other->login(u"anika"_s, QString::fromStdString(password)));
-        m_store->write([](QSqlDatabase &db) { QSqlQuery(u"DELETE FROM sessions"_s, db).exec(); });
+        m_store->write([](QSqlDatabase &db) { sql(db, u"DELETE FROM sessions"_s); });
 
         QVERIFY(!failureOf(api->entries()).isEmpty());
         QVERIFY(!api->signedIn());
