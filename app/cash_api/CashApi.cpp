@@ -3,6 +3,7 @@
 
 #include "CashApi.h"
 
+#include "EntryListSink.h"
 #include "Records.h"
 #include "ReplyDecoding.h"
 #include "protocol/Wire.h"
@@ -52,13 +53,15 @@ struct ExchangeFinished
     void await_resume() const { }
 };
 
-// Frees an exchange when the request is done with it, however it ends.
+// Frees an exchange when the request is done with it, however it ends; the
+// caller's body sink is never written to again.
 struct ExchangeOwner
 {
     QPointer<HttpExchange> exchange;
     ~ExchangeOwner()
     {
         if (exchange) {
+            exchange->setBodySink(nullptr);
             exchange->deleteLater();
         }
     }
@@ -109,7 +112,7 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 }
 
 QCoro::Task<CashApi::Received> CashApi::successBody(
-    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified)
+    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified, BodySink *sink)
 {
     try {
         if (m_closed || !m_client) {
@@ -136,6 +139,7 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         HttpExchange *exchange = m_client->send(body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
             QUrl(m_origin + QLatin1StringView(Protocol::apiPrefix) + endpoint), headers, payload, m_timeout);
         const ExchangeOwner owner { exchange };
+        exchange->setBodySink(sink);
 
         co_await ExchangeFinished { exchange };
 
@@ -152,6 +156,11 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
         if ((status >= 200 && status < 300) || (notModified && status == 304)) {
+            if (exchange->bodySunk()) {
+                // Read already; the body itself only for a reader that needs it whole after all.
+                QByteArray whole = sink->needsWholeBody() ? exchange->takeWholeBody() : QByteArray();
+                co_return Received { status, std::move(whole), exchange->entityTag(), exchange->timing(), true };
+            }
             co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing() };
         }
         Json value = ReplyDecoding::decode(exchange->body());
@@ -211,8 +220,10 @@ QCoro::Task<EntryList> CashApi::entryList()
     if (asked) {
         headers.append(qMakePair(QByteArray("If-None-Match"), m_heldTag));
     }
-    Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true);
-    m_listTiming = ListTiming { reply.timing, reply.body.size(), -1 };
+    // The body is decoded as it arrives, never gathered (EntryListSink).
+    EntryListSink sink(m_lastListBytes);
+    Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true, &sink);
+    m_listTiming = ListTiming { reply.timing, reply.sunk ? sink.bytes() : reply.body.size(), -1 };
     if (reply.status == 304) {
         // Unchanged since the list held; a 304 to a question never asked
         // (or asked before a sign-out dropped the list) has nothing to stand for.
@@ -224,10 +235,17 @@ QCoro::Task<EntryList> CashApi::entryList()
         EntryList held = *m_heldList;
         co_return held;
     }
-    QElapsedTimer decoding;
-    decoding.start();
-    EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
-    m_listTiming.decodeNs = decoding.nsecsElapsed();
+    EntryList list;
+    if (reply.sunk) {
+        list = sink.finish(reply.body);
+        m_listTiming.decodeNs = sink.decodingNs();
+        m_lastListBytes = sink.bytes();
+    } else {
+        QElapsedTimer decoding;
+        decoding.start();
+        list = ReplyDecoding::decodeEntryList(std::move(reply.body));
+        m_listTiming.decodeNs = decoding.nsecsElapsed();
+    }
     if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {
         m_heldList = list;
         m_heldTag = reply.entityTag;

@@ -94,7 +94,8 @@ public:
     [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
 
     /// How the last entry list fetch went, for the benchmarks: the exchange's
-    /// steps, the decoded body's size and the time to decode it into the list.
+    /// steps, the decoded body's size and the time to decode it into the list
+    /// (spent mostly while the body arrived, within the exchange's transfer).
     struct ListTiming
     {
         ExchangeTiming exchange;
@@ -124,12 +125,13 @@ private:
         QByteArray body;
         QByteArray entityTag;
         ExchangeTiming timing;
+        bool sunk = false; ///< the body went to the sink (`body` is then empty unless it asked for it whole)
     };
     /// What request() does, except that a 2xx body is handed back undecoded.
     /// `extra` headers go out after the usual ones; with `notModified` a 304
-    /// is handed back too.
-    QCoro::Task<Received> successBody(
-        QString endpoint, std::optional<Json> body, HttpHeaders extra = {}, bool notModified = false);
+    /// is handed back too. With a `sink`, a 2xx body goes to it as it arrives.
+    QCoro::Task<Received> successBody(QString endpoint, std::optional<Json> body, HttpHeaders extra = {},
+        bool notModified = false, BodySink *sink = nullptr);
     /// The headers that ask for the list compressed, when the extensions are on.
     [[nodiscard]] HttpHeaders listHeaders() const;
     void dropHeldList();
@@ -144,5 +146,6 @@ private:
     // The last entry list and its entity tag, for a 304 to be answered from.
     std::optional<EntryList> m_heldList;
     QByteArray m_heldTag;
+    qint64 m_lastListBytes = 0; // the last list's decoded body, to size the next one's buffers
     ListTiming m_listTiming;
 };
