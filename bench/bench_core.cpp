@@ -10,6 +10,7 @@
 
 #include "CashHomeState.h"
 #include "LedgerPanelState.h"
+#include "cash_api/EntryListSink.h"
 #include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"
 #include "ledger/CashTotals.h"
@@ -97,8 +98,10 @@ void decodeEntriesReply(benchmark::State &state)
 BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // (a') The same reply compressed with zstd, as the service sends it to a
-// client that asks: decompressed by the reply parser as it arrives, then
-// decoded. Target <= 30 ms in all.
+// client that asks, read as CashApi::entryList reads it: the reply parser
+// undoes the coding as the bytes arrive and hands each step to the entry
+// list's sink, which decodes it at once. The sink is sized from the last
+// list, as on every fetch after the first. Target <= 30 ms in all.
 void decodeCompressedEntriesReply(benchmark::State &state)
 {
     static const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: zstd\r\n"
@@ -106,17 +109,20 @@ void decodeCompressedEntriesReply(benchmark::State &state)
         + QByteArray::number(zstdReply().size()) + "\r\n\r\n";
     const QByteArray &coded = zstdReply();
     for (auto _ : state) {
+        EntryListSink sink(reply().size());
         HttpReplyParser parser;
+        parser.setBodySink(&sink);
         parser.feed(head);
         constexpr qsizetype piece = 16 * 1024;
         for (qsizetype at = 0; at < coded.size(); at += piece) {
             parser.feed(QByteArrayView(coded).sliced(at, std::min(piece, coded.size() - at)));
         }
-        if (parser.state() != HttpReplyParser::State::Complete || parser.bodyUnreadable()) {
+        if (parser.state() != HttpReplyParser::State::Complete || parser.bodyUnreadable() || !parser.bodySunk()) {
             state.SkipWithError("the compressed reply did not decode");
             break;
         }
-        EntryList entries = ReplyDecoding::decodeEntryList(parser.takeBody());
+        const QByteArray whole = sink.needsWholeBody() ? parser.takeWholeBody() : QByteArray();
+        EntryList entries = sink.finish(whole);
         benchmark::DoNotOptimize(entries.constData());
         state.PauseTiming();
         entries = {};
