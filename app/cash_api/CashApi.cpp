@@ -220,8 +220,9 @@ QCoro::Task<EntryList> CashApi::entryList()
     if (asked) {
         headers.append(qMakePair(QByteArray("If-None-Match"), m_heldTag));
     }
-    // The body is decoded as it arrives, never gathered (EntryListSink).
-    EntryListSink sink(m_lastListBytes);
+    // The body is decoded as it arrives, never gathered, on a worker while
+    // this thread reads and decompresses the rest (EntryListSink).
+    EntryListSink sink(m_lastListBytes, EntryListSink::Decoding::OnWorker);
     Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true, &sink);
     m_listTiming = ListTiming { reply.timing, reply.sunk ? sink.bytes() : reply.body.size(), -1 };
     if (reply.status == 304) {

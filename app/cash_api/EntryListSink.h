@@ -10,19 +10,27 @@
 
 #include <memory>
 
-class EntryListDecoder;
-
 /// The body sink of the entry list's fetch: decodes the "entries" reply into
 /// the entry list as its body arrives (EntryListDecoder), so that the body
 /// is never gathered. The list and the failures are those of
 /// ReplyDecoding::decodeEntryList on the whole body.
+///
+/// On a worker, the pieces are copied into a short queue and decoded on a
+/// thread of the sink's while the caller's thread goes on undoing the coding;
+/// a full queue holds the caller back. The worker runs only while pieces
+/// wait, and whatever way the sink ends (the list made, a failure, destroyed
+/// mid-body) it is stopped and joined first.
 class EntryListSink final : public BodySink
 {
 public:
+    enum class Decoding { Here, OnWorker };
+
     /// `expectedBytes`: a guess of the body's decoded size (the last list's),
     /// to size the list once; the reply's own length wins when it has one.
-    explicit EntryListSink(qint64 expectedBytes = 0);
+    explicit EntryListSink(qint64 expectedBytes = 0, Decoding decoding = Decoding::Here);
     ~EntryListSink() override;
+    EntryListSink(const EntryListSink &) = delete;
+    EntryListSink &operator=(const EntryListSink &) = delete;
 
     void start(qint64 expectedBytes) override;
     void write(QByteArrayView bytes) override;
@@ -36,14 +44,15 @@ public:
 
     /// Decoded bytes of the body written so far.
     [[nodiscard]] qint64 bytes() const { return m_bytes; }
-    /// Time spent decoding them into the list so far, in ns (for the benchmarks).
-    [[nodiscard]] qint64 decodingNs() const { return m_decodingNs; }
+    /// Time spent decoding them into the list, in ns (for the benchmarks);
+    /// read after finish().
+    [[nodiscard]] qint64 decodingNs() const;
 
 private:
-    EntryListDecoder &decoder();
+    struct State;
 
+    Decoding m_decoding;
     qint64 m_expected;
-    std::unique_ptr<EntryListDecoder> m_decoder;
     qint64 m_bytes = 0;
-    qint64 m_decodingNs = 0;
+    std::unique_ptr<State> m_state;
 };

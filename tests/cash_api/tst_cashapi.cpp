@@ -39,17 +39,9 @@ template<typename T> QString outcome(QCoro::Task<T> task)
     }
 }
 
-// Everything a reader can get from an entry list, or the failure that refused it.
-template<typename Decode> std::string listOutcome(Decode decode)
+// Everything a reader can get from an entry list.
+std::string describe(const EntryList &list)
 {
-    EntryList list;
-    try {
-        list = decode();
-    } catch (const RecordError &error) {
-        return "RecordError: " + error.text().toStdString();
-    } catch (const ApiFailure &failure) {
-        return "ApiFailure: " + failure.error().toStdString();
-    }
     std::string out;
     for (const Entry &entry : list) {
         out += list.record(entry).dump() + " flags " + std::to_string(entry.flags) + " day "
@@ -57,6 +49,29 @@ template<typename Decode> std::string listOutcome(Decode decode)
             + std::string(list.searchText(entry)) + '\n';
     }
     return out;
+}
+
+// The list described, or the failure that refused it.
+template<typename Decode> std::string listOutcome(Decode decode)
+{
+    try {
+        return describe(decode());
+    } catch (const RecordError &error) {
+        return "RecordError: " + error.text().toStdString();
+    } catch (const ApiFailure &failure) {
+        return "ApiFailure: " + failure.error().toStdString();
+    }
+}
+
+// Awaits the entry list and keeps its outcome, if one ever comes back.
+QCoro::Task<> watchList(CashApi *api, std::optional<std::string> *outcome)
+{
+    try {
+        const EntryList list = co_await api->entryList();
+        *outcome = describe(list);
+    } catch (const ApiFailure &failure) {
+        *outcome = "ApiFailure: " + failure.error().toStdString();
+    }
 }
 
 // A book of `count` usual records, with a few texts of every kind.
@@ -304,6 +319,48 @@ private Q_SLOTS:
         // The client is left as it was: the next fetch works.
         m_server->enqueue(TestReply::json(200, "[]"));
         QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+    }
+
+    // A list fetch that ends while its body is still arriving, and being
+    // decoded: the outcome is the exchange's, as ever, and nothing is left
+    // decoding behind it.
+    void listFetchEndsMidBody_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("time-out") << u"time-out"_s;
+        QTest::newRow("closed") << u"closed"_s;
+        QTest::newRow("client destroyed") << u"destroyed"_s;
+        QTest::newRow("signed out meanwhile") << u"signed out"_s;
+    }
+    void listFetchEndsMidBody()
+    {
+        QFETCH(QString, end);
+        makeApi(m_server->origin(), end == u"time-out"_s ? 400ms : CashApi::defaultTimeout);
+        signIn();
+        // The head at once, then the body a byte at a time.
+        const QByteArray text = entriesText(2);
+        m_server->enqueue(TestReply { .status = 200, .body = text, .trickle = 1ms });
+        std::optional<std::string> outcome;
+        QCoro::Task<> call = watchList(m_api.get(), &outcome);
+        QTest::qWait(150);
+        QVERIFY(!outcome);
+        if (end == u"time-out"_s) {
+            QTRY_VERIFY(outcome);
+            QCOMPARE(*outcome, "ApiFailure: " + CashApi::connectionFailureText().toStdString());
+        } else if (end == u"closed"_s || end == u"destroyed"_s) {
+            if (end == u"closed"_s) {
+                m_api->close();
+            } else {
+                m_api.reset();
+            }
+            QTest::qWait(300);
+            QVERIFY(!outcome);
+            QVERIFY(!call.isReady());
+        } else {
+            m_api->dropSession();
+            QTRY_VERIFY_WITH_TIMEOUT(outcome, 10000);
+            QCOMPARE(*outcome, describe(ReplyDecoding::decodeEntryList(text)));
+        }
     }
 
     // The list kept with its tag: asked again with If-None-Match, a 304 gives
