@@ -100,16 +100,16 @@ BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // (a') The same reply compressed with zstd, as the service sends it to a
 // client that asks, read as CashApi::entryList reads it: the reply parser
 // undoes the coding as the bytes arrive and hands each step to the entry
-// list's sink, which decodes it at once. The sink is sized from the last
-// list, as on every fetch after the first. Target <= 30 ms in all.
-void decodeCompressedEntriesReply(benchmark::State &state)
+// list's sink, which decodes it on its worker meanwhile. The sink is sized
+// from the last list, as on every fetch after the first. Target <= 30 ms in all.
+void compressedReplyIntoList(benchmark::State &state, EntryListSink::Decoding decoding)
 {
     static const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: zstd\r\n"
                                    "Content-Length: "
         + QByteArray::number(zstdReply().size()) + "\r\n\r\n";
     const QByteArray &coded = zstdReply();
     for (auto _ : state) {
-        EntryListSink sink(reply().size());
+        EntryListSink sink(reply().size(), decoding);
         HttpReplyParser parser;
         parser.setBodySink(&sink);
         parser.feed(head);
@@ -130,7 +130,18 @@ void decodeCompressedEntriesReply(benchmark::State &state)
     }
     state.counters["MB"] = double(zstdReply().size()) / 1e6;
 }
+void decodeCompressedEntriesReply(benchmark::State &state)
+{
+    compressedReplyIntoList(state, EntryListSink::Decoding::OnWorker);
+}
 BENCHMARK(decodeCompressedEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// For comparison: the same, decoded on the thread that undoes the coding.
+void decodeCompressedEntriesReplyOneThread(benchmark::State &state)
+{
+    compressedReplyIntoList(state, EntryListSink::Decoding::Here);
+}
+BENCHMARK(decodeCompressedEntriesReplyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // For comparison: the same body into one JSON record per entry, as the client
 // held the book before the compact list.
