@@ -90,8 +90,9 @@ struct EntryListSink::State
     }
 };
 
-EntryListSink::EntryListSink(qint64 expectedBytes, Decoding decoding)
+EntryListSink::EntryListSink(qint64 expectedBytes, Decoding decoding, qint64 firstHere)
     : m_decoding(decoding)
+    , m_firstHere(firstHere)
     , m_expected(std::max<qint64>(expectedBytes, 0))
     , m_state(std::make_unique<State>())
 {
@@ -112,6 +113,7 @@ void EntryListSink::start(qint64 expectedBytes)
     m_state->decoder = std::make_unique<EntryListDecoder>(std::size_t(m_expected));
     m_state->decodingNs = 0;
     m_bytes = 0;
+    m_handedOver = false;
 }
 
 void EntryListSink::write(QByteArrayView bytes)
@@ -120,11 +122,15 @@ void EntryListSink::write(QByteArrayView bytes)
     if (!state.decoder) {
         start(-1);
     }
-    m_bytes += bytes.size();
-    if (m_decoding == Decoding::Here) {
-        state.feed(bytes);
-        return;
+    if (!m_handedOver) {
+        if (m_decoding == Decoding::Here || m_bytes + bytes.size() <= m_firstHere) {
+            m_bytes += bytes.size();
+            state.feed(bytes);
+            return;
+        }
+        m_handedOver = true;
     }
+    m_bytes += bytes.size();
     std::unique_lock lock(state.mutex);
     state.changed.wait(lock, [&state] { return state.waiting.size() < maxWaiting; });
     QByteArray piece;

@@ -19,15 +19,19 @@
 /// thread of the sink's while the caller's thread goes on undoing the coding;
 /// a full queue holds the caller back. The worker runs only while pieces
 /// wait, and whatever way the sink ends (the list made, a failure, destroyed
-/// mid-body) it is stopped and joined first.
+/// mid-body) it is stopped and joined first. The start of a body is decoded
+/// on the caller's thread all the same: a small list is not worth a thread.
 class EntryListSink final : public BodySink
 {
 public:
     enum class Decoding { Here, OnWorker };
+    /// With a worker, how much of a body is decoded on the caller's thread before the rest goes to it.
+    static constexpr qint64 defaultFirstHere = 512 * 1024;
 
     /// `expectedBytes`: a guess of the body's decoded size (the last list's),
     /// to size the list once; the reply's own length wins when it has one.
-    explicit EntryListSink(qint64 expectedBytes = 0, Decoding decoding = Decoding::Here);
+    explicit EntryListSink(
+        qint64 expectedBytes = 0, Decoding decoding = Decoding::Here, qint64 firstHere = defaultFirstHere);
     ~EntryListSink() override;
     EntryListSink(const EntryListSink &) = delete;
     EntryListSink &operator=(const EntryListSink &) = delete;
@@ -52,7 +56,9 @@ private:
     struct State;
 
     Decoding m_decoding;
+    qint64 m_firstHere;
     qint64 m_expected;
     qint64 m_bytes = 0;
+    bool m_handedOver = false; // the rest of the body goes to the worker
     std::unique_ptr<State> m_state;
 };

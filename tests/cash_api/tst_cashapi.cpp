@@ -238,7 +238,7 @@ private Q_SLOTS:
             r.framing = framing;
             return r;
         };
-        const QByteArray text = entriesText(3000);
+        const QByteArray text = entriesText(8000); // past what is decoded before the worker takes over
         const QByteArray lenient
             = R"([{"id":1,"amount":18446744073709551616},{"kind":"income","id":2,"title":"t","kind":"expense"}])";
         const QString unreadable = CashApi::unreadableReplyText();

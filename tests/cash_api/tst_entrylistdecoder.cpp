@@ -68,10 +68,10 @@ std::string inPieces(const QByteArray &body, qsizetype first, qsizetype piece)
 
 // Through the entry list's sink, in pieces of `piece` bytes, as the client
 // decodes a reply that arrives; the whole body given when the sink asks for it.
-std::string throughSink(const QByteArray &body, qsizetype piece, EntryListSink::Decoding decoding)
+std::string throughSink(const QByteArray &body, qsizetype piece, EntryListSink::Decoding decoding, qint64 firstHere = 0)
 {
     return outcome([&] {
-        EntryListSink sink(0, decoding);
+        EntryListSink sink(0, decoding, firstHere);
         sink.start(-1);
         for (qsizetype at = 0; at < body.size(); at += piece) {
             sink.write(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
@@ -188,6 +188,8 @@ private Q_SLOTS:
             QCOMPARE(throughSink(body, 7, decoding), exact);
             QCOMPARE(throughSink(body, 1, decoding), exact);
         }
+        // The start here and the rest on the worker.
+        QCOMPARE(throughSink(body, 7, EntryListSink::Decoding::OnWorker, body.size() / 2), exact);
     }
 
     // A sink given up before the body has ended stops its worker and lets
@@ -199,7 +201,7 @@ private Q_SLOTS:
             body += usualRecord + ",";
         }
         for (const qsizetype piece : { qsizetype(100), qsizetype(64 * 1024) }) {
-            auto sink = std::make_unique<EntryListSink>(body.size(), EntryListSink::Decoding::OnWorker);
+            auto sink = std::make_unique<EntryListSink>(body.size(), EntryListSink::Decoding::OnWorker, 0);
             sink->start(-1);
             for (qsizetype at = 0; at < body.size(); at += piece) {
                 sink->write(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
@@ -207,7 +209,7 @@ private Q_SLOTS:
             sink.reset();
         }
         // And one that is asked for its list without the end: cut short.
-        EntryListSink sink(0, EntryListSink::Decoding::OnWorker);
+        EntryListSink sink(0, EntryListSink::Decoding::OnWorker, 0);
         sink.write(body);
         QCOMPARE(outcome([&] { return sink.finish(); }), "failed: " + CashApi::unreadableReplyText().toStdString());
     }
