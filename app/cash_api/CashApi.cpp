@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 
+#include <chrono>
 #include <coroutine>
 #include <vector>
 
@@ -247,6 +248,10 @@ QCoro::Task<EntryList> CashApi::entryList()
         list = ReplyDecoding::decodeEntryList(std::move(reply.body));
         m_listTiming.decodeNs = decoding.nsecsElapsed();
     }
+    m_listTiming.listMade
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count()
+        - reply.timing.started;
     if (m_listExtensions && !reply.entityTag.isEmpty() && signedIn()) {
         m_heldList = list;
         m_heldTag = reply.entityTag;

@@ -101,6 +101,7 @@ public:
         ExchangeTiming exchange;
         qint64 bodyBytes = 0;
         qint64 decodeNs = -1; ///< -1: nothing decoded (a failure, or a 304)
+        qint64 listMade = -1; ///< when the list was made, in ns from the exchange's start; -1: none
     };
     [[nodiscard]] const ListTiming &lastListTiming() const { return m_listTiming; }
 
