@@ -10,6 +10,7 @@
 
 #include "CashHomeState.h"
 #include "LedgerPanelState.h"
+#include "cash_api/EntryListSink.h"
 #include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"
 #include "ledger/CashTotals.h"
@@ -97,26 +98,31 @@ void decodeEntriesReply(benchmark::State &state)
 BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // (a') The same reply compressed with zstd, as the service sends it to a
-// client that asks: decompressed by the reply parser as it arrives, then
-// decoded. Target <= 30 ms in all.
-void decodeCompressedEntriesReply(benchmark::State &state)
+// client that asks, read as CashApi::entryList reads it: the reply parser
+// undoes the coding as the bytes arrive and hands each step to the entry
+// list's sink, which decodes it on its worker meanwhile. The sink is sized
+// from the last list, as on every fetch after the first. Target <= 30 ms in all.
+void compressedReplyIntoList(benchmark::State &state, EntryListSink::Decoding decoding)
 {
     static const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: zstd\r\n"
                                    "Content-Length: "
         + QByteArray::number(zstdReply().size()) + "\r\n\r\n";
     const QByteArray &coded = zstdReply();
     for (auto _ : state) {
+        EntryListSink sink(reply().size(), decoding);
         HttpReplyParser parser;
+        parser.setBodySink(&sink);
         parser.feed(head);
         constexpr qsizetype piece = 16 * 1024;
         for (qsizetype at = 0; at < coded.size(); at += piece) {
             parser.feed(QByteArrayView(coded).sliced(at, std::min(piece, coded.size() - at)));
         }
-        if (parser.state() != HttpReplyParser::State::Complete || parser.bodyUnreadable()) {
+        if (parser.state() != HttpReplyParser::State::Complete || parser.bodyUnreadable() || !parser.bodySunk()) {
             state.SkipWithError("the compressed reply did not decode");
             break;
         }
-        EntryList entries = ReplyDecoding::decodeEntryList(parser.takeBody());
+        const QByteArray whole = sink.needsWholeBody() ? parser.takeWholeBody() : QByteArray();
+        EntryList entries = sink.finish(whole);
         benchmark::DoNotOptimize(entries.constData());
         state.PauseTiming();
         entries = {};
@@ -124,7 +130,18 @@ void decodeCompressedEntriesReply(benchmark::State &state)
     }
     state.counters["MB"] = double(zstdReply().size()) / 1e6;
 }
+void decodeCompressedEntriesReply(benchmark::State &state)
+{
+    compressedReplyIntoList(state, EntryListSink::Decoding::OnWorker);
+}
 BENCHMARK(decodeCompressedEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// For comparison: the same, decoded on the thread that undoes the coding.
+void decodeCompressedEntriesReplyOneThread(benchmark::State &state)
+{
+    compressedReplyIntoList(state, EntryListSink::Decoding::Here);
+}
+BENCHMARK(decodeCompressedEntriesReplyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // For comparison: the same body into one JSON record per entry, as the client
 // held the book before the compact list.

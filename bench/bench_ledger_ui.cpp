@@ -233,19 +233,21 @@ int main(int argc, char **argv)
     // The parts, one after another on the client's thread (the service runs
     // in its own process): the click to the request, the connection (none on
     // a kept one), the service's answer to its first bytes, the transfer (with
-    // the decompression as the bytes arrive), the decoding into the list, and
-    // from the decoded list to the drawn frame (totals, search, models,
+    // the decompression and, on the list's worker, the decoding into the list
+    // as the bytes arrive), what is left of the decoding after the last byte,
+    // and from the decoded list to the drawn frame (totals, search, models,
     // bindings, layout, rendering).
     const qint64 since = x.reused ? x.sent : x.encrypted;
-    const double decoded = ms(x.started - clicked + x.lastByte + std::max<qint64>(fetch.decodeNs, 0));
+    const double decoded = ms(x.started - clicked + std::max(fetch.listMade, x.lastByte));
     std::printf("      click -> request started %.1f ms; connection %s; TLS %s\n", ms(x.started - clicked),
         x.reused ? "kept (0 ms)" : qPrintable(QString::number(ms(x.connected), 'f', 1) + QStringLiteral(" ms")),
         x.reused ? "kept (0 ms)" : qPrintable(QString::number(ms(x.encrypted - x.connected), 'f', 1) + QStringLiteral(" ms")));
     std::printf("      request -> first byte (service) %.1f ms; transfer %.1f ms, of which decompression %.1f ms\n",
         ms(x.firstByte - since), ms(x.lastByte - x.firstByte), ms(x.decodingNs));
-    std::printf("      decode into the list %.1f ms; list -> drawn %.1f ms (totals alone %.1f ms, totals + search + "
-                "models %.1f ms, the rest bindings, layout and draw)\n",
-        ms(fetch.decodeNs), chipMs - decoded, totals.at(totals.size() / 2), updates.at(updates.size() / 2));
+    std::printf("      decode into the list %.1f ms, %.1f ms of it after the last byte; list -> drawn %.1f ms (totals "
+                "alone %.1f ms, totals + search + models %.1f ms, the rest bindings, layout and draw)\n",
+        ms(fetch.decodeNs), ms(std::max<qint64>(fetch.listMade - x.lastByte, 0)), chipMs - decoded,
+        totals.at(totals.size() / 2), updates.at(updates.size() / 2));
     std::printf("(e) RSS: %.0f MB signed out; %.0f MB with the book loaded (year view); %.0f MB after the runs; "
                 "peak %.0f MB\n",
         rssSignIn, rssLoaded, rssAfter, statusMb("VmHWM:"));

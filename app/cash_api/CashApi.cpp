@@ -4,6 +4,7 @@
 #include "CashApi.h"
 
 #include "ListDelta.h"
+#include "EntryListSink.h"
 #include "Records.h"
 #include "ReplyDecoding.h"
 #include "protocol/Wire.h"
@@ -14,6 +15,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <vector>
 
@@ -23,6 +25,13 @@ namespace Endpoint = Protocol::Endpoint;
 namespace Key = Protocol::Key;
 
 namespace {
+
+// Nanoseconds from the exchange's start to now, for the list's timing.
+qint64 sinceStart(const ExchangeTiming &timing)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - timing.started;
+}
 
 // Requests that close() abandoned. Their frames, and those of the callers waiting
 // on them, can be neither resumed (no outcome of an abandoned request may reach its
@@ -54,13 +63,15 @@ struct ExchangeFinished
     void await_resume() const { }
 };
 
-// Frees an exchange when the request is done with it, however it ends.
+// Frees an exchange when the request is done with it, however it ends; the
+// caller's body sink is never written to again.
 struct ExchangeOwner
 {
     QPointer<HttpExchange> exchange;
     ~ExchangeOwner()
     {
         if (exchange) {
+            exchange->setBodySink(nullptr);
             exchange->deleteLater();
         }
     }
@@ -111,7 +122,7 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 }
 
 QCoro::Task<CashApi::Received> CashApi::successBody(
-    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified)
+    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified, BodySink *sink)
 {
     try {
         if (m_closed || !m_client) {
@@ -138,6 +149,7 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         HttpExchange *exchange = m_client->send(body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
             QUrl(m_origin + QLatin1StringView(Protocol::apiPrefix) + endpoint), headers, payload, m_timeout);
         const ExchangeOwner owner { exchange };
+        exchange->setBodySink(sink);
 
         co_await ExchangeFinished { exchange };
 
@@ -154,6 +166,12 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         // other body is decoded before the status is looked at: a reply that
         // is not JSON (an HTML error page of a proxy) must not end the session.
         if ((status >= 200 && status < 300) || (notModified && status == 304)) {
+            if (exchange->bodySunk()) {
+                // Read already; the body itself only for a reader that needs it whole after all.
+                QByteArray whole = sink->needsWholeBody() ? exchange->takeWholeBody() : QByteArray();
+                co_return Received { status, std::move(whole), exchange->entityTag(), exchange->timing(),
+                    exchange->generation(), exchange->deltaBase(), true };
+            }
             co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing(),
                 exchange->generation(), exchange->deltaBase() };
         }
@@ -217,8 +235,11 @@ QCoro::Task<EntryList> CashApi::entryList()
             headers.append(qMakePair(QByteArray(Protocol::Header::changesSince), m_heldGeneration));
         }
     }
-    Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true);
-    m_listTiming = ListTiming { reply.timing, reply.body.size(), -1 };
+    // The body is decoded as it arrives, never gathered, on a worker while
+    // this thread reads and decompresses the rest (EntryListSink).
+    EntryListSink sink(m_lastListBytes, EntryListSink::Decoding::OnWorker);
+    Received reply = co_await successBody(QString::fromLatin1(Endpoint::entries), std::nullopt, headers, true, &sink);
+    m_listTiming = ListTiming { reply.timing, reply.sunk ? sink.bytes() : reply.body.size(), -1 };
     if (reply.status == 304) {
         // Unchanged since the list held; a 304 to a question never asked
         // (or asked before a sign-out dropped the list) has nothing to stand for.
@@ -233,10 +254,18 @@ QCoro::Task<EntryList> CashApi::entryList()
     if (!reply.deltaBase.isEmpty()) {
         co_return listFromDelta(reply, asked);
     }
-    QElapsedTimer decoding;
-    decoding.start();
-    EntryList list = ReplyDecoding::decodeEntryList(std::move(reply.body));
-    m_listTiming.decodeNs = decoding.nsecsElapsed();
+    EntryList list;
+    if (reply.sunk) {
+        list = sink.finish(reply.body);
+        m_listTiming.decodeNs = sink.decodingNs();
+        m_lastListBytes = sink.bytes();
+    } else {
+        QElapsedTimer decoding;
+        decoding.start();
+        list = ReplyDecoding::decodeEntryList(std::move(reply.body));
+        m_listTiming.decodeNs = decoding.nsecsElapsed();
+    }
+    m_listTiming.listMade = sinceStart(reply.timing);
     holdList(list, reply);
     co_return list;
 }
@@ -254,6 +283,7 @@ EntryList CashApi::listFromDelta(const Received &reply, bool asked)
         EntryList list = ListDelta::apply(*m_heldList, reply.body);
         m_listTiming.decodeNs = decoding.nsecsElapsed();
         m_listTiming.delta = true;
+        m_listTiming.listMade = sinceStart(reply.timing);
         holdList(list, reply);
         return list;
     } catch (const ApiFailure &) {

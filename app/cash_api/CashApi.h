@@ -94,13 +94,15 @@ public:
     [[nodiscard]] bool listExtensions() const { return m_listExtensions; }
 
     /// How the last entry list fetch went, for the benchmarks: the exchange's
-    /// steps, the decoded body's size and the time to decode it into the list.
+    /// steps, the decoded body's size and the time to decode it into the list
+    /// (spent mostly while the body arrived, within the exchange's transfer).
     struct ListTiming
     {
         ExchangeTiming exchange;
         qint64 bodyBytes = 0;
         qint64 decodeNs = -1; ///< -1: nothing decoded (a failure, or a 304)
         bool delta = false; ///< the reply held only the changes, laid over the list held
+        qint64 listMade = -1; ///< when the list was made, in ns from the exchange's start; -1: none
     };
     [[nodiscard]] const ListTiming &lastListTiming() const { return m_listTiming; }
 
@@ -127,12 +129,13 @@ private:
         ExchangeTiming timing;
         QByteArray generation; ///< "Velmora-Generation"
         QByteArray deltaBase; ///< "Velmora-Delta": the body holds the changes since this generation
+        bool sunk = false; ///< the body went to the sink (`body` is then empty unless it asked for it whole)
     };
     /// What request() does, except that a 2xx body is handed back undecoded.
     /// `extra` headers go out after the usual ones; with `notModified` a 304
-    /// is handed back too.
-    QCoro::Task<Received> successBody(
-        QString endpoint, std::optional<Json> body, HttpHeaders extra = {}, bool notModified = false);
+    /// is handed back too. With a `sink`, a 2xx body goes to it as it arrives.
+    QCoro::Task<Received> successBody(QString endpoint, std::optional<Json> body, HttpHeaders extra = {},
+        bool notModified = false, BodySink *sink = nullptr);
     /// The headers that ask for the list compressed, when the extensions are on.
     [[nodiscard]] HttpHeaders listHeaders() const;
     void dropHeldList();
@@ -154,5 +157,6 @@ private:
     std::optional<EntryList> m_heldList;
     QByteArray m_heldTag;
     QByteArray m_heldGeneration; // empty when the service sent none (or a malformed one)
+    qint64 m_lastListBytes = 0; // the last list's decoded body, to size the next one's buffers
     ListTiming m_listTiming;
 };

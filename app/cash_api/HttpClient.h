@@ -52,6 +52,11 @@ public:
     [[nodiscard]] int status() const { return m_parser.status(); }
     [[nodiscard]] const QByteArray &body() const { return m_parser.body(); }
     [[nodiscard]] QByteArray takeBody() { return m_parser.takeBody(); }
+    /// A 2xx body goes to `sink` as it arrives (see HttpReplyParser::setBodySink);
+    /// set before the reply's first bytes, that is before control returns to the event loop.
+    void setBodySink(BodySink *sink) { m_parser.setBodySink(sink); }
+    [[nodiscard]] bool bodySunk() const { return m_parser.bodySunk(); }
+    [[nodiscard]] QByteArray takeWholeBody() { return m_parser.takeWholeBody(); }
     /// The body's coding could not be undone (see HttpReplyParser).
     [[nodiscard]] bool bodyUnreadable() const { return m_parser.bodyUnreadable(); }
     [[nodiscard]] const QByteArray &entityTag() const { return m_parser.entityTag(); }

@@ -175,10 +175,19 @@ bool HttpReplyParser::endOfHead()
     m_body.clear();
     m_decoder.reset();
     m_unreadable = false;
+    m_decodedBytes = 0;
     const bool bodiless = m_status == 204 || m_status == 304;
     if (!bodiless && !m_contentEncoding.isEmpty() && m_contentEncoding != "identity") {
         m_decoder = BodyDecoder::make(m_contentEncoding);
         m_unreadable = !m_decoder;
+    }
+    // Only a success's body is the caller's to read as it comes; an error's
+    // text is read whole, as ever, and so is a delta, which is laid over the
+    // list held rather than read as a list.
+    m_sinking = m_sink && !bodiless && m_status < 300 && m_deltaBase.isEmpty();
+    if (m_sinking && !m_unreadable) {
+        const bool lengthKnown = !m_chunked && m_contentLength >= 0;
+        m_sink->start(!m_decoder && lengthKnown ? m_contentLength : -1);
     }
     if (bodiless) {
         m_phase = Phase::Done;
@@ -198,17 +207,54 @@ void HttpReplyParser::appendBody(QByteArrayView bytes)
     if (m_unreadable) {
         return; // the rest of the body is read past, so that the reply still ends where it should
     }
-    if (!m_decoder) {
+    if (m_sinking) {
+        // Kept as it came (for a coded body, a fraction of its decoded size):
+        // the sink's reader may need the whole body in the end.
+        m_body.append(bytes);
+        if (!m_decoder) {
+            if (!bytes.isEmpty()) {
+                m_sink->write(bytes);
+            }
+            return;
+        }
+    } else if (!m_decoder) {
         m_body.append(bytes);
         return;
     }
+    // Into the body, or a step at a time on to the sink within what is left
+    // of the limit.
+    QByteArray &out = m_sinking ? m_decoded : m_body;
+    const qint64 limit = m_sinking ? m_decodedLimit - m_decodedBytes : m_decodedLimit;
     const auto start = std::chrono::steady_clock::now();
-    const bool fed = m_decoder->feed(bytes, m_body, m_decodedLimit);
-    m_decodingNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const bool fed = m_decoder->feed(bytes, out, limit);
+    m_decodingNs
+        += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     if (!fed) {
         m_unreadable = true;
         m_body = QByteArray();
+        m_decoded = QByteArray();
+        return;
     }
+    if (m_sinking && !out.isEmpty()) {
+        m_decodedBytes += out.size();
+        m_sink->write(out);
+        out.resize(0); // keeps its room for the next step
+    }
+}
+
+QByteArray HttpReplyParser::takeWholeBody()
+{
+    QByteArray body = takeBody();
+    if (!m_sinking || m_unreadable || m_contentEncoding.isEmpty() || m_contentEncoding == "identity") {
+        return body;
+    }
+    // It decoded within the limit once, and decodes the same again.
+    QByteArray whole;
+    const std::unique_ptr<BodyDecoder> decoder = BodyDecoder::make(m_contentEncoding);
+    if (!decoder || !decoder->feed(body, whole, m_decodedLimit) || !decoder->complete()) {
+        return {};
+    }
+    return whole;
 }
 
 void HttpReplyParser::complete()
@@ -219,6 +265,7 @@ void HttpReplyParser::complete()
         m_body = QByteArray();
     }
     m_decoder.reset();
+    m_decoded = QByteArray();
     m_state = State::Complete;
 }
 

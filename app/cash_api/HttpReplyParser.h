@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BodyDecoder.h"
+#include "BodySink.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,7 +18,9 @@
 /// skipped. Anything malformed, or a head larger than any reply of the service,
 /// makes the reply failed. A body in a content coding (zstd, gzip) is decoded
 /// as it arrives; one that cannot be decoded, or that decodes to more than
-/// the body limit, leaves the reply complete but its body unreadable.
+/// the body limit, leaves the reply complete but its body unreadable. With a
+/// body sink, a 2xx body goes to the sink as it is decoded instead of being
+/// gathered.
 class HttpReplyParser
 {
 public:
@@ -34,6 +37,17 @@ public:
     [[nodiscard]] const QByteArray &body() const { return m_body; }
     /// Moves the body out (a large reply is then decoded without a copy).
     [[nodiscard]] QByteArray takeBody() { return std::exchange(m_body, {}); }
+
+    /// From the next reply's head on, a 2xx body's decoded bytes go to `sink`
+    /// (not owned; null: none) rather than to body(). body() then holds the
+    /// body as it came, still in its coding, for takeWholeBody(). Any other
+    /// reply (an error's text, a 304) is read as without a sink.
+    void setBodySink(BodySink *sink) { m_sink = sink; }
+    /// The current reply's body went to the sink.
+    [[nodiscard]] bool bodySunk() const { return m_sinking; }
+    /// The body, whole and decoded: takeBody(), or, for a body that went to
+    /// the sink, its coding undone once more from what came.
+    [[nodiscard]] QByteArray takeWholeBody();
     /// The body came in a coding that could not be undone (unknown, corrupt,
     /// cut short or decoding past the limit); body() is then empty.
     [[nodiscard]] bool bodyUnreadable() const { return m_unreadable; }
@@ -90,6 +104,10 @@ private:
     std::unique_ptr<BodyDecoder> m_decoder;
     bool m_unreadable = false;
     bool m_reusable = false;
+    BodySink *m_sink = nullptr;
+    bool m_sinking = false;
+    QByteArray m_decoded; // a step of decoding on its way to the sink
+    qint64 m_decodedBytes = 0; // decoded and handed to the sink so far
     qint64 m_decodedLimit = defaultDecodedLimit;
     qint64 m_decodingNs = 0;
 };

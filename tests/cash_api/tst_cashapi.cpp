@@ -23,6 +23,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(TestReply)
+
 namespace {
 
 // The outcome of a call: the failure text, or "ok".
@@ -36,6 +38,66 @@ template<typename T> QString outcome(QCoro::Task<T> task)
     } catch (const RecordError &error) {
         return u"RecordError: "_s + error.text();
     }
+}
+
+// Everything a reader can get from an entry list.
+std::string describe(const EntryList &list)
+{
+    std::string out;
+    for (const Entry &entry : list) {
+        out += list.record(entry).dump() + " flags " + std::to_string(entry.flags) + " day "
+            + std::to_string(entry.dayKey) + " amount " + std::to_string(entry.amount) + " search "
+            + std::string(list.searchText(entry)) + '\n';
+    }
+    return out;
+}
+
+// The list described, or the failure that refused it.
+template<typename Decode> std::string listOutcome(Decode decode)
+{
+    try {
+        return describe(decode());
+    } catch (const RecordError &error) {
+        return "RecordError: " + error.text().toStdString();
+    } catch (const ApiFailure &failure) {
+        return "ApiFailure: " + failure.error().toStdString();
+    }
+}
+
+// Awaits the entry list and keeps its outcome, if one ever comes back.
+QCoro::Task<> watchList(CashApi *api, std::optional<std::string> *outcome)
+{
+    try {
+        const EntryList list = co_await api->entryList();
+        *outcome = describe(list);
+    } catch (const ApiFailure &failure) {
+        *outcome = "ApiFailure: " + failure.error().toStdString();
+    }
+}
+
+// A book of `count` usual records, with a few texts of every kind.
+QByteArray entriesText(int count)
+{
+    QByteArray text = "[";
+    for (int i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + QByteArray(R"({"id":)") + QByteArray::number(i + 1)
+            + R"(,"version":1,"day":"2024-03-)" + QByteArray::number(10 + i % 19) + R"(","kind":")"
+            + (i % 3 == 0 ? "income" : "expense") + R"(","title":"খাতা )" + QByteArray::number(i)
+            + (i % 7 == 0 ? "\",\"notes\":\"n\\\"q\",\"amount\":" : "\",\"notes\":\"n\",\"amount\":")
+            + QByteArray::number(i * 125) + R"(,"status":")" + (i % 5 == 0 ? "pending" : "approved")
+            + R"(","author":"rahim","reviewer":null,"rejection_reason":""})";
+    }
+    return text + "]";
+}
+
+// A zstd frame per run of about 17 kB, as the service sends its list.
+QByteArray zstdFrames(const QByteArray &text)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < text.size(); at += 17 * 1024) {
+        out += TestCoding::zstd(text.mid(at, 17 * 1024));
+    }
+    return out;
 }
 
 // Awaits a call and notes whether anything at all (value or failure) came back.
@@ -192,13 +254,156 @@ private Q_SLOTS:
         QVERIFY(m_api->signedIn());
     }
 
+    // The entry list is decoded as its body arrives: the list, or the failure,
+    // is that of decoding the whole body, whatever the coding and framing.
+    void entryListDecodedAsItArrives_data()
+    {
+        QTest::addColumn<TestReply>("reply");
+        QTest::addColumn<QByteArray>("text"); // the body decoded, whose whole decode is expected
+        QTest::addColumn<QString>("failure"); // set: the failure expected instead
+        QTest::addColumn<bool>("held"); // a tagged list is fetched first and held
+        using Framing = TestReply::Framing;
+        const auto reply = [](int status, QByteArray body, QByteArray coding = {}, Framing framing = Framing::Length) {
+            TestReply r = TestReply::json(status, std::move(body));
+            if (!coding.isEmpty()) {
+                r.headers.append({ "Content-Encoding", coding });
+            }
+            r.framing = framing;
+            return r;
+        };
+        const QByteArray text = entriesText(8000); // past what is decoded before the worker takes over
+        const QByteArray lenient
+            = R"([{"id":1,"amount":18446744073709551616},{"kind":"income","id":2,"title":"t","kind":"expense"}])";
+        const QString unreadable = CashApi::unreadableReplyText();
+        const QString none;
+
+        QTest::newRow("plain, length") << reply(200, text) << text << none << false;
+        QTest::newRow("plain, chunked") << reply(200, text, {}, Framing::Chunked) << text << none << false;
+        QTest::newRow("plain, framed by the close") << reply(200, text, {}, Framing::Close) << text << none << false;
+        QTest::newRow("zstd frames, length") << reply(200, zstdFrames(text), "zstd") << text << none << false;
+        QTest::newRow("zstd frames, chunked")
+            << reply(200, zstdFrames(text), "zstd", Framing::Chunked) << text << none << false;
+        QTest::newRow("gzip, framed by the close")
+            << reply(200, TestCoding::gzip(text), "gzip", Framing::Close) << text << none << false;
+
+        // Cut in the middle of a record: framed by the close, the body ends
+        // there; with a length, the exchange failed.
+        const QByteArray cut = text.left(text.size() / 2 + 7);
+        QTest::newRow("plain, cut mid-record by the close")
+            << reply(200, cut, {}, Framing::Close) << cut << none << false;
+        QTest::newRow("zstd, cut mid-record by the close")
+            << reply(200, zstdFrames(text).left(zstdFrames(text).size() / 2), "zstd", Framing::Close) << text
+            << unreadable << false;
+        TestReply lost = reply(200, zstdFrames(text), "zstd");
+        lost.cutAfter = lost.body.size() / 2;
+        QTest::newRow("zstd, connection lost within the length")
+            << lost << text << CashApi::connectionFailureText() << false;
+
+        QByteArray corrupt = zstdFrames(text);
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+        QTest::newRow("zstd, a corrupt frame in the middle")
+            << reply(200, corrupt, "zstd") << text << unreadable << false;
+        // Spaces inside the list, far past the most a body may decode to.
+        const QByteArray spaces = TestCoding::zstd(QByteArray(16 * 1024 * 1024, ' '));
+        const QByteArray bomb = TestCoding::zstd("[") + spaces.repeated(36) + TestCoding::zstd("]");
+        QTest::newRow("zstd, decoding past the limit") << reply(200, bomb, "zstd") << text << unreadable << false;
+
+        // Records only the lenient parser reads: the whole body decides.
+        QTest::newRow("lenient records, plain") << reply(200, lenient) << lenient << none << false;
+        QTest::newRow("lenient records, zstd")
+            << reply(200, TestCoding::zstd(lenient), "zstd", Framing::Chunked) << lenient << none << false;
+        const QByteArray wrongShape = R"([{"id":1},2,{"id":3}])";
+        QTest::newRow("an element not an object")
+            << reply(200, TestCoding::zstd(wrongShape), "zstd") << wrongShape << none << false;
+        QTest::newRow("not a list") << reply(200, R"({"id":1})") << QByteArray(R"({"id":1})") << none << false;
+        QTest::newRow("empty body") << reply(200, {}) << QByteArray() << none << false;
+
+        // An error's text is read whole, as ever, coded or not.
+        const QByteArray error = R"({"error":"অনুমতি নেই"})";
+        QTest::newRow("error status, JSON error") << reply(403, error) << text << u"অনুমতি নেই"_s << false;
+        QTest::newRow("error status, zstd JSON error")
+            << reply(403, TestCoding::zstd(error), "zstd", Framing::Chunked) << text << u"অনুমতি নেই"_s << false;
+        QTest::newRow("error status, not JSON") << reply(500, "<html>oops</html>") << text << unreadable << false;
+
+        TestReply notModified { 304 };
+        notModified.headers = { { "ETag", "\"v7-zstd\"" } };
+        QTest::newRow("304 without a list held") << notModified << text << unreadable << false;
+        QTest::newRow("304 with a list held") << notModified << text << none << true;
+    }
+    void entryListDecodedAsItArrives()
+    {
+        QFETCH(TestReply, reply);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, failure);
+        QFETCH(bool, held);
+        signIn();
+        if (held) {
+            TestReply full = TestReply::json(200, zstdFrames(text));
+            full.headers = { { "Content-Encoding", "zstd" }, { "ETag", "\"v7-zstd\"" } };
+            m_server->enqueue(full);
+            QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+        }
+        m_server->enqueue(reply);
+        const std::string expected = failure.isNull()
+            ? listOutcome([&] { return ReplyDecoding::decodeEntryList(text); })
+            : "ApiFailure: " + failure.toStdString();
+        QCOMPARE(listOutcome([&] { return awaitTask(m_api->entryList()); }), expected);
+        QCOMPARE(m_api->signedIn(), true);
+        // The client is left as it was: the next fetch works.
+        m_server->enqueue(TestReply::json(200, "[]"));
+        QCOMPARE(outcome(m_api->entryList()), u"ok"_s);
+    }
+
+    // A list fetch that ends while its body is still arriving, and being
+    // decoded: the outcome is the exchange's, as ever, and nothing is left
+    // decoding behind it.
+    void listFetchEndsMidBody_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("time-out") << u"time-out"_s;
+        QTest::newRow("closed") << u"closed"_s;
+        QTest::newRow("client destroyed") << u"destroyed"_s;
+        QTest::newRow("signed out meanwhile") << u"signed out"_s;
+    }
+    void listFetchEndsMidBody()
+    {
+        QFETCH(QString, end);
+        makeApi(m_server->origin(), end == u"time-out"_s ? 400ms : CashApi::defaultTimeout);
+        signIn();
+        // The head at once, then the body a byte at a time.
+        const QByteArray text = entriesText(2);
+        m_server->enqueue(TestReply { .status = 200, .body = text, .trickle = 1ms });
+        std::optional<std::string> outcome;
+        QCoro::Task<> call = watchList(m_api.get(), &outcome);
+        QTest::qWait(150);
+        QVERIFY(!outcome);
+        if (end == u"time-out"_s) {
+            QTRY_VERIFY(outcome);
+            QCOMPARE(*outcome, "ApiFailure: " + CashApi::connectionFailureText().toStdString());
+        } else if (end == u"closed"_s || end == u"destroyed"_s) {
+            if (end == u"closed"_s) {
+                m_api->close();
+            } else {
+                m_api.reset();
+            }
+            QTest::qWait(300);
+            QVERIFY(!outcome);
+            QVERIFY(!call.isReady());
+        } else {
+            m_api->dropSession();
+            QTRY_VERIFY_WITH_TIMEOUT(outcome, 10000);
+            QCOMPARE(*outcome, describe(ReplyDecoding::decodeEntryList(text)));
+        }
+    }
+
     // The list kept with its tag: asked again with If-None-Match, a 304 gives
     // back the very list held; without a list held a 304 is unreadable.
     void unchangedListComesFromTheOneHeld()
     {
         signIn();
-        const QByteArray text = R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"t","notes":"",)"
-                                R"("amount":100,"status":"approved","author":"a","reviewer":null,"rejection_reason":""}])";
+        const QByteArray text
+            = R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"t","notes":"",)"
+              R"("amount":100,"status":"approved","author":"a","reviewer":null,"rejection_reason":""}])";
         TestReply full = TestReply::json(200, TestCoding::zstd(text));
         full.headers = { { "Content-Encoding", "zstd" }, { "ETag", "\"v7-zstd\"" } };
         TestReply notModified { 304 };
@@ -701,8 +906,10 @@ private Q_SLOTS:
             { u"login"_s, R"({"username":"a","password":"b","remember":false})" },
             { u"logout"_s, "{}" },
             { u"entries"_s, {} },
-            { u"entries"_s, R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","request_id":"r"})" },
-            { u"edit"_s, R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","id":1,"version":1})" },
+            { u"entries"_s,
+                R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","request_id":"r"})" },
+            { u"edit"_s,
+                R"({"day":"2024-03-05","kind":"expense","title":"t","notes":"","amount":"1","id":1,"version":1})" },
             { u"delete"_s, R"({"id":1,"version":1})" },
             { u"approve"_s, R"({"id":1,"version":1})" },
             { u"reject"_s, R"({"id":1,"version":1,"reason":""})" },

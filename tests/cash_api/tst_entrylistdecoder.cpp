@@ -4,7 +4,9 @@
 // The entry list decoded record by record, in pieces as a body arrives, gives
 // what decoding the whole body as one document gives.
 #include "cash_api/ApiFailure.h"
+#include "cash_api/CashApi.h"
 #include "cash_api/EntryListDecoder.h"
+#include "cash_api/EntryListSink.h"
 #include "cash_api/Records.h"
 #include "cash_api/ReplyDecoding.h"
 
@@ -62,6 +64,20 @@ std::string inPieces(const QByteArray &body, qsizetype first, qsizetype piece)
             return decoder.finish();
         },
         true);
+}
+
+// Through the entry list's sink, in pieces of `piece` bytes, as the client
+// decodes a reply that arrives; the whole body given when the sink asks for it.
+std::string throughSink(const QByteArray &body, qsizetype piece, EntryListSink::Decoding decoding, qint64 firstHere = 0)
+{
+    return outcome([&] {
+        EntryListSink sink(0, decoding, firstHere);
+        sink.start(-1);
+        for (qsizetype at = 0; at < body.size(); at += piece) {
+            sink.write(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
+        }
+        return sink.finish(sink.needsWholeBody() ? QByteArrayView(body) : QByteArrayView());
+    });
 }
 
 const QByteArray usualRecord = R"({"id":7,"version":2,"day":"2024-03-05","kind":"expense","title":"অফিস ভাড়া",)"
@@ -165,6 +181,37 @@ private Q_SLOTS:
             QCOMPARE(inPieces(body, first, body.size()), expected);
         }
         QCOMPARE(inPieces(body, 1, 1), expected);
+        // The sink gives exactly the whole body's list, members in the same order too.
+        const std::string exact = outcome([&] { return ReplyDecoding::decodeEntryList(body); });
+        for (const auto decoding : { EntryListSink::Decoding::Here, EntryListSink::Decoding::OnWorker }) {
+            QCOMPARE(throughSink(body, std::max<qsizetype>(body.size(), 1), decoding), exact);
+            QCOMPARE(throughSink(body, 7, decoding), exact);
+            QCOMPARE(throughSink(body, 1, decoding), exact);
+        }
+        // The start here and the rest on the worker.
+        QCOMPARE(throughSink(body, 7, EntryListSink::Decoding::OnWorker, body.size() / 2), exact);
+    }
+
+    // A sink given up before the body has ended stops its worker and lets
+    // the pieces waiting for it go.
+    void sinkGivenUpMidBodyStopsItsWorker()
+    {
+        QByteArray body = "[";
+        for (int i = 0; i < 20000; ++i) {
+            body += usualRecord + ",";
+        }
+        for (const qsizetype piece : { qsizetype(100), qsizetype(64 * 1024) }) {
+            auto sink = std::make_unique<EntryListSink>(body.size(), EntryListSink::Decoding::OnWorker, 0);
+            sink->start(-1);
+            for (qsizetype at = 0; at < body.size(); at += piece) {
+                sink->write(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at)));
+            }
+            sink.reset();
+        }
+        // And one that is asked for its list without the end: cut short.
+        EntryListSink sink(0, EntryListSink::Decoding::OnWorker, 0);
+        sink.write(body);
+        QCOMPARE(outcome([&] { return sink.finish(); }), "failed: " + CashApi::unreadableReplyText().toStdString());
     }
 
     // Random records of every form, with random spaces, fed in random pieces.

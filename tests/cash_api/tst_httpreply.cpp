@@ -15,6 +15,35 @@ using State = HttpReplyParser::State;
 
 Q_DECLARE_METATYPE(HttpReplyParser::State)
 
+namespace {
+
+// A body sink that keeps what it was given (or, with `keep` false, only counts it).
+struct RecordingSink final : BodySink
+{
+    bool keep = true;
+    int starts = 0;
+    qint64 expected = -2;
+    QByteArray bytes;
+    qint64 count = 0;
+
+    void start(qint64 expectedBytes) override
+    {
+        ++starts;
+        expected = expectedBytes;
+    }
+    void write(QByteArrayView piece) override
+    {
+        QVERIFY(!piece.isEmpty());
+        count += piece.size();
+        if (keep) {
+            bytes += piece;
+        }
+    }
+    bool needsWholeBody() override { return false; }
+};
+
+} // namespace
+
 class HttpReplyTest : public QObject
 {
     Q_OBJECT
@@ -119,6 +148,29 @@ private Q_SLOTS:
                 QCOMPARE(parser.body(), body);
             }
         }
+        // With a sink, a success's body goes to it as it comes and is kept as
+        // it came; any other body is read as without one.
+        for (const qsizetype step : { bytes.size(), qsizetype(1) }) {
+            RecordingSink sink;
+            HttpReplyParser parser;
+            parser.setBodySink(&sink);
+            for (qsizetype at = 0; at < bytes.size(); at += std::max<qsizetype>(step, 1)) {
+                parser.feed(bytes.mid(at, std::max<qsizetype>(step, 1)));
+            }
+            if (closed) {
+                parser.finish();
+            }
+            QCOMPARE(parser.state(), state);
+            if (state != State::Complete) {
+                continue;
+            }
+            const bool success = status >= 200 && status < 300 && status != 204; // a 204 has no body
+            QCOMPARE(parser.bodySunk(), success);
+            QCOMPARE(sink.starts, success ? 1 : 0);
+            QCOMPARE(sink.bytes, success ? body : QByteArray());
+            QCOMPARE(parser.body(), body);
+            QCOMPARE(parser.takeWholeBody(), body);
+        }
     }
 
     // A coded body is decoded as it arrives; one that cannot be decoded
@@ -147,17 +199,18 @@ private Q_SLOTS:
             QTest::addRow("gzip, %s", framing) << QByteArray("gzip") << gz << chunked << text;
             QTest::addRow("x-gzip, %s", framing) << QByteArray("X-GZip") << gz << chunked << text;
             QTest::addRow("zstd, %s", framing) << QByteArray("zstd") << zs << chunked << text;
-            QTest::addRow("two gzip members, %s", framing) << QByteArray("gzip") << gz + TestCoding::gzip("[]")
-                                                           << chunked << text + "[]";
-            QTest::addRow("two zstd frames, %s", framing) << QByteArray("zstd") << zs + TestCoding::zstd("[]")
-                                                          << chunked << text + "[]";
+            QTest::addRow("two gzip members, %s", framing)
+                << QByteArray("gzip") << gz + TestCoding::gzip("[]") << chunked << text + "[]";
+            QTest::addRow("two zstd frames, %s", framing)
+                << QByteArray("zstd") << zs + TestCoding::zstd("[]") << chunked << text + "[]";
             QTest::addRow("identity, %s", framing) << QByteArray("identity") << text << chunked << text;
             QTest::addRow("corrupt gzip, %s", framing) << QByteArray("gzip") << corrupt << chunked << QByteArray();
             QTest::addRow("gzip with a wrong CRC, %s", framing)
                 << QByteArray("gzip") << badCrc << chunked << QByteArray();
             QTest::addRow("gzip cut short, %s", framing)
                 << QByteArray("gzip") << gz.left(gz.size() - 3) << chunked << QByteArray();
-            QTest::addRow("gzip and garbage, %s", framing) << QByteArray("gzip") << gz + "xyz" << chunked << QByteArray();
+            QTest::addRow("gzip and garbage, %s", framing)
+                << QByteArray("gzip") << gz + "xyz" << chunked << QByteArray();
             QTest::addRow("corrupt zstd, %s", framing) << QByteArray("zstd") << corruptZ << chunked << QByteArray();
             QTest::addRow("zstd cut short, %s", framing)
                 << QByteArray("zstd") << zs.left(zs.size() - 3) << chunked << QByteArray();
@@ -194,6 +247,54 @@ private Q_SLOTS:
             QCOMPARE(parser.body(), body);
             QCOMPARE(parser.entityTag(), QByteArray("\"v1-zstd\""));
         }
+        // Into a sink, step by step as it is decoded: the same body, and the
+        // same refusals. The body is kept as it came, to be decoded whole once more.
+        for (const qsizetype step : { bytes.size(), qsizetype(7) }) {
+            RecordingSink sink;
+            HttpReplyParser parser;
+            parser.setBodySink(&sink);
+            for (qsizetype at = 0; at < bytes.size(); at += step) {
+                parser.feed(bytes.mid(at, step));
+            }
+            QCOMPARE(parser.state(), State::Complete);
+            QCOMPARE(parser.bodyUnreadable(), body.isEmpty());
+            QVERIFY(parser.bodySunk());
+            if (body.isEmpty()) {
+                QVERIFY(parser.body().isEmpty());
+                continue;
+            }
+            QCOMPARE(sink.starts, 1);
+            // A coded body's decoded size is not known before it is decoded.
+            QCOMPARE(sink.expected, coding == "identity" && !chunked ? qint64(coded.size()) : qint64(-1));
+            QCOMPARE(sink.bytes, body);
+            QCOMPARE(parser.body(), coded);
+            QCOMPARE(parser.takeWholeBody(), body);
+        }
+    }
+
+    // The decoded size an uncoded body's length tells, for the sink to size its reader.
+    void sinkIsToldTheLengthOfAnUncodedBody_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("length") << QByteArray("Content-Length: 5\r\n") << qint64(5);
+        QTest::newRow("identity with a length")
+            << QByteArray("Content-Encoding: identity\r\nContent-Length: 5\r\n") << qint64(5);
+        QTest::newRow("coded with a length")
+            << QByteArray("Content-Encoding: gzip\r\nContent-Length: 5\r\n") << qint64(-1);
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << qint64(-1);
+        QTest::newRow("framed by the close") << QByteArray() << qint64(-1);
+    }
+    void sinkIsToldTheLengthOfAnUncodedBody()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, expected);
+        RecordingSink sink;
+        HttpReplyParser parser;
+        parser.setBodySink(&sink);
+        parser.feed("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n" + head + "\r\n");
+        QCOMPARE(sink.starts, 1);
+        QCOMPARE(sink.expected, expected);
     }
 
     // A small body that decodes to far more than the limit is refused while
@@ -201,12 +302,20 @@ private Q_SLOTS:
     void decodingStopsAtTheLimit_data()
     {
         QTest::addColumn<QByteArray>("coding");
-        QTest::newRow("gzip") << QByteArray("gzip");
-        QTest::newRow("zstd") << QByteArray("zstd");
+        QTest::addColumn<bool>("sunk"); // the body goes to a body sink
+        QTest::newRow("gzip") << QByteArray("gzip") << false;
+        QTest::newRow("zstd") << QByteArray("zstd") << false;
+        QTest::newRow("gzip into a sink") << QByteArray("gzip") << true;
+        QTest::newRow("zstd into a sink") << QByteArray("zstd") << true;
     }
     void decodingStopsAtTheLimit()
     {
         QFETCH(QByteArray, coding);
+        QFETCH(bool, sunk);
+        // The sink only counts: the limit is on what the parser decodes in all.
+        RecordingSink sink;
+        sink.keep = false;
+        BodySink *const into = sunk ? &sink : nullptr;
         constexpr qint64 limit = 4 * 1024 * 1024;
         const QByteArray text(1024 * 1024 * 1024 / 4, '0'); // 256 MiB of one byte
         const QByteArray coded = coding == "gzip" ? TestCoding::gzip(text) : TestCoding::zstd(text);
@@ -217,15 +326,18 @@ private Q_SLOTS:
         // Exactly at the limit is fine.
         HttpReplyParser fits;
         fits.setDecodedLimit(limit);
+        fits.setBodySink(into);
         fits.feed(head + QByteArray::number(codedAtLimit.size()) + "\r\n\r\n" + codedAtLimit);
         QCOMPARE(fits.state(), State::Complete);
         QVERIFY(!fits.bodyUnreadable());
-        QCOMPARE(fits.body().size(), limit);
+        QCOMPARE(sunk ? sink.count : fits.body().size(), limit);
+        sink.count = 0;
 
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         HttpReplyParser parser;
         parser.setDecodedLimit(limit);
+        parser.setBodySink(into);
         const QByteArray bytes = head + QByteArray::number(coded.size()) + "\r\n\r\n" + coded;
         for (qsizetype at = 0; at < bytes.size(); at += 4096) {
             parser.feed(bytes.mid(at, 4096));
@@ -235,6 +347,8 @@ private Q_SLOTS:
         QCOMPARE(parser.state(), State::Complete);
         QVERIFY(parser.bodyUnreadable());
         QVERIFY(parser.body().isEmpty());
+        // A sink was handed at most a step of decoding past the limit.
+        QVERIFY(sink.count <= limit + 256 * 1024);
         // The process's peak memory did not grow by the decoded size (kilobytes).
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
             qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));

@@ -309,10 +309,34 @@ void HttpsTestServer::answer(QSslSocket *socket, const TestReply &reply)
             return;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
-            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + "\r\n";
+            + "\r\nContent-Type: application/json\r\n";
+        switch (reply.framing) {
+        case TestReply::Framing::Length:
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            break;
+        case TestReply::Framing::Chunked:
+            head += "Transfer-Encoding: chunked\r\n";
+            break;
+        case TestReply::Framing::Close:
+            break;
+        }
         for (const auto &[name, value] : reply.headers) {
             head += name + ": " + value + "\r\n";
+        }
+        if (reply.framing == TestReply::Framing::Chunked) {
+            QByteArray chunks;
+            for (qsizetype at = 0; at < reply.body.size(); at += 1000) {
+                const QByteArray chunk = reply.body.mid(at, 1000);
+                chunks += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            guard->write(head + "Connection: keep-alive\r\n\r\n" + chunks + "0\r\n\r\n");
+            return;
+        }
+        if (reply.framing == TestReply::Framing::Close || reply.cutAfter >= 0) {
+            const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
+            guard->write(head + "Connection: close\r\n\r\n" + body);
+            guard->disconnectFromHost(); // after what was written has gone out
+            return;
         }
         head += "Connection: keep-alive\r\n\r\n";
         if (reply.trickle.count() <= 0 || reply.body.isEmpty()) {

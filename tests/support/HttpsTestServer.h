@@ -37,13 +37,21 @@ struct TestRequest
 struct TestReply
 {
     int status = 200;
-    QByteArray body; ///< sent exactly as given, with a matching Content-Length
+    QByteArray body; ///< sent exactly as given, with a matching Content-Length (see framing)
     std::chrono::milliseconds delay { 0 }; ///< wait this long before answering (or dropping)
     bool drop = false; ///< close the connection instead of answering
     /// When set, the status line and headers go out at once and the body one
     /// byte per interval: a live but slow exchange.
     std::chrono::milliseconds trickle { 0 };
     QList<QPair<QByteArray, QByteArray>> headers; ///< further fields, after Content-Length
+
+    /// How the body's end is told: by its length, in chunks, or by closing
+    /// the connection after it.
+    enum class Framing { Length, Chunked, Close };
+    Framing framing = Framing::Length;
+    /// With a length: close the connection after this many bytes of the body
+    /// (-1: send it all), a reply cut off by a lost connection.
+    qsizetype cutAfter = -1;
 
     static TestReply json(int status, QByteArray body) { return TestReply { status, std::move(body) }; }
 };
