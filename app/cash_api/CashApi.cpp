@@ -3,10 +3,11 @@
 
 #include "CashApi.h"
 
-#include "ListDelta.h"
 #include "EntryListSink.h"
+#include "ListDelta.h"
 #include "Records.h"
 #include "ReplyDecoding.h"
+#include "protocol/Generation.h"
 #include "protocol/Wire.h"
 
 #include "HttpClient.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 
-#include <algorithm>
 #include <chrono>
 #include <coroutine>
 #include <vector>
@@ -300,11 +300,10 @@ void CashApi::holdList(const EntryList &list, const Received &reply)
     }
     m_heldList = list;
     m_heldTag = reply.entityTag;
-    // Sent back as it came, so only a count as the service writes one.
+    // Sent back as it came, so only a generation as the service writes one.
     const QByteArray &generation = reply.generation;
-    const bool count = !generation.isEmpty() && generation.size() <= 18
-        && std::all_of(generation.begin(), generation.end(), [](char c) { return c >= '0' && c <= '9'; });
-    m_heldGeneration = count ? generation : QByteArray();
+    const bool readable = Protocol::generationOf(std::string_view(generation.constData(), generation.size())).has_value();
+    m_heldGeneration = readable ? generation : QByteArray();
 }
 
 HttpHeaders CashApi::listHeaders() const

@@ -5,9 +5,9 @@
 
 #include "HeaderText.h"
 #include "book/ListCoding.h"
+#include "protocol/Generation.h"
 #include "protocol/Wire.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -79,19 +79,6 @@ const char *tagSuffix(Coding coding)
         break;
     }
     return "";
-}
-
-// A decimal count as the service writes one: digits only, at most 18 of
-// them (so that it fits in 64 bits whatever they are).
-std::optional<std::int64_t> count(std::string_view text)
-{
-    if (text.empty() || text.size() > 18
-        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 // A delta smaller than this goes plain: compressing it would save less than
@@ -215,7 +202,7 @@ std::optional<std::int64_t> heldGeneration(
         || matches(request.ifNoneMatch, current.version)) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> since = count(trimmed(request.changesSince));
+    const std::optional<std::int64_t> since = Protocol::generationOf(trimmed(request.changesSince));
     // One strong tag, as the list's replies send it, in any of its codings.
     std::string_view tag = trimmed(request.ifNoneMatch);
     if (!since || tag.size() < 2 || tag.front() != '"' || tag.back() != '"') {
@@ -261,14 +248,12 @@ ServiceReply deltaReply(const EntryList::Changes &changes, const ServiceRequest 
     body += "]}";
 
     const JsonList &list = *changes.list;
-    Coding coding = preferred(request.acceptEncoding);
-    if (body.size() < plainDeltaBytes) {
-        coding = Coding::identity;
-    }
+    const Coding asked = preferred(request.acceptEncoding);
+    const Coding coding = body.size() < plainDeltaBytes ? Coding::identity : asked;
     ServiceReply out;
     // The tag the list itself would carry: the client holds the same list,
     // however it came by it.
-    out.headers.emplace_back("ETag", "\"" + list.version + tagSuffix(preferred(request.acceptEncoding)) + "\"");
+    out.headers.emplace_back("ETag", "\"" + list.version + tagSuffix(asked) + "\"");
     // Good only for a client holding the base (every reply is "no-store" besides).
     out.headers.emplace_back("Vary", std::string("Accept-Encoding, If-None-Match, ") + Protocol::Header::changesSince);
     out.headers.emplace_back(Protocol::Header::generation, std::to_string(list.generation));

@@ -3,11 +3,11 @@
 
 #include "EntryList.h"
 
+#include "protocol/Generation.h"
 #include "store/EntryTable.h"
 #include "store/Store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -117,16 +117,10 @@ std::optional<std::int64_t> EntryList::generationOf(std::string_view version) co
     }
     const std::string_view rest = version.substr(std::size_t(length));
     const std::size_t dash = rest.find('-');
-    const auto digits = [](std::string_view text) {
-        return !text.empty() && text.size() <= 18
-            && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) {
-        return std::nullopt;
+    if (dash == std::string_view::npos || !Protocol::generationOf(rest.substr(dash + 1))) {
+        return std::nullopt; // the serial after the generation is a count too
     }
-    std::int64_t generation = 0;
-    std::from_chars(rest.data(), rest.data() + dash, generation);
-    return generation;
+    return Protocol::generationOf(rest.substr(0, dash));
 }
 
 std::vector<EntryList::Row> EntryList::changedSince(QSqlDatabase &db, std::int64_t generation)

@@ -101,10 +101,10 @@ void EntryTable::changedSince(QSqlDatabase &db, std::int64_t generation, const s
 {
     // Not kept prepared: PostgreSQL could settle on one plan for both the
     // first whole read and the small reads after it.
-    QSqlQuery result = atMost ? sql(db, u"SELECT %1 FROM entries WHERE generation > ? LIMIT ?"_s.arg(columns(db)),
-                           { QVariant::fromValue(generation), QVariant::fromValue(*atMost) })
-                              : sql(db, u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db)),
-                                  { QVariant::fromValue(generation) });
+    const QString select = u"SELECT %1 FROM entries WHERE generation > ?"_s.arg(columns(db));
+    const QVariant since = QVariant::fromValue(generation);
+    QSqlQuery result = atMost ? sql(db, select + u" LIMIT ?"_s, { since, QVariant::fromValue(*atMost) })
+                              : sql(db, select, { since });
     while (result.next()) {
         fn(rowOf(result));
     }
