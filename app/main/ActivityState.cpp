@@ -3,7 +3,7 @@
 
 #include "ActivityState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
 #include "CashHomeState.h"
 #include "HistoryDialogState.h"

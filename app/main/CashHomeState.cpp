@@ -3,9 +3,9 @@
 
 #include "CashHomeState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
-#include "Icons.h"
+#include "components/Icons.h"
 #include "PasswordPanelState.h"
 #include "cash_api/Failure.h"
 

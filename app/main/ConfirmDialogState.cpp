@@ -3,7 +3,7 @@
 
 #include "ConfirmDialogState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
 #include "protocol/Limits.h"
 

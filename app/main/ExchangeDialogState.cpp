@@ -3,9 +3,9 @@
 
 #include "ExchangeDialogState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
-#include "SaveLocation.h"
+#include "platform/SaveLocation.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "exchange/CsvFile.h"

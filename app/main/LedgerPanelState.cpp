@@ -3,7 +3,7 @@
 
 #include "LedgerPanelState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
 #include "CashHomeState.h"
 #include "ExchangeDialogState.h"

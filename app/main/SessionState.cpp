@@ -3,7 +3,7 @@
 
 #include "SessionState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
 #include "CashHomeState.h"
 #include "cash_api/HttpClient.h"

@@ -3,9 +3,9 @@
 
 #include "SheetDialogState.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
-#include "SaveLocation.h"
+#include "platform/SaveLocation.h"
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
 #include "ledger/CashTotals.h"

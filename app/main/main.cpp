@@ -3,7 +3,7 @@
 
 // The application module's entry point, run by the embedding library.
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 
 #include "velmora_engine.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 #include "CashHomeState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"

@@ -6,7 +6,7 @@
 // scripted replies.
 // Usage: velmora_screenshots <output directory>
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 #include "CashHomeState.h"
 #include "EntryTile.h"
 #include "PasswordPanelState.h"

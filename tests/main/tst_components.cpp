@@ -5,7 +5,7 @@
 // close on Escape and outside clicks, the self-closing snack bar, and the
 // accessible names screen readers read.
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 #include "VisibleItem.h"
 
 #include <QAccessible>

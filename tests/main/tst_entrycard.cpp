@@ -4,7 +4,7 @@
 // The entry card: what it shows for each kind of record, and which buttons it
 // offers in the ledger and in the review list, for whom and while busy.
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 #include "AwaitTask.h"
 #include "CashHomeState.h"
 #include "ControllerFixture.h"

@@ -4,7 +4,7 @@
 // The export and import dialog: its state writes the files chosen and checks
 // a chosen file, and the real dialog offscreen shows the dry run's rows.
 
-#include "AppSetup.h"
+#include "platform/AppSetup.h"
 #include "ExchangeDialogState.h"
 #include "VisibleItem.h"
 

@@ -6,7 +6,7 @@
 
 #include "CashHomeState.h"
 #include "ControllerFixture.h"
-#include "PasswordFieldState.h"
+#include "components/PasswordFieldState.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 
 #include "SaveLocation.h"
 
-#include "ControllerText.h"
+#include "components/ControllerText.h"
 
 #include <QDir>
 #include <QFileInfo>
