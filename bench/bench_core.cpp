@@ -8,8 +8,8 @@
 // figures.
 #include "SyntheticBook.h"
 
-#include "CashHomeState.h"
-#include "LedgerPanelState.h"
+#include "shell/CashHomeState.h"
+#include "ledger/LedgerPanelState.h"
 #include "cash_api/EntryListSink.h"
 #include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"

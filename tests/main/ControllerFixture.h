@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AwaitTask.h"
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "ServiceScript.h"
 
 #include <memory>

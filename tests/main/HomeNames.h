@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 
 #include <QMetaEnum>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/AppSetup.h"
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "ServiceScript.h"
 #include "VisibleItem.h"
 

@@ -7,11 +7,11 @@
 // Usage: velmora_screenshots <output directory>
 
 #include "platform/AppSetup.h"
-#include "CashHomeState.h"
-#include "EntryTile.h"
-#include "PasswordPanelState.h"
+#include "shell/CashHomeState.h"
+#include "entry/EntryTile.h"
+#include "session/PasswordPanelState.h"
 #include "ServiceScript.h"
-#include "SheetDialogState.h"
+#include "sheet/SheetDialogState.h"
 #include "VisibleItem.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"

@@ -6,7 +6,7 @@
 // the accessible actions alone (press, toggle, focus), as an assistive
 // technology would.
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "EngineWindow.h"
 #include "ServiceScript.h"
 

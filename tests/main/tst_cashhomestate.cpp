@@ -4,7 +4,7 @@
 // The home controller's rules against a real loopback HTTPS service: what each
 // view fetches, what it stores, what it shows, the busy rule and the notices.
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "ControllerFixture.h"
 #include "HomeNames.h"
 #include "cash_api/Records.h"

@@ -5,7 +5,7 @@
 // that is destroyed before it answers (its owner going away while it is open):
 // the action must go on with "declined" and end, not wait forever.
 
-#include "DialogAnswer.h"
+#include "shell/DialogAnswer.h"
 
 #include <QCoroTask>
 #include <QPointer>

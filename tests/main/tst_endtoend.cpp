@@ -8,9 +8,9 @@
 // expenses from the review view; an accountant switched off cannot sign in.
 // The cases build on each other, in order, on one book.
 
-#include "ActivityState.h"
-#include "EntryListModel.h"
-#include "EntryTile.h"
+#include "trail/ActivityState.h"
+#include "entry/EntryListModel.h"
+#include "entry/EntryTile.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/RequestId.h"

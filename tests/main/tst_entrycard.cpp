@@ -6,9 +6,9 @@
 
 #include "platform/AppSetup.h"
 #include "AwaitTask.h"
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "ControllerFixture.h"
-#include "EntryTile.h"
+#include "entry/EntryTile.h"
 #include "VisibleItem.h"
 #include "cash_api/Records.h"
 

@@ -6,8 +6,8 @@
 // one request_id per opening across failed saves, and closing while saving.
 // Today is fixed at 5 March 2024 in Bangladesh.
 
-#include "EntryDialogState.h"
-#include "EntryTile.h"
+#include "entry/EntryDialogState.h"
+#include "entry/EntryTile.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 #include "protocol/Today.h"

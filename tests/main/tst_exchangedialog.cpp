@@ -5,7 +5,7 @@
 // a chosen file, and the real dialog offscreen shows the dry run's rows.
 
 #include "platform/AppSetup.h"
-#include "ExchangeDialogState.h"
+#include "exchange/ExchangeDialogState.h"
 #include "VisibleItem.h"
 
 #include "AwaitTask.h"

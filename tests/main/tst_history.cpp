@@ -3,9 +3,9 @@
 
 // What the history dialog and the activity list show for the service's records:
 // the exact Bengali texts, Bangladesh time, and an edit's changes field by field.
-#include "ActivityState.h"
+#include "trail/ActivityState.h"
 #include "format/BengaliFormat.h"
-#include "HistoryDialogState.h"
+#include "trail/HistoryDialogState.h"
 
 #include <QTest>
 

@@ -7,11 +7,11 @@
 // record, and the cash sheet dialog opened from the header. Today is fixed at
 // 15 March 2024 in Bangladesh.
 
-#include "EntryListModel.h"
+#include "entry/EntryListModel.h"
 #include "HomeNames.h"
 #include "ScreenFixture.h"
-#include "ExchangeDialogState.h"
-#include "SheetDialogState.h"
+#include "exchange/ExchangeDialogState.h"
+#include "sheet/SheetDialogState.h"
 #include "protocol/Today.h"
 
 #include <QApplication>

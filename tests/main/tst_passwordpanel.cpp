@@ -5,7 +5,7 @@
 // HTTPS service: the local rule, the exact body, what a success ends and what
 // a failure keeps.
 
-#include "PasswordPanelState.h"
+#include "session/PasswordPanelState.h"
 #include "ScreenFixture.h"
 
 #include <QApplication>

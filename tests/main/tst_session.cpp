@@ -4,7 +4,7 @@
 // The session's rules against a real loopback HTTPS service: sign-in, sign-out,
 // the forced change, a dropped session and dispose; and the password field.
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "ControllerFixture.h"
 #include "components/PasswordFieldState.h"
 

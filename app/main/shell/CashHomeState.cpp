@@ -6,7 +6,7 @@
 #include "components/ControllerText.h"
 
 #include "components/Icons.h"
-#include "PasswordPanelState.h"
+#include "session/PasswordPanelState.h"
 #include "cash_api/Failure.h"
 
 #include <QMetaEnum>

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "EntryListModel.h"
-#include "ExchangeDialogState.h"
-#include "SheetDialogState.h"
+#include "entry/EntryListModel.h"
+#include "exchange/ExchangeDialogState.h"
+#include "sheet/SheetDialogState.h"
 #include "cash_api/Json.h"
 #include "ledger/CashTotals.h"
 #include "ledger/Period.h"

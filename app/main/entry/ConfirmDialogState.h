@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ModalState.h"
+#include "shell/ModalState.h"
 
 #include <QString>
 

@@ -3,12 +3,12 @@
 
 #pragma once
 
-#include "AccountPanelState.h"
-#include "EntryActions.h"
-#include "LedgerPanelState.h"
-#include "PasswordPanelState.h"
-#include "ReviewPanelState.h"
-#include "SessionState.h"
+#include "accounts/AccountPanelState.h"
+#include "entry/EntryActions.h"
+#include "ledger/LedgerPanelState.h"
+#include "session/PasswordPanelState.h"
+#include "review/ReviewPanelState.h"
+#include "session/SessionState.h"
 #include "ViewRowModel.h"
 #include "cash_api/CashApi.h"
 

@@ -3,8 +3,8 @@
 
 #include "EntryActions.h"
 
-#include "CashHomeState.h"
-#include "DialogAnswer.h"
+#include "shell/CashHomeState.h"
+#include "shell/DialogAnswer.h"
 #include "EntryTile.h"
 #include "cash_api/Records.h"
 #include "protocol/Values.h"

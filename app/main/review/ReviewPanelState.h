@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "EntryListModel.h"
+#include "entry/EntryListModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

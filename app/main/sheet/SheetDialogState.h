@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ModalState.h"
+#include "shell/ModalState.h"
 #include "cash_api/EntryList.h"
 #include "sheet/SheetPeriod.h"
 

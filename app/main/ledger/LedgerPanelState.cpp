@@ -5,9 +5,9 @@
 
 #include "components/ControllerText.h"
 
-#include "CashHomeState.h"
-#include "ExchangeDialogState.h"
-#include "SheetDialogState.h"
+#include "shell/CashHomeState.h"
+#include "exchange/ExchangeDialogState.h"
+#include "sheet/SheetDialogState.h"
 #include "cash_api/Records.h"
 #include "format/BengaliFormat.h"
 #include "format/Format.h"

@@ -5,7 +5,7 @@
 
 #include "ConfirmDialogState.h"
 #include "EntryDialogState.h"
-#include "HistoryDialogState.h"
+#include "trail/HistoryDialogState.h"
 #include "cash_api/Json.h"
 
 #include <QCoroTask>

@@ -12,7 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 
 /// The administrators' activity section of the accounts view: the book's
 /// trail newest first, filtered by user and by action, a page at a time as

@@ -5,7 +5,7 @@
 
 #include "components/ControllerText.h"
 
-#include "CashHomeState.h"
+#include "shell/CashHomeState.h"
 #include "cash_api/HttpClient.h"
 #include "cash_api/Records.h"
 

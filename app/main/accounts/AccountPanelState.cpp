@@ -3,8 +3,8 @@
 
 #include "AccountPanelState.h"
 
-#include "CashHomeState.h"
-#include "DialogAnswer.h"
+#include "shell/CashHomeState.h"
+#include "shell/DialogAnswer.h"
 #include "cash_api/Records.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
