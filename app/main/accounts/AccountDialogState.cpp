@@ -3,7 +3,7 @@
 
 #include "AccountDialogState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "cash_api/CashApi.h"
 #include "protocol/Values.h"

@@ -3,7 +3,7 @@
 
 #include "AccountListModel.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "cash_api/Records.h"
 #include "protocol/Values.h"

@@ -3,7 +3,7 @@
 
 #include "ConfirmDialogState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "protocol/Limits.h"
 

@@ -3,7 +3,7 @@
 
 #include "EntryDialogState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "cash_api/Failure.h"
 #include "cash_api/CashApi.h"

@@ -3,6 +3,7 @@
 
 #include "EntryTile.h"
 
+#include "ControllerText.h"
 #include "components/ControllerText.h"
 
 #include "cash_api/Records.h"

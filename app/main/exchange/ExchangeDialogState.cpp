@@ -3,6 +3,7 @@
 
 #include "ExchangeDialogState.h"
 
+#include "ControllerText.h"
 #include "components/ControllerText.h"
 
 #include "platform/SaveLocation.h"

@@ -3,7 +3,7 @@
 
 #include "LedgerPanelState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "shell/CashHomeState.h"
 #include "exchange/ExchangeDialogState.h"

@@ -3,7 +3,7 @@
 
 #include "SaveLocation.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "PasswordPanelState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "cash_api/CashApi.h"
 #include "protocol/Limits.h"

@@ -3,7 +3,7 @@
 
 #include "SessionState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "shell/CashHomeState.h"
 #include "cash_api/HttpClient.h"

@@ -3,7 +3,9 @@
 
 #include "SheetDialogState.h"
 
+#include "ControllerText.h"
 #include "components/ControllerText.h"
+#include "platform/ControllerText.h"
 
 #include "platform/SaveLocation.h"
 #include "cash_api/Failure.h"

@@ -3,7 +3,7 @@
 
 #include "CashHomeState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "components/Icons.h"
 #include "session/PasswordPanelState.h"

@@ -3,7 +3,7 @@
 
 #include "ActivityState.h"
 
-#include "components/ControllerText.h"
+#include "ControllerText.h"
 
 #include "shell/CashHomeState.h"
 #include "HistoryDialogState.h"

@@ -3,6 +3,7 @@
 
 #include "HistoryDialogState.h"
 
+#include "ControllerText.h"
 #include "components/ControllerText.h"
 
 #include "format/BengaliFormat.h"

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+// The texts an entry's card, the entry dialog and the confirmations show.
+// One part of the controllers' text list: each folder keeps its feature's
+// part, all in the namespace ControllerText, so that a proofreader reads the
+// list folder by folder. A value goes where %1 and %2 stand (QString::arg),
+// counts and amounts already written in Bengali digits.
+// A text that more than one feature shows is in components/ControllerText.h.
+// The screens' own texts are in EntryScreenText.qml.
+namespace ControllerText {
+
+using namespace Qt::StringLiterals;
+
+// An entry's card
+inline const QString rejectedChip = u"বাতিল হয়েছে"_s;
+inline const QString pendingChip = u"অনুমোদন বাকি"_s;
+inline const QString approvedChip = u"অনুমোদিত"_s;
+
+// The entry dialog
+inline const QString expenseKind = u"খরচ (ডেবিট)"_s;
+inline const QString incomeKind = u"আয় (ক্রেডিট)"_s;
+inline const QString noTitle = u"বিবরণ লিখুন"_s;
+inline const QString badAmount = u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
+inline const QString editEntry = u"এন্ট্রি সংশোধন"_s;
+inline const QString newEntry = u"নতুন এন্ট্রি"_s;
+inline const QString saving = u"সংরক্ষণ হচ্ছে…"_s;
+inline const QString save = u"সংরক্ষণ করুন"_s;
+
+// The confirmations
+inline const QString deleteQuestion = u"এন্ট্রি মুছবেন?"_s;
+inline const QString deleteLine = u"এটি জের থেকে বাদ যাবে।"_s;
+inline const QString deleteButton = u"মুছুন"_s;
+inline const QString approveQuestion = u"খরচ অনুমোদন করবেন?"_s;
+inline const QString approveLine = u"অনুমোদন নিশ্চিত করুন।"_s;
+inline const QString approveButton = u"অনুমোদন করুন"_s;
+inline const QString rejectQuestion = u"খরচ বাতিল করবেন?"_s;
+inline const QString rejectButton = u"বাতিল নিশ্চিত করুন"_s;
+
+} // namespace ControllerText

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+// The texts the ledger's controller makes for its expense card.
+// One part of the controllers' text list: each folder keeps its feature's
+// part, all in the namespace ControllerText, so that a proofreader reads the
+// list folder by folder. A value goes where %1 and %2 stand (QString::arg),
+// counts and amounts already written in Bengali digits.
+// A text that more than one feature shows is in components/ControllerText.h.
+// The screens' own texts are in LedgerScreenText.qml.
+namespace ControllerText {
+
+using namespace Qt::StringLiterals;
+
+// The ledger's expense card
+inline const QString pendingExpenses = u"%1টি অনুমোদন বাকি"_s;
+inline const QString rejectedIncluded = u"%1 বাতিল খরচ অন্তর্ভুক্ত"_s;
+
+} // namespace ControllerText

@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+// The texts an entry's history and the activity list show.
+// One part of the controllers' text list: each folder keeps its feature's
+// part, all in the namespace ControllerText, so that a proofreader reads the
+// list folder by folder. A value goes where %1 and %2 stand (QString::arg),
+// counts and amounts already written in Bengali digits.
+// A text that more than one feature shows is in components/ControllerText.h.
+// The screens' own texts are in TrailScreenText.qml.
+namespace ControllerText {
+
+using namespace Qt::StringLiterals;
+
+// An entry's history
+inline const QString dayField = u"তারিখ"_s;
+inline const QString titleField = u"বিবরণ"_s;
+inline const QString amountField = u"পরিমাণ"_s;
+inline const QString notesField = u"অতিরিক্ত বিবরণ"_s;
+inline const QString created = u"তৈরি করেছেন"_s;
+inline const QString edited = u"সম্পাদনা করেছেন"_s;
+inline const QString deleted = u"মুছে ফেলেছেন"_s;
+
+// The activity list
+inline const QString signedIn = u"সাইন ইন করেছেন"_s;
+inline const QString signInFailed = u"ভুল পাসওয়ার্ডে সাইন ইন করতে চেয়েছেন"_s;
+inline const QString accountCreated = u"অ্যাকাউন্ট তৈরি করেছেন"_s;
+inline const QString accountSwitchedOn = u"অ্যাকাউন্ট চালু করেছেন"_s;
+inline const QString accountSwitchedOff = u"অ্যাকাউন্ট বন্ধ করেছেন"_s;
+inline const QString passwordChanged = u"পাসওয়ার্ড পরিবর্তন করেছেন"_s;
+inline const QString everyone = u"সবাই"_s;
+inline const QString allActions = u"সব কাজ"_s;
+inline const QString theServer = u"সার্ভার"_s;
+
+} // namespace ControllerText
