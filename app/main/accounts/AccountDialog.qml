@@ -14,7 +14,7 @@ AppDialog {
     required property AccountDialogState dialogState
 
     objectName: "accountDialog"
-    title: ScreenText.createAccount
+    title: AccountsScreenText.createAccount
     width: 420 + leftPadding + rightPadding
     // Typing goes straight into the user name when the dialog opens.
     onOpened: usernameField.forceActiveFocus()
@@ -38,7 +38,7 @@ AppDialog {
             id: usernameField
             objectName: "newUsernameField"
             Layout.fillWidth: true
-            label: ScreenText.accountUserName
+            label: AccountsScreenText.accountUserName
             outlined: false
             text: dialog.dialogState.usernameInput
             onTextEdited: dialog.dialogState.usernameInput = text
@@ -46,7 +46,7 @@ AppDialog {
         PasswordField {
             objectName: "temporaryPasswordField"
             Layout.fillWidth: true
-            label: ScreenText.temporaryPassword
+            label: AccountsScreenText.temporaryPassword
             outlined: false
             enabled: !dialog.dialogState.busy
             text: dialog.dialogState.passwordInput
@@ -79,7 +79,7 @@ AppDialog {
             AppButton {
                 objectName: "accountDialogCreate"
                 kind: "filled"
-                text: ScreenText.create
+                text: AccountsScreenText.create
                 enabled: !dialog.dialogState.busy
                 onClicked: dialog.dialogState.save()
             }

@@ -28,14 +28,14 @@ ColumnLayout {
             height: createButton.height
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.NoWrap
-            text: ScreenText.accounts
+            text: AccountsScreenText.accounts
         }
         AppButton {
             id: createButton
             objectName: "createAccountButton"
             kind: "filled"
             iconText: Icons.personAdd
-            text: ScreenText.createAccount
+            text: AccountsScreenText.createAccount
             enabled: !panel.home.busy
             onClicked: panel.home.accounts.createAccount()
         }
@@ -45,7 +45,7 @@ ColumnLayout {
         objectName: "noAccountsText"
         Layout.fillWidth: true
         visible: panel.home.accounts.accountCount === 0
-        text: ScreenText.noAccounts
+        text: AccountsScreenText.noAccounts
         font.pixelSize: Theme.bodyLarge
     }
 

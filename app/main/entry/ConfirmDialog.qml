@@ -38,7 +38,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: dialog.dialogState.reasonShown
-            label: ScreenText.reasonOptional
+            label: EntryScreenText.reasonOptional
             labelBackground: Theme.surfaceContainerHigh
             limit: dialog.dialogState.reasonLimit
             showCounter: true

@@ -118,7 +118,7 @@ Rectangle {
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.edit
-                text: ScreenText.edit
+                text: EntryScreenText.edit
                 enabled: !card.actions.busy
                 onClicked: card.actions.editEntry(card.entry)
             }
@@ -127,7 +127,7 @@ Rectangle {
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.deleteOutline
-                text: ScreenText.deleteEntry
+                text: EntryScreenText.deleteEntry
                 enabled: !card.actions.busy
                 onClicked: card.actions.deleteEntry(card.entry)
             }
@@ -135,7 +135,7 @@ Rectangle {
                 objectName: "approveButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
-                text: ScreenText.approve
+                text: EntryScreenText.approve
                 enabled: !card.actions.busy
                 onClicked: card.actions.decide(card.entry, true)
             }
@@ -143,7 +143,7 @@ Rectangle {
                 objectName: "rejectButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
-                text: ScreenText.reject
+                text: EntryScreenText.reject
                 enabled: !card.actions.busy
                 onClicked: card.actions.decide(card.entry, false)
             }

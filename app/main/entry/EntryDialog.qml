@@ -39,7 +39,7 @@ AppDialog {
                 objectName: "kindField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: ScreenText.kind
+                label: EntryScreenText.kind
                 labelBackground: Theme.surfaceContainerHigh
                 model: dialog.dialogState.kindOptions
                 value: dialog.dialogState.kind
@@ -59,7 +59,7 @@ AppDialog {
                 id: titleField
                 objectName: "titleField"
                 Layout.fillWidth: true
-                label: ScreenText.title
+                label: EntryScreenText.title
                 labelBackground: Theme.surfaceContainerHigh
                 limit: dialog.dialogState.titleLimit
                 showCounter: true
@@ -78,7 +78,7 @@ AppDialog {
             AppField {
                 objectName: "amountField"
                 Layout.fillWidth: true
-                label: ScreenText.amount
+                label: EntryScreenText.amount
                 labelBackground: Theme.surfaceContainerHigh
                 enabled: !dialog.dialogState.busy
                 text: dialog.dialogState.amountInput
@@ -95,7 +95,7 @@ AppDialog {
             AppTextArea {
                 objectName: "notesField"
                 Layout.fillWidth: true
-                label: ScreenText.notes
+                label: EntryScreenText.notes
                 labelBackground: Theme.surfaceContainerHigh
                 maximumLength: dialog.dialogState.notesLimit
                 enabled: !dialog.dialogState.busy
@@ -105,7 +105,7 @@ AppDialog {
             NoteText {
                 objectName: "expenseNote"
                 Layout.fillWidth: true
-                text: ScreenText.expenseNeedsApproval
+                text: EntryScreenText.expenseNeedsApproval
             }
             ErrorText {
                 objectName: "saveError"

@@ -18,7 +18,7 @@ AppDialog {
     required property ExchangeDialogState dialogState
 
     objectName: "exchangeDialog"
-    title: ScreenText.exchangeTitle
+    title: ExchangeScreenText.exchangeTitle
     // While rows are sent only the stop button ends it.
     closePolicy: dialogState.sending ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 48 : 600, 600)
@@ -26,7 +26,7 @@ AppDialog {
 
     FileDialog {
         id: saveCsv
-        title: ScreenText.csvWhere
+        title: ExchangeScreenText.csvWhere
         fileMode: FileDialog.SaveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("csv")
@@ -36,7 +36,7 @@ AppDialog {
     }
     FileDialog {
         id: saveXlsx
-        title: ScreenText.xlsxWhere
+        title: ExchangeScreenText.xlsxWhere
         fileMode: FileDialog.SaveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("xlsx")
@@ -46,10 +46,10 @@ AppDialog {
     }
     FileDialog {
         id: openImport
-        title: ScreenText.importFrom
+        title: ExchangeScreenText.importFrom
         fileMode: FileDialog.OpenFile
         currentFolder: dialog.dialogState.suggestedFolder
-        nameFilters: [ScreenText.importFilter]
+        nameFilters: [ExchangeScreenText.importFilter]
         onAccepted: dialog.dialogState.planImport(selectedFile)
     }
 
@@ -71,14 +71,14 @@ AppDialog {
                 id: csvButton
                 objectName: "exportCsvButton"
                 kind: "outlined"
-                text: ScreenText.saveCsv
+                text: ExchangeScreenText.saveCsv
                 enabled: !dialog.dialogState.sending
                 onClicked: saveCsv.open()
             }
             AppButton {
                 objectName: "exportXlsxButton"
                 kind: "outlined"
-                text: ScreenText.saveXlsx
+                text: ExchangeScreenText.saveXlsx
                 enabled: !dialog.dialogState.sending
                 onClicked: saveXlsx.open()
             }
@@ -88,7 +88,7 @@ AppDialog {
             objectName: "importChooseButton"
             visible: dialog.dialogState.canImport
             kind: "outlined"
-            text: ScreenText.importEntries
+            text: ExchangeScreenText.importEntries
             enabled: !dialog.dialogState.sending
             onClicked: openImport.open()
         }
@@ -112,7 +112,7 @@ AppDialog {
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollBar.vertical: AppScrollBar {}
             Accessible.role: Accessible.List
-            Accessible.name: ScreenText.skippedRows
+            Accessible.name: ExchangeScreenText.skippedRows
 
             Column {
                 id: rows
@@ -125,7 +125,7 @@ AppDialog {
                         required property int index
                         objectName: "exchangeRefused_" + index
                         width: rows.width
-                        text: ScreenText.skippedRow(modelData.line, modelData.reason)
+                        text: ExchangeScreenText.skippedRow(modelData.line, modelData.reason)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.error
@@ -190,14 +190,14 @@ AppDialog {
                 objectName: "importCancelButton"
                 visible: dialog.dialogState.sending
                 kind: "text"
-                text: ScreenText.stop
+                text: ExchangeScreenText.stop
                 onClicked: dialog.dialogState.cancelImport()
             }
             AppButton {
                 objectName: "importStartButton"
                 visible: dialog.dialogState.planned && !dialog.dialogState.sending
                 enabled: dialog.dialogState.plannedCount > 0
-                text: ScreenText.sendEntries
+                text: ExchangeScreenText.sendEntries
                 onClicked: dialog.dialogState.startImport()
             }
             AppButton {

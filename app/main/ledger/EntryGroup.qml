@@ -74,7 +74,7 @@ Card {
         x: 16
         y: header.height + 16
         width: parent.width - 32
-        text: ScreenText.noEntriesToShow
+        text: LedgerScreenText.noEntriesToShow
     }
 
     WindowedEntryList {

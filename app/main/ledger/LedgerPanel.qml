@@ -36,7 +36,7 @@ ColumnLayout {
             Layout.row: 0
             Layout.column: 0
             Layout.fillWidth: true
-            text: ScreenText.summary
+            text: LedgerScreenText.summary
         }
         AppButton {
             id: sheetButton
@@ -47,7 +47,7 @@ ColumnLayout {
             Layout.alignment: header.columns === 2 ? Qt.AlignRight : Qt.AlignLeft | Qt.AlignVCenter
             kind: "outlined"
             iconText: Icons.print
-            text: ScreenText.printOrPdf
+            text: LedgerScreenText.printOrPdf
             enabled: !panel.home.busy
             onClicked: panel.ledger.openSheet()
         }
@@ -73,9 +73,9 @@ ColumnLayout {
         Accessible.name: ScreenText.period
 
         Repeater {
-            model: [{ period: Period.Day, name: "day", label: ScreenText.daily },
-                    { period: Period.Month, name: "month", label: ScreenText.monthly },
-                    { period: Period.Year, name: "year", label: ScreenText.yearly }]
+            model: [{ period: Period.Day, name: "day", label: LedgerScreenText.daily },
+                    { period: Period.Month, name: "month", label: LedgerScreenText.monthly },
+                    { period: Period.Year, name: "year", label: LedgerScreenText.yearly }]
             ChoiceChip {
                 required property var modelData
                 objectName: "periodChip_" + modelData.name
@@ -101,7 +101,7 @@ ColumnLayout {
             IconButton {
                 objectName: "previousPeriodButton"
                 iconText: Icons.chevronLeft
-                toolTipText: ScreenText.previousPeriod
+                toolTipText: LedgerScreenText.previousPeriod
                 onClicked: panel.ledger.shift(-1)
             }
             DataText {
@@ -115,13 +115,13 @@ ColumnLayout {
             IconButton {
                 objectName: "datePickerButton"
                 iconText: Icons.calendarToday
-                toolTipText: ScreenText.pickDay
+                toolTipText: LedgerScreenText.pickDay
                 onClicked: datePicker.openAt(panel.ledger.selectedDay)
             }
             IconButton {
                 objectName: "nextPeriodButton"
                 iconText: Icons.chevronRight
-                toolTipText: ScreenText.nextPeriod
+                toolTipText: LedgerScreenText.nextPeriod
                 onClicked: panel.ledger.shift(1)
             }
         }
@@ -156,7 +156,7 @@ ColumnLayout {
                 spacing: 4
                 HeadingText {
                     width: parent.width
-                    text: ScreenText.ledgerUnavailable
+                    text: LedgerScreenText.ledgerUnavailable
                     font.pixelSize: Theme.titleMedium
                     color: Theme.onErrorContainer
                 }
@@ -182,30 +182,30 @@ ColumnLayout {
         MetricCard {
             objectName: "openingCard"
             width: metrics.cardWidth
-            label: ScreenText.opening
+            label: LedgerScreenText.opening
             value: panel.ledger.openingText
-            caption: ScreenText.openingCaption
+            caption: LedgerScreenText.openingCaption
         }
         MetricCard {
             objectName: "incomeCard"
             width: metrics.cardWidth
-            label: ScreenText.income
+            label: LedgerScreenText.income
             value: panel.ledger.incomeText
-            caption: ScreenText.incomeCaption
+            caption: LedgerScreenText.incomeCaption
         }
         MetricCard {
             objectName: "expenseCard"
             width: metrics.cardWidth
-            label: ScreenText.expense
+            label: LedgerScreenText.expense
             value: panel.ledger.expenseText
             caption: panel.ledger.expenseCaption
         }
         MetricCard {
             objectName: "closingCard"
             width: metrics.cardWidth
-            label: ScreenText.closing
+            label: LedgerScreenText.closing
             value: panel.ledger.closingText
-            caption: ScreenText.closingCaption
+            caption: LedgerScreenText.closingCaption
             dark: true
         }
     }
@@ -215,7 +215,7 @@ ColumnLayout {
         visible: panel.ledger.error === ""
         Layout.topMargin: 8
         wrapMode: Text.NoWrap
-        text: ScreenText.transactions
+        text: LedgerScreenText.transactions
         font.pixelSize: Theme.titleLarge
     }
 
@@ -224,7 +224,7 @@ ColumnLayout {
         objectName: "searchField"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        label: ScreenText.searchEntries
+        label: LedgerScreenText.searchEntries
         text: panel.ledger.searchInput
         onTextEdited: panel.ledger.searchInput = text
         hasTrailing: true
@@ -238,7 +238,7 @@ ColumnLayout {
         objectName: "incomeGroup"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        title: ScreenText.incomeGroup
+        title: LedgerScreenText.incomeGroup
         totalText: panel.ledger.incomeTotalText
         entries: panel.ledger.incomeModel
         actions: panel.home.entryActions
@@ -248,7 +248,7 @@ ColumnLayout {
         objectName: "expenseGroup"
         visible: panel.ledger.error === ""
         Layout.fillWidth: true
-        title: ScreenText.expenseGroup
+        title: LedgerScreenText.expenseGroup
         totalText: panel.ledger.expenseTotalText
         entries: panel.ledger.expenseModel
         actions: panel.home.entryActions

@@ -21,12 +21,12 @@ ColumnLayout {
     HeadingText {
         objectName: "reviewHeading"
         Layout.fillWidth: true
-        text: ScreenText.review
+        text: ReviewScreenText.review
     }
     NoteText {
         objectName: "reviewNote"
         Layout.fillWidth: true
-        text: ScreenText.reviewNote
+        text: ReviewScreenText.reviewNote
         font.pixelSize: Theme.bodyLarge
     }
 
@@ -47,7 +47,7 @@ ColumnLayout {
             x: 24
             y: 24
             width: parent.width - 48
-            text: ScreenText.nothingToReview
+            text: ReviewScreenText.nothingToReview
             font.pixelSize: Theme.bodyLarge
         }
 

@@ -38,12 +38,12 @@ Card {
             objectName: "passwordPanelNote"
             Layout.fillWidth: true
             Layout.topMargin: -8
-            text: ScreenText.passwordChangeNote
+            text: SessionScreenText.passwordChangeNote
         }
         PasswordField {
             objectName: "currentPasswordField"
             Layout.fillWidth: true
-            label: ScreenText.currentPassword
+            label: SessionScreenText.currentPassword
             outlined: false
             enabled: !panelState.busy
             text: panelState.currentInput
@@ -54,7 +54,7 @@ Card {
         PasswordField {
             objectName: "newPasswordField"
             Layout.fillWidth: true
-            label: ScreenText.newPassword
+            label: SessionScreenText.newPassword
             outlined: false
             enabled: !panelState.busy
             text: panelState.newInput
@@ -63,7 +63,7 @@ Card {
         PasswordField {
             objectName: "repeatPasswordField"
             Layout.fillWidth: true
-            label: ScreenText.newPasswordAgain
+            label: SessionScreenText.newPasswordAgain
             outlined: false
             enabled: !panelState.busy
             text: panelState.repeatInput
@@ -80,7 +80,7 @@ Card {
             Layout.fillWidth: true
             Layout.topMargin: 8
             kind: "filled"
-            text: ScreenText.changePassword
+            text: SessionScreenText.changePassword
             enabled: !panelState.busy
             onClicked: panelState.save()
         }

@@ -35,21 +35,21 @@ Flickable {
             HeadingText {
                 objectName: "welcomeText"
                 Layout.fillWidth: true
-                text: ScreenText.welcome
+                text: SessionScreenText.welcome
                 font.pixelSize: Theme.headlineSmall + 4
             }
             NoteText {
                 objectName: "taglineText"
                 Layout.fillWidth: true
                 Layout.topMargin: -8
-                text: ScreenText.tagline
+                text: SessionScreenText.tagline
                 font.pixelSize: Theme.bodyLarge
             }
             AppField {
                 objectName: "usernameField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: ScreenText.userName
+                label: SessionScreenText.userName
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy
@@ -61,7 +61,7 @@ Flickable {
             PasswordField {
                 objectName: "passwordField"
                 Layout.fillWidth: true
-                label: ScreenText.password
+                label: SessionScreenText.password
                 outlined: true
                 labelBackground: card.color
                 enabled: !scroller.home.busy

@@ -15,7 +15,7 @@ AppDialog {
 
     required property SheetDialogState dialogState
     objectName: "sheetDialog"
-    title: ScreenText.sheetTitle
+    title: SheetScreenText.sheetTitle
     width: Math.min(parent ? parent.width - 48 : 560, 560)
     // While the sheet is written only the cancel button stops it.
     closePolicy: dialogState.writing ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
@@ -39,9 +39,9 @@ AppDialog {
             Accessible.name: ScreenText.period
 
             Repeater {
-                model: [{ choice: SheetDialogState.Ledger, name: "ledger", label: ScreenText.ledgerPeriod },
+                model: [{ choice: SheetDialogState.Ledger, name: "ledger", label: SheetScreenText.ledgerPeriod },
                         { choice: SheetDialogState.FiscalYear, name: "fiscalYear", label: dialog.dialogState.fiscalYearText },
-                        { choice: SheetDialogState.Range, name: "range", label: ScreenText.dayRange }]
+                        { choice: SheetDialogState.Range, name: "range", label: SheetScreenText.dayRange }]
                 ChoiceChip {
                     required property var modelData
                     objectName: "sheetChoice_" + modelData.name
@@ -63,14 +63,14 @@ AppDialog {
                 objectName: "sheetRangeFirst"
                 kind: "outlined"
                 iconText: Icons.calendarToday
-                text: ScreenText.rangeFirst(dialog.dialogState.rangeFirstText)
+                text: SheetScreenText.rangeFirst(dialog.dialogState.rangeFirstText)
                 onClicked: firstPicker.openAt(dialog.dialogState.rangeFirst)
             }
             AppButton {
                 objectName: "sheetRangeLast"
                 kind: "outlined"
                 iconText: Icons.calendarToday
-                text: ScreenText.rangeLast(dialog.dialogState.rangeLastText)
+                text: SheetScreenText.rangeLast(dialog.dialogState.rangeLastText)
                 onClicked: lastPicker.openAt(dialog.dialogState.rangeLast)
             }
         }
@@ -91,7 +91,7 @@ AppDialog {
 
         CaptionText {
             Layout.topMargin: 4
-            text: ScreenText.orientation
+            text: SheetScreenText.orientation
             font.pixelSize: Theme.labelLarge
             color: Theme.onSurfaceVariant
         }
@@ -101,17 +101,17 @@ AppDialog {
             spacing: 8
             enabled: !dialog.dialogState.writing
             Accessible.role: Accessible.Grouping
-            Accessible.name: ScreenText.orientation
+            Accessible.name: SheetScreenText.orientation
 
             ChoiceChip {
                 objectName: "sheetPortrait"
-                text: ScreenText.portrait
+                text: SheetScreenText.portrait
                 selected: !dialog.dialogState.landscape
                 onClicked: dialog.dialogState.landscape = false
             }
             ChoiceChip {
                 objectName: "sheetLandscape"
-                text: ScreenText.landscape
+                text: SheetScreenText.landscape
                 selected: dialog.dialogState.landscape
                 onClicked: dialog.dialogState.landscape = true
             }
@@ -122,7 +122,7 @@ AppDialog {
             objectName: "sheetExchange"
             kind: "outlined"
             enabled: !dialog.dialogState.writing
-            text: ScreenText.exportImport
+            text: SheetScreenText.exportImport
             onClicked: dialog.dialogState.exchange()
         }
         // The progress of the sheet being written, and its cancel button.
@@ -146,7 +146,7 @@ AppDialog {
                     implicitHeight: 4
                     color: Theme.surfaceContainerHighest
                     Accessible.role: Accessible.ProgressBar
-                    Accessible.name: ScreenText.makingPages
+                    Accessible.name: SheetScreenText.makingPages
                     Rectangle {
                         height: parent.height
                         width: parent.width * dialog.dialogState.progress
@@ -198,7 +198,7 @@ AppDialog {
                 objectName: "sheetPrint"
                 kind: "outlined"
                 iconText: Icons.print
-                text: ScreenText.print
+                text: SheetScreenText.print
                 enabled: !dialog.dialogState.writing
                 onClicked: dialog.dialogState.print()
             }
@@ -207,7 +207,7 @@ AppDialog {
                 objectName: "sheetSave"
                 kind: "filled"
                 iconText: Icons.pictureAsPdf
-                text: ScreenText.savePdf
+                text: SheetScreenText.savePdf
                 enabled: !dialog.dialogState.writing
                 onClicked: dialog.dialogState.savePdf()
             }
@@ -227,9 +227,9 @@ AppDialog {
 
     FileDialog {
         id: fileDialog
-        title: ScreenText.pdfWhere
+        title: SheetScreenText.pdfWhere
         fileMode: FileDialog.SaveFile
-        nameFilters: [ScreenText.pdfFilter]
+        nameFilters: [SheetScreenText.pdfFilter]
         defaultSuffix: "pdf"
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile

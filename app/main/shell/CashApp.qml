@@ -10,7 +10,7 @@ Item {
     id: app
     objectName: "cashApp"
 
-    readonly property string title: ScreenText.appName
+    readonly property string title: ShellScreenText.appName
     readonly property string locale: "bn_BD"
     readonly property var supportedLocales: ["bn_BD", "en"]
     readonly property int themeAnimationDuration: Theme.animationDuration

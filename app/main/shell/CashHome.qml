@@ -51,12 +51,12 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: ScreenText.appName
+                    Accessible.name: ShellScreenText.appName
                 }
                 AppText {
                     objectName: "titleText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ScreenText.appName
+                    text: ShellScreenText.appName
                     font.pixelSize: Theme.titleLarge
                 }
             }
@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: home.session.signedIn
                 kind: "text"
-                text: ScreenText.signOut
+                text: ShellScreenText.signOut
                 enabled: !home.busy
                 onClicked: home.session.signOut()
             }

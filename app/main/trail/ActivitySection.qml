@@ -50,7 +50,7 @@ ColumnLayout {
         objectName: "activityHeading"
         Layout.fillWidth: true
         Layout.topMargin: 16
-        text: ScreenText.activity
+        text: TrailScreenText.activity
         font.pixelSize: Theme.headlineSmall
         font.bold: true
         Accessible.role: Accessible.Heading
@@ -61,7 +61,7 @@ ColumnLayout {
         visible: !activity.opened
         kind: "outlined"
         iconText: Icons.history
-        text: ScreenText.showActivity
+        text: TrailScreenText.showActivity
         onClicked: activity.open()
     }
 
@@ -72,7 +72,7 @@ ColumnLayout {
         AppDropDown {
             objectName: "activityUserFilter"
             width: Math.min(280, section.width)
-            label: ScreenText.activityUser
+            label: TrailScreenText.activityUser
             model: activity.userOptions
             value: activity.user
             onChosen: (value) => activity.user = value
@@ -80,7 +80,7 @@ ColumnLayout {
         AppDropDown {
             objectName: "activityActionFilter"
             width: Math.min(280, section.width)
-            label: ScreenText.activityAction
+            label: TrailScreenText.activityAction
             model: activity.actionOptions
             value: activity.action
             onChosen: (value) => activity.action = value
@@ -100,7 +100,7 @@ ColumnLayout {
         objectName: "noActivityText"
         Layout.fillWidth: true
         visible: activity.opened && !activity.loading && activity.errorText === "" && activity.items.length === 0
-        text: ScreenText.noActivity
+        text: TrailScreenText.noActivity
         font.pixelSize: Theme.bodyLarge
         color: Theme.onSurfaceVariant
     }
@@ -174,7 +174,7 @@ ColumnLayout {
         objectName: "activityMoreButton"
         visible: activity.hasMore && !activity.loading
         kind: "text"
-        text: ScreenText.showMore
+        text: TrailScreenText.showMore
         onClicked: activity.loadMore()
     }
 }

@@ -18,6 +18,9 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <map>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,25 +92,47 @@ private Q_SLOTS:
         QVERIFY(m_images.listen(QHostAddress::LocalHost));
     }
 
-    // Every screen's ScreenText.name names a text of the list: a misspelt or
-    // removed name would otherwise draw an empty label without any error.
+    // Every screen's ScreenText.name (or LedgerScreenText.name, each folder's
+    // part of the list) names a text of that list: a misspelt or removed name
+    // would otherwise draw an empty label without any error.
     void everyScreenTextExists()
     {
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
-        QQmlComponent probe(&engine);
-        probe.setData("import QtQml\nimport Velmora\nQtObject { readonly property QtObject list: ScreenText }", {});
-        const std::unique_ptr<QObject> holder(probe.create());
-        QVERIFY2(holder, qPrintable(probe.errorString()));
-        auto *list = holder->property("list").value<QObject *>();
-        QVERIFY(list);
-        const QMetaObject *meta = list->metaObject();
-        QSet<QString> functions;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            functions.insert(QString::fromLatin1(meta->method(i).name()));
-        }
+        // Each part of the list the screens name, made once, with its functions.
+        struct List {
+            std::unique_ptr<QObject> holder;
+            QObject *list = nullptr;
+            QSet<QString> functions;
+        };
+        std::map<QString, List> lists;
+        const auto listNamed = [&](const QString &part) -> List * {
+            auto found = lists.find(part);
+            if (found != lists.end()) {
+                return &found->second;
+            }
+            QQmlComponent probe(&engine);
+            probe.setData("import QtQml\nimport Velmora\nQtObject { readonly property QtObject list: " + part.toLatin1()
+                              + " }",
+                          {});
+            List made;
+            made.holder.reset(probe.create());
+            if (!made.holder) {
+                qWarning().noquote() << probe.errorString();
+                return nullptr;
+            }
+            made.list = made.holder->property("list").value<QObject *>();
+            if (!made.list) {
+                return nullptr;
+            }
+            const QMetaObject *meta = made.list->metaObject();
+            for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+                made.functions.insert(QString::fromLatin1(meta->method(i).name()));
+            }
+            return &lists.emplace(part, std::move(made)).first->second;
+        };
 
-        static const QRegularExpression use(u"\\bScreenText\\.([A-Za-z_][A-Za-z0-9_]*)"_s);
+        static const QRegularExpression use(u"\\b([A-Za-z]*ScreenText)\\.([A-Za-z_][A-Za-z0-9_]*)"_s);
         int uses = 0;
         QDirIterator files(u":/qt/qml/Velmora"_s, { u"*.qml"_s }, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -115,13 +140,16 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString source = QString::fromUtf8(file.readAll());
             for (const QRegularExpressionMatch &match : use.globalMatch(source)) {
-                const QString name = match.captured(1);
+                const QString part = match.captured(1);
+                const QString name = match.captured(2);
                 ++uses;
-                if (functions.contains(name)) {
+                const List *list = listNamed(part);
+                QVERIFY2(list, qPrintable(file.fileName() + u": no list "_s + part));
+                if (list->functions.contains(name)) {
                     continue;
                 }
-                const QVariant text = list->property(name.toLatin1().constData());
-                QVERIFY2(text.isValid(), qPrintable(file.fileName() + u": ScreenText."_s + name));
+                const QVariant text = list->list->property(name.toLatin1().constData());
+                QVERIFY2(text.isValid(), qPrintable(file.fileName() + u": "_s + part + u"."_s + name));
                 QVERIFY2(!text.toString().isEmpty(), qPrintable(name));
             }
         }

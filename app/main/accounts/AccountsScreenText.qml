@@ -1,0 +1,22 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+pragma Singleton
+
+// The texts of the accounts panel and the account dialog.
+// One part of the screens' text list: each folder keeps its feature's part
+// as a singleton named after the feature, so that a proofreader reads the
+// list folder by folder.
+// A text that more than one feature shows is ScreenText's, in components/.
+// The texts the controllers make are in ControllerText.h beside this file.
+import QtQml
+
+QtObject {
+    // Accounts
+    readonly property string accounts: "অ্যাকাউন্ট"
+    readonly property string createAccount: "অ্যাকাউন্ট তৈরি করুন"
+    readonly property string noAccounts: "কোনো অ্যাকাউন্ট নেই"
+    readonly property string accountUserName: "ইউজারনেম (ইংরেজি)"
+    readonly property string temporaryPassword: "অস্থায়ী পাসওয়ার্ড (অন্তত ১২ অক্ষর)"
+    readonly property string create: "তৈরি করুন"
+}

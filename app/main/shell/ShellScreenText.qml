@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+pragma Singleton
+
+// The texts of the application's window and the home screen's top bar.
+// One part of the screens' text list: each folder keeps its feature's part
+// as a singleton named after the feature, so that a proofreader reads the
+// list folder by folder.
+// A text that more than one feature shows is ScreenText's, in components/.
+// The texts the controllers make are in ControllerText.h beside this file.
+import QtQml
+
+QtObject {
+    // The application
+    readonly property string appName: "ভেলমোরা"
+    readonly property string signOut: "সাইন আউট"
+}
