@@ -4,10 +4,8 @@
 pragma Singleton
 
 // The texts of the accounts panel and the account dialog.
-// One part of the screens' text list: each folder keeps its feature's part
-// as a singleton named after the feature, so that a proofreader reads the
-// list folder by folder.
-// A text that more than one feature shows is ScreenText's, in components/.
+// This folder's part of the screens' text list; a text more than one feature
+// shows is ScreenText's, in components/.
 // The texts the controllers make are in ControllerText.h beside this file.
 import QtQml
 

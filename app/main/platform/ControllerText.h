@@ -6,11 +6,9 @@
 #include <QString>
 
 // The cash book's name, in the file names the save dialogs suggest.
-// One part of the controllers' text list: each folder keeps its feature's
-// part, all in the namespace ControllerText, so that a proofreader reads the
-// list folder by folder. A value goes where %1 and %2 stand (QString::arg),
-// counts and amounts already written in Bengali digits.
-// A text that more than one feature shows is in components/ControllerText.h.
+// This folder's part of the controllers' text list, in the namespace every
+// part shares; a text more than one feature shows is in
+// components/ControllerText.h.
 namespace ControllerText {
 
 using namespace Qt::StringLiterals;
