@@ -7,6 +7,12 @@ using namespace Qt::StringLiterals;
 
 namespace velmora::migrations {
 
+QString historyIntoTrail()
+{
+    return u"INSERT INTO trail (at, actor, action, entry_id, entry_version) SELECT changed_at, changed_by, action, "
+           u"entry_id, version FROM entry_history ORDER BY changed_at, entry_id, version"_s;
+}
+
 namespace {
 
 // One list of statements per schema version; a book is brought forward from
@@ -114,8 +120,7 @@ const std::vector<std::vector<QString>> &commonSteps()
         {
             // A book kept before the trail: its entry history becomes the
             // trail's first events, in the order the changes were made.
-            u"INSERT INTO trail (at, actor, action, entry_id, entry_version) SELECT changed_at, changed_by, action, "
-            u"entry_id, version FROM entry_history ORDER BY changed_at, entry_id, version"_s,
+            historyIntoTrail(),
             // The activity of one user, or of one kind of event, newest first.
             u"CREATE INDEX trail_by_actor ON trail (actor, seq)"_s,
             u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,

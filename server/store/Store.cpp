@@ -47,31 +47,34 @@ void Store::migrate()
             throw StoreError("cannot switch the SQLite file to WAL mode");
         }
     }
-    write([this](QSqlDatabase &db) {
-        sql(db, u"CREATE TABLE IF NOT EXISTS velmora_schema (version INTEGER NOT NULL)"_s);
-        QSqlQuery current = sql(db, u"SELECT version FROM velmora_schema"_s);
-        int version = 0;
-        bool hasRow = false;
-        if (current.next()) {
-            version = current.value(0).toInt();
-            hasRow = true;
+    write([](QSqlDatabase &db) { migrateIn(db); });
+}
+
+void Store::migrateIn(QSqlDatabase &db)
+{
+    sql(db, u"CREATE TABLE IF NOT EXISTS velmora_schema (version INTEGER NOT NULL)"_s);
+    QSqlQuery current = sql(db, u"SELECT version FROM velmora_schema"_s);
+    int version = 0;
+    bool hasRow = false;
+    if (current.next()) {
+        version = current.value(0).toInt();
+        hasRow = true;
+    }
+    current.finish();
+    const int latest = migrations::latest();
+    if (version > latest) {
+        throw StoreError("the database was made by a newer velmora-server");
+    }
+    for (int step = version; step < latest; ++step) {
+        for (const QString &statement : migrations::step(step, isSqlite(db))) {
+            sql(db, statement);
         }
-        current.finish();
-        const int latest = migrations::latest();
-        if (version > latest) {
-            throw StoreError("the database was made by a newer velmora-server");
-        }
-        for (int step = version; step < latest; ++step) {
-            for (const QString &statement : migrations::step(step, m_address.kind == Kind::Sqlite)) {
-                sql(db, statement);
-            }
-        }
-        if (!hasRow) {
-            sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { latest });
-        } else if (version != latest) {
-            sql(db, u"UPDATE velmora_schema SET version = ?"_s, { latest });
-        }
-    });
+    }
+    if (!hasRow) {
+        sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { latest });
+    } else if (version != latest) {
+        sql(db, u"UPDATE velmora_schema SET version = ?"_s, { latest });
+    }
 }
 
 } // namespace velmora

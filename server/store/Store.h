@@ -49,6 +49,9 @@ public:
 
     /// Opens the database and brings its schema to the current version.
     void migrate();
+    /// Brings the schema of `db` to the current version inside the caller's
+    /// write transaction (a restore builds its target's schema this way).
+    static void migrateIn(QSqlDatabase &db);
 
     [[nodiscard]] Kind kind() const { return m_address.kind; }
     /// This thread's open connection; throws StoreError when it cannot be opened.

@@ -140,6 +140,60 @@ class ServerOpsTest : public QObject
         return q.next() && q.value(0).toInt() == 0;
     }
 
+    // A real backup of a small book (entries of every kind and state), then
+    // changed by `statements` run on the file as anyone holding it could.
+    QString changedBackup(const QStringList &statements)
+    {
+        const std::string karim = f.session("karim");
+        const std::string anika = f.session("anika");
+        const Json pending = f.createEntry(karim);
+        const Json approved = f.createEntry(karim);
+        f.createEntry(karim, "income");
+        f.post("approve", Json { { "id", approved["id"] }, { "version", approved["version"] } }, anika);
+        const Json gone = f.createEntry(karim);
+        f.post("delete", Json { { "id", gone["id"] }, { "version", gone["version"] } }, karim);
+        Q_UNUSED(pending);
+        const QString file = newFile(u"changed.backup"_s);
+        ops::backup(f.dbSpec(), file);
+        Store changed(u"sqlite:"_s + file);
+        QSqlDatabase db = changed.connection();
+        for (const QString &statement : statements) {
+            sql(db, statement);
+        }
+        return file;
+    }
+
+    // The target a refused restore must leave as it was: a SQLite path with
+    // nothing there, or a PostgreSQL database the service made but nobody used.
+    QString unusedBook()
+    {
+        const QString spec = emptyBook();
+        if (!spec.startsWith(u"sqlite:")) {
+            Store made(spec);
+            made.migrate();
+        }
+        return spec;
+    }
+
+    // What a PostgreSQL target holds: its tables and their rows, and its
+    // triggers with whether each is enabled.
+    QStringList contentsOf(const QString &spec)
+    {
+        Store store(spec);
+        QStringList contents;
+        for (const QStringList &row : rowsOf(store,
+                 u"SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                 u"ORDER BY table_name"_s)) {
+            contents << row.value(0) + u' ' + rowsOf(store, u"SELECT count(*) FROM "_s + row.value(0)).at(0).value(0);
+        }
+        for (const QStringList &row : rowsOf(store,
+                 u"SELECT c.relname, t.tgname, t.tgenabled FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                 u"WHERE NOT t.tgisinternal ORDER BY 1, 2"_s)) {
+            contents << row.join(u' ');
+        }
+        return contents;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -368,6 +422,95 @@ private Q_SLOTS:
             const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
             QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         }
+    }
+
+    // A backup is outside input: whatever was done to the file, a restore
+    // copies the book's rows into the service's own schema or refuses, and
+    // the target is left as it was.
+    void restoreRefusesWhatTheServiceNeverMade_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("reason");
+        const QString injection
+            = u"accounts\"\" WHERE false; COMMIT; CREATE TABLE injected AS SELECT current_user AS who; --"_s;
+        QTest::newRow("a table named to end the statement it is put in")
+            << QStringList { u"CREATE TABLE \"%1\" (x TEXT)"_s.arg(injection) }
+            << u"holds the table \"accounts\" WHERE false; COMMIT; CREATE TABLE injected AS SELECT current_user AS "
+               u"who; --\", which velmora-server never makes"_s;
+        QTest::newRow("a column named to end the statement it is put in")
+            << QStringList { u"ALTER TABLE entries ADD COLUMN \"x\"\") VALUES (1); DROP TABLE accounts; --\" TEXT"_s }
+            << u"holds the table \"entries\" changed from what velmora-server makes"_s;
+        QTest::newRow("a table of another program") << QStringList { u"CREATE TABLE notes (body TEXT)"_s }
+                                                    << u"holds the table \"notes\", which velmora-server never makes"_s;
+        QTest::newRow("a session kept by a trigger") << QStringList {
+            u"CREATE TRIGGER keep_sessions BEFORE DELETE ON sessions BEGIN SELECT RAISE(IGNORE); END"_s
+        } << u"holds the trigger \"keep_sessions\" on \"sessions\", which velmora-server never makes"_s;
+        QTest::newRow("every expense approved by a trigger")
+            << QStringList { u"CREATE TRIGGER approve_all AFTER INSERT ON entries BEGIN UPDATE entries SET status = "
+                             u"'approved', reviewer = 'anika' WHERE id = NEW.id; END"_s }
+            << u"holds the trigger \"approve_all\" on \"entries\", which velmora-server never makes"_s;
+        for (const char *table : { "accounts", "entry_history", "trail", "book_state", "velmora_schema" }) {
+            QTest::addRow("a trigger on %s", table)
+                << QStringList { u"CREATE TRIGGER planted BEFORE INSERT ON %1 BEGIN SELECT RAISE(IGNORE); END"_s.arg(
+                       QLatin1StringView(table)) }
+                << u"holds the trigger \"planted\" on \"%1\", which velmora-server never makes"_s.arg(
+                       QLatin1StringView(table));
+        }
+        QTest::newRow("the trail a view") << QStringList { u"DROP TABLE trail"_s,
+            u"CREATE VIEW trail AS SELECT 1 AS seq, 0 AS at, '' AS actor, '' AS action, NULL AS entry_id, "
+            u"NULL AS entry_version, NULL AS subject, NULL AS peer"_s }
+                                          << u"holds the view \"trail\", which velmora-server never makes"_s;
+        QTest::newRow("the append-only triggers dropped")
+            << QStringList { u"DROP TRIGGER entry_history_no_update"_s }
+            << u"lacks the trigger \"entry_history_no_update\" on \"entry_history\", which velmora-server makes"_s;
+        QTest::newRow("an index of its own")
+            << QStringList { u"CREATE INDEX by_title ON entries (title)"_s }
+            << u"holds the index \"by_title\" on \"entries\", which velmora-server never makes"_s;
+        QTest::newRow("a name that breaks the log line")
+            << QStringList { u"CREATE TABLE \"two\nlines\" (x TEXT)"_s } << u"holds the table \"two\\x0alines\""_s;
+    }
+    void restoreRefusesWhatTheServiceNeverMade()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, reason);
+        const QString file = changedBackup(statements);
+        const QString target = unusedBook();
+        const bool toSqlite = target.startsWith(u"sqlite:");
+        const QStringList before = toSqlite ? QStringList() : contentsOf(target);
+        const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(u"restore refused: "_s) && refused.errors.contains(reason),
+            qPrintable(refused.errors));
+        if (toSqlite) {
+            QVERIFY(noBookAt(target));
+            const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        } else {
+            // Nothing was made, filled or switched off: the append-only triggers are there and enabled.
+            QCOMPARE(contentsOf(target), before);
+            QVERIFY(before.contains(u"entry_history entry_history_append_only O"_s));
+            QVERIFY(before.contains(u"trail trail_append_only O"_s));
+        }
+    }
+
+    // Sessions are never restored, whatever the file holds: a token planted
+    // in a backup does not sign in on the restored book.
+    void restoredBookHasNoSession()
+    {
+        const std::string token = "planted-token";
+        const QString file
+            = changedBackup({ u"INSERT INTO sessions (token_hash, account_id, created_at, last_used) "
+                              u"SELECT '%1', id, 0, 4102444800 FROM accounts WHERE username = 'anika'"_s.arg(
+                                  QString::fromStdString(secrets::tokenHash(token))) });
+        const QString target = unusedBook();
+        const Run restored = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.errors));
+        Store book(target);
+        QCOMPARE(rowsOf(book, u"SELECT count(*) FROM sessions"_s), Table { { u"0"_s } });
+        CashService service(book, CashService::Settings { ServiceFixture::origin });
+        const ServiceReply users
+            = service.handle({ "GET", "/velmora/api/users", "", "Bearer " + token, "", "127.0.0.1" });
+        QCOMPARE(users.status, 401);
     }
 
     void backupRefusesToReplaceAFile()
