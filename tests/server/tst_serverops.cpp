@@ -141,8 +141,10 @@ class ServerOpsTest : public QObject
     }
 
     // A real backup of a small book (entries of every kind and state), then
-    // changed by `statements` run on the file as anyone holding it could.
-    QString changedBackup(const QStringList &statements)
+    // changed by `statements` run on the file as anyone holding it could;
+    // with `quietly`, with the file's triggers set aside meanwhile and put
+    // back as they were, so that only the rows differ.
+    QString changedBackup(const QStringList &statements, bool quietly = false)
     {
         const std::string karim = f.session("karim");
         const std::string anika = f.session("anika");
@@ -157,10 +159,45 @@ class ServerOpsTest : public QObject
         ops::backup(f.dbSpec(), file);
         Store changed(u"sqlite:"_s + file);
         QSqlDatabase db = changed.connection();
+        Table triggers;
+        if (quietly) {
+            triggers = rowsOf(changed, u"SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"_s);
+            for (const QStringList &trigger : triggers) {
+                sql(db, u"DROP TRIGGER "_s + trigger.value(0));
+            }
+        }
         for (const QString &statement : statements) {
             sql(db, statement);
         }
+        for (const QStringList &trigger : triggers) {
+            sql(db, trigger.value(1));
+        }
         return file;
+    }
+
+    // Restores `file` and expects it refused with every text of `reasons`,
+    // and the target left as it was.
+    void expectRefused(const QString &file, const QStringList &reasons)
+    {
+        const QString target = unusedBook();
+        const bool toSqlite = target.startsWith(u"sqlite:");
+        const QStringList before = toSqlite ? QStringList() : contentsOf(target);
+        const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(u"restore refused: "_s), qPrintable(refused.errors));
+        for (const QString &reason : reasons) {
+            QVERIFY2(refused.errors.contains(reason), qPrintable(refused.errors));
+        }
+        if (toSqlite) {
+            QVERIFY(noBookAt(target));
+            const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        } else {
+            // Nothing was made, filled or switched off: the append-only triggers are there and enabled.
+            QCOMPARE(contentsOf(target), before);
+            QVERIFY(before.contains(u"entry_history entry_history_append_only O"_s));
+            QVERIFY(before.contains(u"trail trail_append_only O"_s));
+        }
     }
 
     // The target a refused restore must leave as it was: a SQLite path with
@@ -473,24 +510,107 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, statements);
         QFETCH(QString, reason);
-        const QString file = changedBackup(statements);
-        const QString target = unusedBook();
-        const bool toSqlite = target.startsWith(u"sqlite:");
-        const QStringList before = toSqlite ? QStringList() : contentsOf(target);
-        const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
-        QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.errors.contains(u"restore refused: "_s) && refused.errors.contains(reason),
-            qPrintable(refused.errors));
-        if (toSqlite) {
-            QVERIFY(noBookAt(target));
-            const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
-            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
-        } else {
-            // Nothing was made, filled or switched off: the append-only triggers are there and enabled.
-            QCOMPARE(contentsOf(target), before);
-            QVERIFY(before.contains(u"entry_history entry_history_append_only O"_s));
-            QVERIFY(before.contains(u"trail trail_append_only O"_s));
-        }
+        expectRefused(changedBackup(statements), { reason });
+    }
+
+    // Every row a restore writes passes the rules the service writes by, or
+    // the restore is refused naming the table, the row and the rule.
+    void restoreRefusesRowsTheServiceNeverWrites_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("rule");
+        const QString oneEntry = u" WHERE id = (SELECT min(id) FROM entries)"_s;
+        const QString entries = u"table entries, row id "_s;
+        const auto entryRow = [&](const char *name, const QString &set, const QString &rule) {
+            QTest::newRow(name) << QStringList { u"UPDATE entries SET "_s + set + oneEntry } << entries << rule;
+        };
+        entryRow(
+            "a status outside the set", u"status = 'paid'"_s, u"the status is none of pending, approved, rejected"_s);
+        entryRow("a kind outside the set", u"kind = 'loan'"_s, u"the kind is neither income nor expense"_s);
+        entryRow("an impossible day", u"day = '2025-02-30'"_s, u"the day is not a real date"_s);
+        entryRow("a day to come", u"day = '2999-01-01'"_s, u"the day is after today in Bangladesh"_s);
+        entryRow("a day before the book", u"day = '1999-12-31'"_s, u"the day is before 2000-01-01"_s);
+        entryRow("an amount in letters", u"amount = 'abc'"_s, u"amount is not an integer"_s);
+        entryRow("an amount with a fraction", u"amount = 12.5"_s, u"amount is not an integer"_s);
+        entryRow("a negative amount", u"amount = -500"_s,
+            u"the amount is not a whole number of paisa from 1 to 999999999999"_s);
+        entryRow("an amount past ten digits of taka", u"amount = 1000000000000"_s,
+            u"the amount is not a whole number of paisa from 1 to 999999999999"_s);
+        entryRow("a title of 10 MB", u"title = printf('%.*c', 10000000, 'x')"_s,
+            u"the title is longer than 120 characters"_s);
+        entryRow("a title of 121 Bengali letters", u"title = printf('%.*c', 121, 'ক')"_s,
+            u"the title is longer than 120 characters"_s);
+        entryRow("notes past 500 characters", u"notes = printf('%.*c', 501, 'n')"_s,
+            u"the notes are longer than 500 characters"_s);
+        entryRow("a title of invalid UTF-8", u"title = CAST(X'C328' AS TEXT)"_s, u"title is not valid UTF-8"_s);
+        entryRow(
+            "a title of an encoded surrogate", u"title = CAST(X'EDA080' AS TEXT)"_s, u"title is not valid UTF-8"_s);
+        entryRow(
+            "a control character in a title", u"title = 'a' || char(7)"_s, u"the title holds a control character"_s);
+        entryRow("notes as bytes", u"notes = X'41'"_s, u"notes is not a text"_s);
+        entryRow("a title with white space at an end", u"title = title || ' '"_s,
+            u"the title or the notes have white space at an end"_s);
+        entryRow("a request id of 101 characters", u"request_id = printf('%.*c', 101, 'r')"_s,
+            u"the request id is empty, longer than 100 characters or holds U+0000"_s);
+        entryRow("an entry changed behind its history", u"amount = amount + 100"_s,
+            u"the entry is not the last state its history holds"_s);
+        entryRow("an author that is no user name", u"author = 'no body'"_s, u"author or updated_by is no user name"_s);
+        QTest::newRow("an expense approved without a review")
+            << QStringList { u"UPDATE entries SET status = 'approved', reviewer = 'anika' WHERE status = 'pending'"_s,
+                   u"UPDATE entry_history SET status = 'approved', reviewer = 'anika' WHERE status = 'pending'"_s }
+            << u"table entry_history, row entry_id "_s << u"a new expense is not pending"_s;
+        QTest::newRow("a history rewritten")
+            << QStringList { u"UPDATE entry_history SET amount = amount + 1 WHERE entry_id = "
+                             u"(SELECT min(id) FROM entries WHERE status = 'pending' AND deleted_at IS NULL)"_s }
+            << u"table entries, row id "_s << u"the entry is not the last state its history holds"_s;
+        QTest::newRow("a state of the history cut out")
+            << QStringList { u"DELETE FROM entry_history WHERE version = 1 AND entry_id IN "
+                             u"(SELECT entry_id FROM entry_history WHERE version = 2)"_s }
+            << u"table entry_history, row entry_id "_s << u"the versions of the entry do not run 1, 2, 3"_s;
+        QTest::newRow("the trail silenced")
+            << QStringList { u"DELETE FROM trail WHERE seq = (SELECT max(seq) FROM trail WHERE entry_id IS NOT NULL)"_s }
+            << u"table entry_history, row entry_id "_s << u"the state has no event in the trail"_s;
+        QTest::newRow("an approval the history never had")
+            << QStringList { u"INSERT INTO trail (at, actor, action, entry_id, entry_version) "
+                             u"SELECT 0, 'anika', 'approve', max(entry_id), 99 FROM entry_history"_s }
+            << u"table trail, row seq "_s << u"the event is no state of the entry's history"_s;
+        QTest::newRow("a sign-in in another's name")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, peer) "
+                             u"VALUES (0, 'karim', 'sign-in', 'anika', '10.0.0.7')"_s }
+            << u"table trail, row seq "_s << u"the event names someone who cannot have done it"_s;
+        QTest::newRow("an account event of no kind")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject) VALUES (0, 'anika', 'erase', 'karim')"_s }
+            << u"table trail, row seq "_s << u"the action is no account event"_s;
+        const QString accounts = u"table accounts, row id "_s;
+        QTest::newRow("a role outside the set")
+            << QStringList { u"UPDATE accounts SET role = 'root' WHERE username = 'karim'"_s } << accounts
+            << u"the role is neither accountant nor admin"_s;
+        QTest::newRow("a password kept in clear")
+            << QStringList { u"UPDATE accounts SET password_hash = 'correct horse battery' WHERE username = 'karim'"_s }
+            << accounts << u"the password hash is not an argon2id hash"_s;
+        QTest::newRow("an administrator switched off")
+            << QStringList { u"UPDATE accounts SET active = 0 WHERE username = 'anika'"_s } << accounts
+            << u"an administrator is switched off"_s;
+        QTest::newRow("a name kept under another's key")
+            << QStringList { u"UPDATE accounts SET username_key = 'anika2' WHERE username = 'anika'"_s } << accounts
+            << u"username_key is not the user name in lower case"_s;
+        QTest::newRow("a user name that is no user name")
+            << QStringList { u"UPDATE accounts SET username = 'a b', username_key = 'a b' WHERE username = 'karim'"_s }
+            << accounts << u"the user name is not 1-64 English letters"_s;
+        QTest::newRow("an id counter behind the ids")
+            << QStringList { u"UPDATE sqlite_sequence SET seq = 1 WHERE name = 'entries'"_s }
+            << u"table sqlite_sequence, row entries"_s << u"the id counter is below the table's highest id"_s;
+        QTest::newRow("a change marker behind the entries")
+            << QStringList { u"UPDATE book_state SET generation = 0"_s } << entries
+            << u"its generation is past the book's change marker"_s;
+    }
+    void restoreRefusesRowsTheServiceNeverWrites()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, where);
+        QFETCH(QString, rule);
+        expectRefused(changedBackup(statements, true), { where, rule, u"nothing was restored"_s });
     }
 
     // Sessions are never restored, whatever the file holds: a token planted
