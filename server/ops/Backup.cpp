@@ -8,6 +8,7 @@
 #include "SqliteFile.h"
 #include "store/Migrations.h"
 #include "store/Store.h"
+#include "store/TrailTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -218,6 +219,7 @@ BookSummary restoredSummary(const QString &spec, const BookSummary &backup)
 {
     try {
         Store book(spec);
+        book.read([](QSqlDatabase &db) { TrailTable::requireAppendOnly(db); });
         const BookSummary restored = summaryOf(book);
         if (restored.accounts != backup.accounts || restored.entries != backup.entries
             || restored.history != backup.history) {

@@ -196,6 +196,7 @@ void fillPostgresBook(Store &store, const SqliteFile &from, int schema, const QS
             u"SELECT setval(pg_get_serial_sequence('trail', 'seq'), "
             u"GREATEST(?, (SELECT COALESCE(max(seq), 0) FROM trail)) + 1, false)"_s,
             { last("trail") });
+        TrailTable::requireAppendOnly(db);
     });
 }
 

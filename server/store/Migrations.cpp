@@ -88,6 +88,21 @@ const std::vector<Migration> &migrations()
                 u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
             },
         },
+        {
+            // SQLite's REPLACE (INSERT OR REPLACE, and a conflicting row's
+            // REPLACE resolution) deletes the row it replaces without firing
+            // DELETE triggers: an insert of a key already kept is refused
+            // before it gets that far, which refuses upserts as well.
+            {
+                u"CREATE TRIGGER entry_history_no_replace BEFORE INSERT ON entry_history WHEN EXISTS "
+                u"(SELECT 1 FROM entry_history WHERE entry_id = NEW.entry_id AND version = NEW.version) BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+                u"CREATE TRIGGER trail_no_replace BEFORE INSERT ON trail WHEN EXISTS "
+                u"(SELECT 1 FROM trail WHERE seq = NEW.seq) BEGIN SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+            },
+            // PostgreSQL has no REPLACE, and an upsert's update fires the statement triggers.
+            {},
+        },
     };
     return list;
 }
@@ -125,6 +140,7 @@ const std::vector<std::vector<QString>> &commonSteps()
             u"CREATE INDEX trail_by_actor ON trail (actor, seq)"_s,
             u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,
         },
+        {},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 #include "Store.h"
 
 #include "Migrations.h"
+#include "TrailTable.h"
 
 #include <atomic>
 
@@ -47,7 +48,10 @@ void Store::migrate()
             throw StoreError("cannot switch the SQLite file to WAL mode");
         }
     }
-    write([](QSqlDatabase &db) { migrateIn(db); });
+    write([](QSqlDatabase &db) {
+        migrateIn(db);
+        TrailTable::requireAppendOnly(db);
+    });
 }
 
 void Store::migrateIn(QSqlDatabase &db)
