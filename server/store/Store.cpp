@@ -37,6 +37,32 @@ QSqlDatabase Store::connection()
     return threadConnection(m_address, m_id);
 }
 
+bool Store::answersNow()
+{
+    if (m_address.kind != Kind::Sqlite) {
+        try {
+            return read([](QSqlDatabase &db) { return sql(db, u"SELECT version FROM velmora_schema"_s).next(); });
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    static std::atomic<quint64> s_reads { 0 };
+    const QString name = u"velmora-health-%1"_s.arg(++s_reads);
+    bool answers = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(m_address.path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
+        if (db.open()) {
+            QSqlQuery version(db);
+            answers = version.exec(u"SELECT version FROM velmora_schema"_s) && version.next();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answers;
+}
+
 void Store::migrate()
 {
     QSqlDatabase db = connection();

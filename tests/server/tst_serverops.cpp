@@ -263,6 +263,29 @@ private Q_SLOTS:
         QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
     }
 
+    // Every request reads the book afresh: with the book's file gone, every
+    // worker answers 503 (a worker's kept connection still holds the file it
+    // opened, and would say 200), and 200 again once it is back.
+    void healthReadsTheBookAfresh()
+    {
+        if (!f.dbSpec().startsWith(u"sqlite:"_s)) {
+            QSKIP("a book file to take away is SQLite's");
+        }
+        const QString path = f.dbSpec().mid(7);
+        // Every worker has read the book through its kept connection.
+        for (int i = 0; i < 32; ++i) {
+            QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+        }
+        QVERIFY(QFile::rename(path, path + u".away"_s));
+        QList<int> statuses;
+        for (int i = 0; i < 32; ++i) {
+            statuses << f.send("GET", "/velmora/health", "", {}).status;
+        }
+        QVERIFY(QFile::rename(path + u".away"_s, path));
+        QCOMPARE(statuses, QList<int>(32, 503));
+        QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+    }
+
     void backupUnderWritesRestoresEveryAcknowledgedEntry()
     {
         const std::string karim = f.session("karim");
