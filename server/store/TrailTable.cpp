@@ -5,6 +5,7 @@
 
 #include "EntryTable.h"
 #include "Store.h"
+#include "protocol/Wire.h"
 
 #include <QDateTime>
 
@@ -71,7 +72,9 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     // are bound values, and each shape has an index that reads it newest first.
     QString filter;
     if (query.actor) {
-        filter += u" AND t.actor = ?"_s;
+        // A failed sign-in is never the act of the account it named (books
+        // kept before name it as the actor).
+        filter += u" AND t.actor = ? AND t.action <> '%1'"_s.arg(QLatin1StringView(Protocol::Action::signInFailed));
     }
     if (query.action) {
         filter += u" AND t.action = ?"_s;

@@ -370,8 +370,20 @@ private Q_SLOTS:
         }
         QCOMPARE(got,
             (QStringList { u"account-off anika salma -"_s, u"account-on anika salma -"_s,
-                u"sign-in-failed salma salma 127.0.0.1"_s, u"sign-in salma salma 127.0.0.1"_s,
+                u"sign-in-failed 127.0.0.1 salma 127.0.0.1"_s, u"sign-in salma salma 127.0.0.1"_s,
                 u"password-change salma salma -"_s }));
+        // A stranger's guess at salma's password is no act of hers, nor kept as one.
+        for (const Json &item : f.get("activity?user=salma&limit=200", admin).json["items"]) {
+            QVERIFY2(item["action"] != "sign-in-failed", item.dump().c_str());
+        }
+        QCOMPARE(f.get("activity?user=salma&action=sign-in-failed", admin).json["items"].size(), size_t(0));
+        JCOMPARE(f.get("activity?action=sign-in-failed&limit=1", admin).json["items"][0]["by"], "127.0.0.1");
+        {
+            QSqlDatabase db = f.store().connection();
+            QSqlQuery failed = sql(db, u"SELECT actor FROM trail WHERE action = 'sign-in-failed' ORDER BY seq DESC"_s);
+            QVERIFY(failed.next());
+            QCOMPARE(failed.value(0).toString(), QString());
+        }
         const HttpReply created = f.get("activity?action=account-create&limit=1", admin);
         JCOMPARE(created.json["items"][0]["by"], "anika");
         JCOMPARE(created.json["items"][0]["username"], "salma");
