@@ -21,9 +21,12 @@
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -427,6 +430,10 @@ private Q_SLOTS:
                                         << u"made by a newer velmora-server; this one knows versions up to %1"_s.arg(
                                                migrations::latest());
         QTest::newRow("a book already in place") << u"taken"_s << u"never replaces a book"_s;
+        if (f.dbSpec().startsWith(u"sqlite:"_s)) {
+            // Another book's rollback journal would be played into the new one when it is first opened.
+            QTest::newRow("a journal left beside the target") << u"journal"_s << u"never replaces a book"_s;
+        }
     }
     void restoreRefuses()
     {
@@ -466,6 +473,12 @@ private Q_SLOTS:
         if (damage == u"taken") {
             ops::restore(file, target);
         }
+        QFile journal(target.mid(7) + u"-journal"_s);
+        if (damage == u"journal") {
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(4096, '\x11'));
+            journal.close();
+        }
         const Table inPlace = damage == u"taken" ? rowsOf(f.store(), accountsInOrder) : Table();
         const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
         QCOMPARE(refused.exitCode, 1);
@@ -476,6 +489,10 @@ private Q_SLOTS:
             QCOMPARE(rowsOf(kept, accountsInOrder), inPlace);
         } else {
             QVERIFY(noBookAt(target));
+        }
+        if (damage == u"journal") {
+            QCOMPARE(journal.size(), 4096);
+            QVERIFY(journal.remove());
         }
         if (target.startsWith(u"sqlite:")) {
             // Nothing half-written is left beside the target.
@@ -654,6 +671,32 @@ private Q_SLOTS:
         const ServiceReply users
             = service.handle({ "GET", "/velmora/api/users", "", "Bearer " + token, "", "127.0.0.1" });
         QCOMPARE(users.status, 401);
+    }
+
+    // A backup or restore killed midway leaves its unfinished copy; the next
+    // one in that directory removes it, but never the copy of one still running.
+    void leftCopiesOfKilledRunsGo()
+    {
+        QDir dir(f.dir().filePath(u"leftovers-%1"_s.arg(++m_books)));
+        QVERIFY(dir.mkpath(u"."_s));
+        const QString killed = dir.filePath(u"monday.sqlite.partial-a1B2c3"_s);
+        const QString running = dir.filePath(u"tuesday.sqlite.partial-d4E5f6"_s);
+        const QString notOurs = dir.filePath(u"notes.partial"_s);
+        for (const QString &path : { killed, killed + u"-journal"_s, running, notOurs }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a book");
+        }
+        // The running one is locked as a running backup locks its copy.
+        const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const Run backup
+            = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, dir.filePath(u"wednesday.sqlite"_s) });
+        ::close(held);
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        QStringList left = dir.entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left, (QStringList { u"notes.partial"_s, u"tuesday.sqlite.partial-d4E5f6"_s, u"wednesday.sqlite"_s }));
     }
 
     void backupRefusesToReplaceAFile()
