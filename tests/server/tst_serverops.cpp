@@ -810,6 +810,69 @@ private Q_SLOTS:
         QCOMPARE(list.status, 200);
     }
 
+    // A backup of every earlier schema version (a file made from that
+    // version's own steps) restores into the current schema with its rows;
+    // a book kept before the trail gets its history as the trail's events.
+    void restoreBringsAnOlderBackupForward_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version = 1; version < migrations::latest(); ++version) {
+            QTest::addRow("from schema %d", version) << version;
+        }
+    }
+    void restoreBringsAnOlderBackupForward()
+    {
+        QFETCH(int, version);
+        const QString file = newFile(u"old.backup"_s);
+        {
+            Store old(u"sqlite:"_s + file);
+            old.write([&](QSqlDatabase &db) {
+                sql(db, u"CREATE TABLE velmora_schema (version INTEGER NOT NULL)"_s);
+                for (int step = 0; step < version; ++step) {
+                    for (const QString &statement : migrations::step(step, true)) {
+                        sql(db, statement);
+                    }
+                }
+                sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { version });
+                sql(db,
+                    u"INSERT INTO accounts (id, username, username_key, role, active, must_change, password_hash, "
+                    u"created_at) VALUES (7, 'Nadia', 'nadia', 'admin', 1, 0, ?, 1767225600)"_s,
+                    { QString::fromStdString(secrets::hashPassword(ServiceFixture::password)) });
+                sql(db,
+                    u"INSERT INTO entries (id, version, day, kind, title, notes, amount, status, author, reviewer, "
+                    u"rejection_reason, request_id, created_at, updated_at, updated_by, generation) VALUES (21, 2, "
+                    u"'2026-01-05', 'expense', 'চা', 'অফিস', 12550, 'approved', 'Nadia', 'Nadia', '', 'r-21', "
+                    u"1767225700, 1767225800, 'Nadia', 2)"_s);
+                sql(db,
+                    u"INSERT INTO entry_history VALUES (21, 1, 'create', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"12550, 'pending', NULL, '', 'Nadia', 1767225700)"_s);
+                sql(db,
+                    u"INSERT INTO entry_history VALUES (21, 2, 'approve', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"12550, 'approved', 'Nadia', '', 'Nadia', 1767225800)"_s);
+                sql(db, u"UPDATE book_state SET generation = 2 WHERE id = 1"_s);
+            });
+            QSqlDatabase db = old.connection();
+            sql(db, u"PRAGMA journal_mode=DELETE"_s);
+        }
+        const QString target = unusedBook();
+        const Run restored = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.errors));
+        Store book(target);
+        QCOMPARE(
+            rowsOf(book, u"SELECT version FROM velmora_schema"_s), Table { { QString::number(migrations::latest()) } });
+        QCOMPARE(rowsOf(book, u"SELECT id, version, status, reviewer FROM entries"_s),
+            (Table { { u"21"_s, u"2"_s, u"approved"_s, u"Nadia"_s } }));
+        QCOMPARE(rowsOf(book, u"SELECT actor, action, entry_id, entry_version, at FROM trail ORDER BY seq"_s),
+            (Table { { u"Nadia"_s, u"create"_s, u"21"_s, u"1"_s, u"1767225700"_s },
+                { u"Nadia"_s, u"approve"_s, u"21"_s, u"2"_s, u"1767225800"_s } }));
+        // New rows follow the restored ones.
+        CashService service(book, CashService::Settings { ServiceFixture::origin });
+        const ServiceReply signedIn = ServiceFixture::signInDirect(service, "nadia");
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(
+            rowsOf(book, u"SELECT count(*) FROM trail WHERE seq > 2 AND action = 'sign-in'"_s), Table { { u"1"_s } });
+    }
+
     void newerSchemaIsRefused()
     {
         const QString spec = emptyBook();
