@@ -570,7 +570,8 @@ private:
         }
     }
 
-    // An address as the service keeps a client's: IPv4 or IPv6 text.
+    // An address as the service keeps a client's: IPv4 or IPv6 text, an
+    // IPv6 one perhaps with its zone ("fe80::1%eth0").
     static bool isAddress(const QString &peer)
     {
         if (peer.isEmpty() || peer.size() > 64) {
@@ -578,8 +579,8 @@ private:
         }
         return std::all_of(peer.begin(), peer.end(), [](QChar c) {
             const char16_t u = c.unicode();
-            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'.'
-                || u == u':';
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'.'
+                || u == u':' || u == u'%' || u == u'_' || u == u'-';
         });
     }
 

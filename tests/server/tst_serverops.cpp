@@ -4,8 +4,10 @@
 // What the operator relies on, on SQLite or PostgreSQL: the health check, a
 // backup taken while entries are being written that restores with every
 // acknowledged entry, its history and the accounts; restores that refuse a
-// damaged file, a newer schema or a book already in place; and the upgrade of
-// a book of every earlier schema version to the current one.
+// damaged file, a newer schema, a book already in place, and a backup holding
+// anything the service never makes (schema objects or rows), leaving the
+// target as it was; and the upgrade of a book, and the restore of a backup,
+// of every earlier schema version to the current one.
 #include "ServiceFixture.h"
 
 #include "auth/Secrets.h"
