@@ -373,7 +373,8 @@ private Q_SLOTS:
                 u"sign-in-failed 127.0.0.1 salma 127.0.0.1"_s, u"sign-in salma salma 127.0.0.1"_s,
                 u"password-change salma salma -"_s }));
         // A stranger's guess at salma's password is no act of hers, nor kept as one.
-        for (const Json &item : f.get("activity?user=salma&limit=200", admin).json["items"]) {
+        const HttpReply hers = f.get("activity?user=salma&limit=200", admin);
+        for (const Json &item : hers.json["items"]) {
             QVERIFY2(item["action"] != "sign-in-failed", item.dump().c_str());
         }
         QCOMPARE(f.get("activity?user=salma&action=sign-in-failed", admin).json["items"].size(), size_t(0));
