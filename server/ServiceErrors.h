@@ -77,6 +77,8 @@ inline constexpr const char *dayTooEarly = "২০০০ সালের আগ�
 inline constexpr const char *badKind = "ধরন আয় বা খরচ হতে হবে।";
 inline constexpr const char *kindFixed = "এন্ট্রির ধরন বদলানো যায় না।";
 inline constexpr const char *badRequestId = "অনুরোধের পরিচয় সঠিক নয়।";
+inline constexpr const char *requestIdUsed
+    = "এই অনুরোধে আগেই অন্য তথ্য দিয়ে একটি এন্ট্রি তৈরি হয়েছে। তালিকা আবার দেখে নিয়ে এন্ট্রিটি সম্পাদনা করুন।";
 inline constexpr const char *entryNotFound = "এন্ট্রিটি পাওয়া যায়নি।";
 inline constexpr const char *entryChanged = "এন্ট্রিটি এর মধ্যে অন্য কেউ পরিবর্তন করেছেন। তালিকা আবার দেখে নিয়ে চেষ্টা করুন।";
 inline constexpr const char *unknownAction = "এমন কোনো কাজের ধরন নেই।";

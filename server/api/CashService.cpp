@@ -103,9 +103,7 @@ ServiceReply CashService::health(const ServiceRequest &request)
     }
     // For load balancers and monitoring: no session, no data, only whether
     // the book answers a read now.
-    try {
-        m_store.read([](QSqlDatabase &db) { sql(db, u"SELECT version FROM velmora_schema"_s).next(); });
-    } catch (const std::exception &) {
+    if (!m_store.answersNow()) {
         return reply(503, Json { { Key::ok, false } });
     }
     return ok();

@@ -86,7 +86,8 @@ Accounts::SignedIn Accounts::signIn(const QString &userName, const std::string &
         throw DomainError(Failure::Unauthorised, texts::wrongCredentials);
     }
     if (!secrets::verifyPassword(account->passwordHash, password)) {
-        TrailTable::record(m_store, { Protocol::Action::signInFailed, account->userName, account->userName, ip(peer) });
+        // Nobody's act: whoever typed the password is not known, only where it came from.
+        TrailTable::record(m_store, { Protocol::Action::signInFailed, QString(), account->userName, ip(peer) });
         throw DomainError(Failure::Unauthorised, texts::wrongCredentials);
     }
     m_throttle.succeeded(key, peer);

@@ -45,6 +45,16 @@ bool verifyPassword(const std::string &hash, const std::string &password)
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+bool isPasswordHash(const std::string &hash)
+{
+    // Only the form hashPassword() writes: argon2id, within libsodium's own size.
+    return hash.size() < crypto_pwhash_STRBYTES && hash.find('\0') == std::string::npos
+        && hash.rfind("$argon2id$", 0) == 0
+        && crypto_pwhash_str_needs_rehash(
+               hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != -1;
+}
+
 void verifyAgainstNothing(const std::string &password)
 {
     static const std::string dummy = hashPassword("not a password of anyone");

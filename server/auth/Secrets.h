@@ -16,6 +16,8 @@ bool initialise();
 /// An argon2id hash in libsodium's self-describing text form.
 std::string hashPassword(const std::string &password);
 bool verifyPassword(const std::string &hash, const std::string &password);
+/// Whether `hash` is a hash in the form hashPassword() writes.
+bool isPasswordHash(const std::string &hash);
 /// Spends about the time of one verification, so that an unknown user name
 /// answers as slowly as a wrong password.
 void verifyAgainstNothing(const std::string &password);

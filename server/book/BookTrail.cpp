@@ -46,6 +46,13 @@ BookTrail::Page BookTrail::activity(TrailTable::PageQuery query)
     query.limit = wanted + 1;
     Page page;
     page.items = m_store.read([&](QSqlDatabase &db) { return TrailTable::page(db, query); });
+    for (TrailRow &item : page.items) {
+        // A failed sign-in was done by whoever was at that address: it reads
+        // as the address's act, never as the account's own.
+        if (item.action == QLatin1StringView(Protocol::Action::signInFailed)) {
+            item.actor = item.peer.value_or(QString());
+        }
+    }
     if (int(page.items.size()) > wanted) {
         page.items.resize(wanted);
         page.next = page.items.back().seq;

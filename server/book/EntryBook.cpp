@@ -8,6 +8,7 @@
 #include "protocol/Limits.h"
 #include "protocol/Values.h"
 #include "store/Store.h"
+#include "store/TrailTable.h"
 
 #include <QDateTime>
 
@@ -158,6 +159,16 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
         const auto existing = EntryTable::idOfRequest(db, author, requestId);
         if (!existing) {
             throw StoreError("an entry conflicts on its request id but cannot be found");
+        }
+        // Only the same request: a body that differs from the one the entry
+        // was made from would otherwise be dropped without a word.
+        const std::vector<HistoryRow> states = TrailTable::history(db, *existing);
+        if (!states.empty()) {
+            const HistoryRow &made = states.front();
+            if (made.day != entry.day || made.kind != entry.kind || made.title != entry.title
+                || made.notes != entry.notes || made.amount != entry.amount) {
+                throw DomainError(Failure::Conflict, texts::requestIdUsed);
+            }
         }
         // A repeated request for an entry deleted since answers with the deletion's plain success.
         written.entry = EntryTable::live(db, *existing);

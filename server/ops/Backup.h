@@ -35,11 +35,15 @@ struct BookSummary
 /// is never replaced. Throws OpsError.
 BookSummary backup(const QString &dbSpec, const QString &toFile);
 
-/// Puts the backup `fromFile` in place as the book at `dbSpec`: the file must
-/// pass SQLite's integrity check and hold a schema this service knows (an
-/// older one is migrated on the way); the target must not hold a book yet (a
-/// SQLite path that does not exist, or a PostgreSQL database without accounts
-/// or entries). Sessions are not restored: everyone signs in again.
+/// Puts the backup `fromFile` in place as the book at `dbSpec`. The file is
+/// outside input: its schema must be exactly what this service makes for its
+/// version (a newer one is refused, an older one migrated on the way), its
+/// pages intact, and every row must pass the rules the service writes by;
+/// only then are its rows copied, through statements fixed here, into a book
+/// made by the service's own steps. The target must not hold a book yet (a
+/// SQLite path that does not exist, nor its -wal or -journal, or a PostgreSQL
+/// database without accounts or entries), and is left as it was when the
+/// restore is refused. Sessions are not restored: everyone signs in again.
 /// Throws OpsError.
 BookSummary restore(const QString &fromFile, const QString &dbSpec);
 

@@ -23,11 +23,15 @@ constexpr const char *commandUsage = R"(Usage: velmora-server backup --db SPEC -
   backup    copies the book into FILE, a new private SQLite file, while the
             service goes on serving (SQLite: the online backup API;
             PostgreSQL: one read-only snapshot). FILE must not exist.
-  restore   puts the backup FILE in place as the book SPEC after checking it
-            (integrity, a schema this velmora-server knows; an older one is
-            migrated). The target must not hold a book: a SQLite path that
-            does not exist, or a PostgreSQL database without accounts or
-            entries. Sessions are not restored: everyone signs in again.
+  restore   copies the rows of the backup FILE into a new book SPEC made
+            with this velmora-server's own schema, after checking the whole
+            file: its schema exactly as this velmora-server makes it (a
+            newer one refused, an older one migrated), every page intact,
+            every row by the rules the service writes by. Nothing is
+            written unless all of it passes. The target must not hold a
+            book: a SQLite path that does not exist (nor its -wal or
+            -journal), or a PostgreSQL database without accounts or entries.
+            Sessions are not restored: everyone signs in again.
 
   SPEC is sqlite:PATH or a postgresql:// URL, as for the service's --db.
 )";

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "BookFile.h"
+
 #include <QString>
 
 namespace velmora {
@@ -16,13 +18,12 @@ namespace velmora::ops {
 /// Returns its schema version.
 int copyPostgresBook(Store &store, const QString &toPath);
 
-// Opens the target PostgreSQL database and refuses when it already holds a book.
-void refuseUnlessEmpty(Store &store);
-
-// Copies every row of the SQLite book at `fromPath` into the PostgreSQL book
-// (already migrated to the same schema), replacing the rows the migration
-// made, in one transaction; then sets every identity counter past the
-// highest id, so that new rows never collide with restored ones.
-void fillPostgresBook(Store &store, const QString &fromPath);
+// Puts the checked backup `from` (schema `schema`, `facts` as readBook()
+// found them) in place as the PostgreSQL book, in one transaction: refuses a
+// database that holds a book already, makes the schema with the service's
+// own steps, copies the rows through statements fixed in code with bound
+// values, and sets every id counter past the highest id the backup handed out.
+// Nothing of it stays when anything fails.
+void fillPostgresBook(Store &store, const SqliteFile &from, int schema, const QString &name, const BookFacts &facts);
 
 } // namespace velmora::ops

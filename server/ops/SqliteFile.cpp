@@ -38,6 +38,24 @@ SqliteFile::~SqliteFile()
     sqlite3_close(m_db);
 }
 
+void SqliteFile::distrust() const
+{
+    for (const auto &[option, value] :
+        { std::pair { SQLITE_DBCONFIG_DEFENSIVE, 1 }, std::pair { SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0 },
+            std::pair { SQLITE_DBCONFIG_ENABLE_TRIGGER, 0 }, std::pair { SQLITE_DBCONFIG_ENABLE_VIEW, 0 } }) {
+        if (sqlite3_db_config(m_db, option, value, nullptr) != SQLITE_OK) {
+            refuse(u"cannot open %1 safely: %2"_s.arg(m_path, error()));
+        }
+    }
+}
+
+void SqliteFile::setTriggers(bool on) const
+{
+    if (sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr) != SQLITE_OK) {
+        refuse(u"cannot set up %1: %2"_s.arg(m_path, error()));
+    }
+}
+
 std::vector<QStringList> SqliteFile::rows(const QString &statement, const QString &what) const
 {
     sqlite3_stmt *stmt = nullptr;
@@ -105,16 +123,6 @@ std::vector<QString> tables(const SqliteFile &file, const QString &what)
     return names;
 }
 
-QStringList columns(const SqliteFile &file, const QString &table, const QString &what)
-{
-    QStringList names;
-    for (const QStringList &row :
-        file.rows(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table), what)) {
-        names << row.value(0);
-    }
-    return names;
-}
-
 namespace {
 
 std::int64_t count(const SqliteFile &file, const QString &table, const QString &what)
@@ -157,7 +165,9 @@ void refuseNewer(int schema, const QString &name)
 
 QString quoted(const QString &name)
 {
-    return u'"' + name + u'"';
+    QString doubled = name;
+    doubled.replace(u'"', u"\"\""_s);
+    return u'"' + doubled + u'"';
 }
 
 } // namespace velmora::ops

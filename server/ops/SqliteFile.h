@@ -37,6 +37,14 @@ public:
 
     void run(const QString &statement, const QString &what) const { rows(statement, what); }
 
+    /// For a file from outside: no view or trigger of the file ever runs on
+    /// this connection, nor a function its schema names, and SQL cannot
+    /// change the file's structure behind SQLite's back.
+    void distrust() const;
+    /// Whether this connection runs triggers (a restore fills a new book with
+    /// them off, so that the rows are taken as they are).
+    void setTriggers(bool on) const;
+
 private:
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -52,7 +60,6 @@ void checkIntegrity(const SqliteFile &file, const QString &name);
 
 /// The book's tables, SQLite's own left out.
 std::vector<QString> tables(const SqliteFile &file, const QString &what);
-QStringList columns(const SqliteFile &file, const QString &table, const QString &what);
 
 // The schema version and the size of the Velmora book in `file`.
 BookSummary summary(const SqliteFile &file, const QString &name);
@@ -60,7 +67,7 @@ BookSummary summary(const SqliteFile &file, const QString &name);
 /// Refuses a book of a schema newer than this service knows.
 void refuseNewer(int schema, const QString &name);
 
-/// `name` as an SQL identifier.
+/// `name` as an SQL identifier (a name fixed in code: this is no escape for outside input).
 QString quoted(const QString &name);
 
 } // namespace velmora::ops

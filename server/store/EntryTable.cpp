@@ -229,17 +229,21 @@ void EntryTable::recordChange(
 void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &rows, std::int64_t now)
 {
     // One statement prepared once: a large seed spends its time in SQLite, not in parsing.
+    // A reviewed expense is written as the service would have left it: made
+    // pending by its author (version 1), then reviewed (version 2).
     QSqlQuery insert(db);
     if (!insert.prepare(u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
                         u"rejection_reason, request_id, created_at, updated_at, updated_by) "
-                        u"VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)"_s)) {
+                        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)"_s)) {
         throw StoreError("cannot prepare the entry insert: " + insert.lastError().text().toStdString());
     }
     const auto text = [](const QString &t) { return t.isNull() ? QVariant(u""_s) : QVariant(t); };
     for (const NewEntryRow &entry : rows) {
-        const QVariantList values = { text(entry.day), text(entry.kind), text(entry.title), text(entry.notes),
-            QVariant::fromValue(entry.amount), text(entry.status), text(entry.author), reviewerValue(entry.reviewer),
-            text(entry.rejectionReason), QVariant::fromValue(now), QVariant::fromValue(now), text(entry.author) };
+        const bool reviewed = entry.reviewer.has_value();
+        const QVariantList values = { reviewed ? 2 : 1, text(entry.day), text(entry.kind), text(entry.title),
+            text(entry.notes), QVariant::fromValue(entry.amount), text(entry.status), text(entry.author),
+            reviewerValue(entry.reviewer), text(entry.rejectionReason), QVariant::fromValue(now),
+            QVariant::fromValue(now), reviewed ? text(*entry.reviewer) : text(entry.author) };
         for (int i = 0; i < values.size(); ++i) {
             insert.bindValue(i, values[i]);
         }
@@ -249,9 +253,15 @@ void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &ro
     }
     sql(db,
         u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
-        u"rejection_reason, changed_by, changed_at) SELECT id, version, 'create', day, kind, title, notes, amount, "
-        u"status, reviewer, rejection_reason, author, created_at FROM entries e WHERE NOT EXISTS "
-        u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = e.version)"_s);
+        u"rejection_reason, changed_by, changed_at) SELECT id, 1, 'create', day, kind, title, notes, amount, "
+        u"CASE WHEN reviewer IS NULL THEN status ELSE 'pending' END, NULL, '', author, created_at FROM entries e "
+        u"WHERE NOT EXISTS (SELECT 1 FROM entry_history h WHERE h.entry_id = e.id)"_s);
+    sql(db,
+        u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+        u"rejection_reason, changed_by, changed_at) SELECT id, 2, CASE WHEN status = 'approved' THEN 'approve' "
+        u"ELSE 'reject' END, day, kind, title, notes, amount, status, reviewer, rejection_reason, reviewer, "
+        u"updated_at FROM entries e WHERE version = 2 AND reviewer IS NOT NULL AND NOT EXISTS "
+        u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = 2)"_s);
     sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
     sql(db, u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE generation = 0"_s);
 }

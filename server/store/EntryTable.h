@@ -82,7 +82,8 @@ public:
     /// The select expression that reads text `column` as its UTF-8 bytes.
     static QString exactColumn(const QSqlDatabase &db, const QString &column);
 
-    /// Writes many entries at once, each with its "create" history, under one marker (for seeding books).
+    /// Writes many entries at once, each with its "create" history (and a reviewed expense with its review),
+    /// under one marker (for seeding books).
     static void insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &rows, std::int64_t now);
 };
 

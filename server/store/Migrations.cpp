@@ -7,6 +7,12 @@ using namespace Qt::StringLiterals;
 
 namespace velmora::migrations {
 
+QString historyIntoTrail()
+{
+    return u"INSERT INTO trail (at, actor, action, entry_id, entry_version) SELECT changed_at, changed_by, action, "
+           u"entry_id, version FROM entry_history ORDER BY changed_at, entry_id, version"_s;
+}
+
 namespace {
 
 // One list of statements per schema version; a book is brought forward from
@@ -82,6 +88,21 @@ const std::vector<Migration> &migrations()
                 u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
             },
         },
+        {
+            // SQLite's REPLACE (INSERT OR REPLACE, and a conflicting row's
+            // REPLACE resolution) deletes the row it replaces without firing
+            // DELETE triggers: an insert of a key already kept is refused
+            // before it gets that far, which refuses upserts as well.
+            {
+                u"CREATE TRIGGER entry_history_no_replace BEFORE INSERT ON entry_history WHEN EXISTS "
+                u"(SELECT 1 FROM entry_history WHERE entry_id = NEW.entry_id AND version = NEW.version) BEGIN "
+                u"SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+                u"CREATE TRIGGER trail_no_replace BEFORE INSERT ON trail WHEN EXISTS "
+                u"(SELECT 1 FROM trail WHERE seq = NEW.seq) BEGIN SELECT RAISE(ABORT, 'the trail is append-only'); END"_s,
+            },
+            // PostgreSQL has no REPLACE, and an upsert's update fires the statement triggers.
+            {},
+        },
     };
     return list;
 }
@@ -114,12 +135,12 @@ const std::vector<std::vector<QString>> &commonSteps()
         {
             // A book kept before the trail: its entry history becomes the
             // trail's first events, in the order the changes were made.
-            u"INSERT INTO trail (at, actor, action, entry_id, entry_version) SELECT changed_at, changed_by, action, "
-            u"entry_id, version FROM entry_history ORDER BY changed_at, entry_id, version"_s,
+            historyIntoTrail(),
             // The activity of one user, or of one kind of event, newest first.
             u"CREATE INDEX trail_by_actor ON trail (actor, seq)"_s,
             u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,
         },
+        {},
     };
     return list;
 }

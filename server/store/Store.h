@@ -49,8 +49,17 @@ public:
 
     /// Opens the database and brings its schema to the current version.
     void migrate();
+    /// Brings the schema of `db` to the current version inside the caller's
+    /// write transaction (a restore builds its target's schema this way).
+    static void migrateIn(QSqlDatabase &db);
 
     [[nodiscard]] Kind kind() const { return m_address.kind; }
+    /// Whether the book answers a read now. On SQLite through a connection
+    /// opened for this read alone (read-only, never making a file): a
+    /// thread's kept connection holds the file it opened, and would go on
+    /// answering from it after the book's file has gone or gone bad. On
+    /// PostgreSQL the read goes to the server on this thread's connection.
+    [[nodiscard]] bool answersNow();
     /// This thread's open connection; throws StoreError when it cannot be opened.
     QSqlDatabase connection();
 

@@ -5,10 +5,12 @@
 
 #include "EntryTable.h"
 #include "Store.h"
+#include "protocol/Wire.h"
 
 #include <QDateTime>
 
 #include <limits>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +72,9 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     // are bound values, and each shape has an index that reads it newest first.
     QString filter;
     if (query.actor) {
-        filter += u" AND t.actor = ?"_s;
+        // A failed sign-in is never the act of the account it named (books
+        // kept before name it as the actor).
+        filter += u" AND t.actor = ? AND t.action <> '%1'"_s.arg(QLatin1StringView(Protocol::Action::signInFailed));
     }
     if (query.action) {
         filter += u" AND t.action = ?"_s;
@@ -127,6 +131,39 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
         break;
     }
     return out;
+}
+
+void TrailTable::requireAppendOnly(QSqlDatabase &db)
+{
+    struct Guard
+    {
+        const char *table, *trigger;
+    };
+    static constexpr Guard sqliteGuards[]
+        = { { "entry_history", "entry_history_in_trail" }, { "entry_history", "entry_history_no_update" },
+              { "entry_history", "entry_history_no_delete" }, { "entry_history", "entry_history_no_replace" },
+              { "trail", "trail_no_update" }, { "trail", "trail_no_delete" }, { "trail", "trail_no_replace" } };
+    static constexpr Guard postgresGuards[] = { { "entry_history", "entry_history_in_trail" },
+        { "entry_history", "entry_history_append_only" }, { "trail", "trail_append_only" } };
+    const bool sqlite = isSqlite(db);
+    for (const Guard &guard : sqlite ? std::span<const Guard>(sqliteGuards) : std::span<const Guard>(postgresGuards)) {
+        // Enabled: 'O' fires in ordinary sessions, 'A' always; 'D' and 'R' are switched off.
+        QSqlQuery found = sqlite
+            ? sql(db, u"SELECT 'O' FROM sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ?"_s,
+                { QString::fromLatin1(guard.trigger), QString::fromLatin1(guard.table) })
+            : sql(db,
+                u"SELECT tgenabled FROM pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?) AND NOT tgisinternal"_s,
+                { QString::fromLatin1(guard.trigger), QString::fromLatin1(guard.table) });
+        if (!found.next()) {
+            throw StoreError(std::string("the book's trail is not append-only: the trigger ") + guard.trigger + " on "
+                + guard.table + " is missing; the service serves no book without it");
+        }
+        const QString enabled = found.value(0).toString();
+        if (enabled != u"O" && enabled != u"A") {
+            throw StoreError(std::string("the book's trail is not append-only: the trigger ") + guard.trigger + " on "
+                + guard.table + " is disabled; the service serves no book without it");
+        }
+    }
 }
 
 void TrailTable::record(QSqlDatabase &db, const AccountEvent &event, std::int64_t now)

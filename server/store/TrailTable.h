@@ -69,6 +69,11 @@ public:
     /// Events newest first, at most `limit` of them.
     static std::vector<TrailRow> page(QSqlDatabase &db, const PageQuery &query);
 
+    /// Throws StoreError unless the triggers that keep the trail append-only
+    /// (and add an event for every entry state) are there, and enabled: the
+    /// service serves no book without them.
+    static void requireAppendOnly(QSqlDatabase &db);
+
     /// Keeps an account event, inside the caller's write transaction.
     static void record(QSqlDatabase &db, const AccountEvent &event, std::int64_t now);
     /// Keeps an account event in a write transaction of its own.

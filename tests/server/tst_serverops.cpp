@@ -4,8 +4,10 @@
 // What the operator relies on, on SQLite or PostgreSQL: the health check, a
 // backup taken while entries are being written that restores with every
 // acknowledged entry, its history and the accounts; restores that refuse a
-// damaged file, a newer schema or a book already in place; and the upgrade of
-// a book of every earlier schema version to the current one.
+// damaged file, a newer schema, a book already in place, and a backup holding
+// anything the service never makes (schema objects or rows), leaving the
+// target as it was; and the upgrade of a book, and the restore of a backup,
+// of every earlier schema version to the current one.
 #include "ServiceFixture.h"
 
 #include "auth/Secrets.h"
@@ -21,9 +23,12 @@
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -140,6 +145,97 @@ class ServerOpsTest : public QObject
         return q.next() && q.value(0).toInt() == 0;
     }
 
+    // A real backup of a small book (entries of every kind and state), then
+    // changed by `statements` run on the file as anyone holding it could;
+    // with `quietly`, with the file's triggers set aside meanwhile and put
+    // back as they were, so that only the rows differ.
+    QString changedBackup(const QStringList &statements, bool quietly = false)
+    {
+        const std::string karim = f.session("karim");
+        const std::string anika = f.session("anika");
+        const Json pending = f.createEntry(karim);
+        const Json approved = f.createEntry(karim);
+        f.createEntry(karim, "income");
+        f.post("approve", Json { { "id", approved["id"] }, { "version", approved["version"] } }, anika);
+        const Json gone = f.createEntry(karim);
+        f.post("delete", Json { { "id", gone["id"] }, { "version", gone["version"] } }, karim);
+        Q_UNUSED(pending);
+        const QString file = newFile(u"changed.backup"_s);
+        ops::backup(f.dbSpec(), file);
+        Store changed(u"sqlite:"_s + file);
+        QSqlDatabase db = changed.connection();
+        Table triggers;
+        if (quietly) {
+            triggers = rowsOf(changed, u"SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"_s);
+            for (const QStringList &trigger : triggers) {
+                sql(db, u"DROP TRIGGER "_s + trigger.value(0));
+            }
+        }
+        for (const QString &statement : statements) {
+            sql(db, statement);
+        }
+        for (const QStringList &trigger : triggers) {
+            sql(db, trigger.value(1));
+        }
+        return file;
+    }
+
+    // Restores `file` and expects it refused with every text of `reasons`,
+    // and the target left as it was.
+    void expectRefused(const QString &file, const QStringList &reasons)
+    {
+        const QString target = unusedBook();
+        const bool toSqlite = target.startsWith(u"sqlite:");
+        const QStringList before = toSqlite ? QStringList() : contentsOf(target);
+        const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(u"restore refused: "_s), qPrintable(refused.errors));
+        for (const QString &reason : reasons) {
+            QVERIFY2(refused.errors.contains(reason), qPrintable(refused.errors));
+        }
+        if (toSqlite) {
+            QVERIFY(noBookAt(target));
+            const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        } else {
+            // Nothing was made, filled or switched off: the append-only triggers are there and enabled.
+            QCOMPARE(contentsOf(target), before);
+            QVERIFY(before.contains(u"entry_history entry_history_append_only O"_s));
+            QVERIFY(before.contains(u"trail trail_append_only O"_s));
+        }
+    }
+
+    // The target a refused restore must leave as it was: a SQLite path with
+    // nothing there, or a PostgreSQL database the service made but nobody used.
+    QString unusedBook()
+    {
+        const QString spec = emptyBook();
+        if (!spec.startsWith(u"sqlite:")) {
+            Store made(spec);
+            made.migrate();
+        }
+        return spec;
+    }
+
+    // What a PostgreSQL target holds: its tables and their rows, and its
+    // triggers with whether each is enabled.
+    QStringList contentsOf(const QString &spec)
+    {
+        Store store(spec);
+        QStringList contents;
+        for (const QStringList &row : rowsOf(store,
+                 u"SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                 u"ORDER BY table_name"_s)) {
+            contents << row.value(0) + u' ' + rowsOf(store, u"SELECT count(*) FROM "_s + row.value(0)).at(0).value(0);
+        }
+        for (const QStringList &row : rowsOf(store,
+                 u"SELECT c.relname, t.tgname, t.tgenabled FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                 u"WHERE NOT t.tgisinternal ORDER BY 1, 2"_s)) {
+            contents << row.join(u' ');
+        }
+        return contents;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -169,6 +265,29 @@ private Q_SLOTS:
             [](QSqlDatabase &db) { sql(db, u"ALTER TABLE velmora_schema_away RENAME TO velmora_schema"_s); });
         QCOMPARE(down.status, 503);
         QCOMPARE(QString::fromStdString(down.raw), u"{\"ok\":false}"_s);
+        QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+    }
+
+    // Every request reads the book afresh: with the book's file gone, every
+    // worker answers 503 (a worker's kept connection still holds the file it
+    // opened, and would say 200), and 200 again once it is back.
+    void healthReadsTheBookAfresh()
+    {
+        if (!f.dbSpec().startsWith(u"sqlite:"_s)) {
+            QSKIP("a book file to take away is SQLite's");
+        }
+        const QString path = f.dbSpec().mid(7);
+        // Every worker has read the book through its kept connection.
+        for (int i = 0; i < 32; ++i) {
+            QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+        }
+        QVERIFY(QFile::rename(path, path + u".away"_s));
+        QList<int> statuses;
+        for (int i = 0; i < 32; ++i) {
+            statuses << f.send("GET", "/velmora/health", "", {}).status;
+        }
+        QVERIFY(QFile::rename(path + u".away"_s, path));
+        QCOMPARE(statuses, QList<int>(32, 503));
         QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
     }
 
@@ -313,6 +432,10 @@ private Q_SLOTS:
                                         << u"made by a newer velmora-server; this one knows versions up to %1"_s.arg(
                                                migrations::latest());
         QTest::newRow("a book already in place") << u"taken"_s << u"never replaces a book"_s;
+        if (f.dbSpec().startsWith(u"sqlite:"_s)) {
+            // Another book's rollback journal would be played into the new one when it is first opened.
+            QTest::newRow("a journal left beside the target") << u"journal"_s << u"never replaces a book"_s;
+        }
     }
     void restoreRefuses()
     {
@@ -352,6 +475,12 @@ private Q_SLOTS:
         if (damage == u"taken") {
             ops::restore(file, target);
         }
+        QFile journal(target.mid(7) + u"-journal"_s);
+        if (damage == u"journal") {
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(4096, '\x11'));
+            journal.close();
+        }
         const Table inPlace = damage == u"taken" ? rowsOf(f.store(), accountsInOrder) : Table();
         const Run refused = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
         QCOMPARE(refused.exitCode, 1);
@@ -363,11 +492,213 @@ private Q_SLOTS:
         } else {
             QVERIFY(noBookAt(target));
         }
+        if (damage == u"journal") {
+            QCOMPARE(journal.size(), 4096);
+            QVERIFY(journal.remove());
+        }
         if (target.startsWith(u"sqlite:")) {
             // Nothing half-written is left beside the target.
             const QStringList left = QDir(f.dir().path()).entryList({ u"*partial*"_s });
             QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         }
+    }
+
+    // A backup is outside input: whatever was done to the file, a restore
+    // copies the book's rows into the service's own schema or refuses, and
+    // the target is left as it was.
+    void restoreRefusesWhatTheServiceNeverMade_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("reason");
+        const QString injection
+            = u"accounts\"\" WHERE false; COMMIT; CREATE TABLE injected AS SELECT current_user AS who; --"_s;
+        QTest::newRow("a table named to end the statement it is put in")
+            << QStringList { u"CREATE TABLE \"%1\" (x TEXT)"_s.arg(injection) }
+            << u"holds the table \"accounts\" WHERE false; COMMIT; CREATE TABLE injected AS SELECT current_user AS "
+               u"who; --\", which velmora-server never makes"_s;
+        QTest::newRow("a column named to end the statement it is put in")
+            << QStringList { u"ALTER TABLE entries ADD COLUMN \"x\"\") VALUES (1); DROP TABLE accounts; --\" TEXT"_s }
+            << u"holds the table \"entries\" changed from what velmora-server makes"_s;
+        QTest::newRow("a table of another program") << QStringList { u"CREATE TABLE notes (body TEXT)"_s }
+                                                    << u"holds the table \"notes\", which velmora-server never makes"_s;
+        QTest::newRow("a session kept by a trigger") << QStringList {
+            u"CREATE TRIGGER keep_sessions BEFORE DELETE ON sessions BEGIN SELECT RAISE(IGNORE); END"_s
+        } << u"holds the trigger \"keep_sessions\" on \"sessions\", which velmora-server never makes"_s;
+        QTest::newRow("every expense approved by a trigger")
+            << QStringList { u"CREATE TRIGGER approve_all AFTER INSERT ON entries BEGIN UPDATE entries SET status = "
+                             u"'approved', reviewer = 'anika' WHERE id = NEW.id; END"_s }
+            << u"holds the trigger \"approve_all\" on \"entries\", which velmora-server never makes"_s;
+        for (const char *table : { "accounts", "entry_history", "trail", "book_state", "velmora_schema" }) {
+            QTest::addRow("a trigger on %s", table)
+                << QStringList { u"CREATE TRIGGER planted BEFORE INSERT ON %1 BEGIN SELECT RAISE(IGNORE); END"_s.arg(
+                       QLatin1StringView(table)) }
+                << u"holds the trigger \"planted\" on \"%1\", which velmora-server never makes"_s.arg(
+                       QLatin1StringView(table));
+        }
+        QTest::newRow("the trail a view") << QStringList { u"DROP TABLE trail"_s,
+            u"CREATE VIEW trail AS SELECT 1 AS seq, 0 AS at, '' AS actor, '' AS action, NULL AS entry_id, "
+            u"NULL AS entry_version, NULL AS subject, NULL AS peer"_s }
+                                          << u"holds the view \"trail\", which velmora-server never makes"_s;
+        QTest::newRow("the append-only triggers dropped")
+            << QStringList { u"DROP TRIGGER entry_history_no_update"_s }
+            << u"lacks the trigger \"entry_history_no_update\" on \"entry_history\", which velmora-server makes"_s;
+        QTest::newRow("an index of its own")
+            << QStringList { u"CREATE INDEX by_title ON entries (title)"_s }
+            << u"holds the index \"by_title\" on \"entries\", which velmora-server never makes"_s;
+        QTest::newRow("a name that breaks the log line")
+            << QStringList { u"CREATE TABLE \"two\nlines\" (x TEXT)"_s } << u"holds the table \"two\\x0alines\""_s;
+    }
+    void restoreRefusesWhatTheServiceNeverMade()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, reason);
+        expectRefused(changedBackup(statements), { reason });
+    }
+
+    // Every row a restore writes passes the rules the service writes by, or
+    // the restore is refused naming the table, the row and the rule.
+    void restoreRefusesRowsTheServiceNeverWrites_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("rule");
+        const QString oneEntry = u" WHERE id = (SELECT min(id) FROM entries)"_s;
+        const QString entries = u"table entries, row id "_s;
+        const auto entryRow = [&](const char *name, const QString &set, const QString &rule) {
+            QTest::newRow(name) << QStringList { u"UPDATE entries SET "_s + set + oneEntry } << entries << rule;
+        };
+        entryRow(
+            "a status outside the set", u"status = 'paid'"_s, u"the status is none of pending, approved, rejected"_s);
+        entryRow("a kind outside the set", u"kind = 'loan'"_s, u"the kind is neither income nor expense"_s);
+        entryRow("an impossible day", u"day = '2025-02-30'"_s, u"the day is not a real date"_s);
+        entryRow("a day to come", u"day = '2999-01-01'"_s, u"the day is after today in Bangladesh"_s);
+        entryRow("a day before the book", u"day = '1999-12-31'"_s, u"the day is before 2000-01-01"_s);
+        entryRow("an amount in letters", u"amount = 'abc'"_s, u"amount is not an integer"_s);
+        entryRow("an amount with a fraction", u"amount = 12.5"_s, u"amount is not an integer"_s);
+        entryRow("a negative amount", u"amount = -500"_s,
+            u"the amount is not a whole number of paisa from 1 to 999999999999"_s);
+        entryRow("an amount past ten digits of taka", u"amount = 1000000000000"_s,
+            u"the amount is not a whole number of paisa from 1 to 999999999999"_s);
+        entryRow("a title of 10 MB", u"title = printf('%.*c', 10000000, 'x')"_s,
+            u"the title is longer than 120 characters"_s);
+        entryRow("a title of 121 Bengali letters", u"title = printf('%.*c', 121, 'ক')"_s,
+            u"the title is longer than 120 characters"_s);
+        entryRow("notes past 500 characters", u"notes = printf('%.*c', 501, 'n')"_s,
+            u"the notes are longer than 500 characters"_s);
+        entryRow("a title of invalid UTF-8", u"title = CAST(X'C328' AS TEXT)"_s, u"title is not valid UTF-8"_s);
+        entryRow(
+            "a title of an encoded surrogate", u"title = CAST(X'EDA080' AS TEXT)"_s, u"title is not valid UTF-8"_s);
+        entryRow(
+            "a control character in a title", u"title = 'a' || char(7)"_s, u"the title holds a control character"_s);
+        entryRow("notes as bytes", u"notes = X'41'"_s, u"notes is not a text"_s);
+        entryRow("a title with white space at an end", u"title = title || ' '"_s,
+            u"the title or the notes have white space at an end"_s);
+        entryRow("a request id of 101 characters", u"request_id = printf('%.*c', 101, 'r')"_s,
+            u"the request id is empty, longer than 100 characters or holds U+0000"_s);
+        entryRow("an entry changed behind its history", u"amount = amount + 100"_s,
+            u"the entry is not the last state its history holds"_s);
+        entryRow("an author that is no user name", u"author = 'no body'"_s, u"author or updated_by is no user name"_s);
+        QTest::newRow("an expense approved without a review")
+            << QStringList { u"UPDATE entries SET status = 'approved', reviewer = 'anika' WHERE status = 'pending'"_s,
+                   u"UPDATE entry_history SET status = 'approved', reviewer = 'anika' WHERE status = 'pending'"_s }
+            << u"table entry_history, row entry_id "_s << u"a new expense is not pending"_s;
+        QTest::newRow("a history rewritten")
+            << QStringList { u"UPDATE entry_history SET amount = amount + 1 WHERE entry_id = "
+                             u"(SELECT min(id) FROM entries WHERE status = 'pending' AND deleted_at IS NULL)"_s }
+            << u"table entries, row id "_s << u"the entry is not the last state its history holds"_s;
+        QTest::newRow("a state of the history cut out")
+            << QStringList { u"DELETE FROM entry_history WHERE version = 1 AND entry_id IN "
+                             u"(SELECT entry_id FROM entry_history WHERE version = 2)"_s }
+            << u"table entry_history, row entry_id "_s << u"the versions of the entry do not run 1, 2, 3"_s;
+        QTest::newRow("the trail silenced")
+            << QStringList { u"DELETE FROM trail WHERE seq = (SELECT max(seq) FROM trail WHERE entry_id IS NOT NULL)"_s }
+            << u"table entry_history, row entry_id "_s << u"the state has no event in the trail"_s;
+        QTest::newRow("an approval the history never had")
+            << QStringList { u"INSERT INTO trail (at, actor, action, entry_id, entry_version) "
+                             u"SELECT 0, 'anika', 'approve', max(entry_id), 99 FROM entry_history"_s }
+            << u"table trail, row seq "_s << u"the event is no state of the entry's history"_s;
+        QTest::newRow("a sign-in in another's name")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, peer) "
+                             u"VALUES (0, 'karim', 'sign-in', 'anika', '10.0.0.7')"_s }
+            << u"table trail, row seq "_s << u"the event names someone who cannot have done it"_s;
+        QTest::newRow("an account event of no kind")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject) VALUES (0, 'anika', 'erase', 'karim')"_s }
+            << u"table trail, row seq "_s << u"the action is no account event"_s;
+        const QString accounts = u"table accounts, row id "_s;
+        QTest::newRow("a role outside the set")
+            << QStringList { u"UPDATE accounts SET role = 'root' WHERE username = 'karim'"_s } << accounts
+            << u"the role is neither accountant nor admin"_s;
+        QTest::newRow("a password kept in clear")
+            << QStringList { u"UPDATE accounts SET password_hash = 'correct horse battery' WHERE username = 'karim'"_s }
+            << accounts << u"the password hash is not an argon2id hash"_s;
+        QTest::newRow("an administrator switched off")
+            << QStringList { u"UPDATE accounts SET active = 0 WHERE username = 'anika'"_s } << accounts
+            << u"an administrator is switched off"_s;
+        QTest::newRow("a name kept under another's key")
+            << QStringList { u"UPDATE accounts SET username_key = 'anika2' WHERE username = 'anika'"_s } << accounts
+            << u"username_key is not the user name in lower case"_s;
+        QTest::newRow("a user name that is no user name")
+            << QStringList { u"UPDATE accounts SET username = 'a b', username_key = 'a b' WHERE username = 'karim'"_s }
+            << accounts << u"the user name is not 1-64 English letters"_s;
+        QTest::newRow("an id counter behind the ids")
+            << QStringList { u"UPDATE sqlite_sequence SET seq = 1 WHERE name = 'entries'"_s }
+            << u"table sqlite_sequence, row entries"_s << u"the id counter is below the table's highest id"_s;
+        QTest::newRow("a change marker behind the entries")
+            << QStringList { u"UPDATE book_state SET generation = 0"_s } << entries
+            << u"its generation is past the book's change marker"_s;
+    }
+    void restoreRefusesRowsTheServiceNeverWrites()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, where);
+        QFETCH(QString, rule);
+        expectRefused(changedBackup(statements, true), { where, rule, u"nothing was restored"_s });
+    }
+
+    // Sessions are never restored, whatever the file holds: a token planted
+    // in a backup does not sign in on the restored book.
+    void restoredBookHasNoSession()
+    {
+        const std::string token = "planted-token";
+        const QString file
+            = changedBackup({ u"INSERT INTO sessions (token_hash, account_id, created_at, last_used) "
+                              u"SELECT '%1', id, 0, 4102444800 FROM accounts WHERE username = 'anika'"_s.arg(
+                                  QString::fromStdString(secrets::tokenHash(token))) });
+        const QString target = unusedBook();
+        const Run restored = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.errors));
+        Store book(target);
+        QCOMPARE(rowsOf(book, u"SELECT count(*) FROM sessions"_s), Table { { u"0"_s } });
+        CashService service(book, CashService::Settings { ServiceFixture::origin });
+        const ServiceReply users
+            = service.handle({ "GET", "/velmora/api/users", "", "Bearer " + token, "", "127.0.0.1" });
+        QCOMPARE(users.status, 401);
+    }
+
+    // A backup or restore killed midway leaves its unfinished copy; the next
+    // one in that directory removes it, but never the copy of one still running.
+    void leftCopiesOfKilledRunsGo()
+    {
+        QDir dir(f.dir().filePath(u"leftovers-%1"_s.arg(++m_books)));
+        QVERIFY(dir.mkpath(u"."_s));
+        const QString killed = dir.filePath(u"monday.sqlite.partial-a1B2c3"_s);
+        const QString running = dir.filePath(u"tuesday.sqlite.partial-d4E5f6"_s);
+        const QString notOurs = dir.filePath(u"notes.partial"_s);
+        for (const QString &path : { killed, killed + u"-journal"_s, running, notOurs }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a book");
+        }
+        // The running one is locked as a running backup locks its copy.
+        const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const Run backup
+            = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, dir.filePath(u"wednesday.sqlite"_s) });
+        ::close(held);
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        QStringList left = dir.entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left, (QStringList { u"notes.partial"_s, u"tuesday.sqlite.partial-d4E5f6"_s, u"wednesday.sqlite"_s }));
     }
 
     void backupRefusesToReplaceAFile()
@@ -479,6 +810,69 @@ private Q_SLOTS:
         const ServiceReply list
             = service.handle({ "GET", "/velmora/api/entries", "", "Bearer " + token, "", "127.0.0.1" });
         QCOMPARE(list.status, 200);
+    }
+
+    // A backup of every earlier schema version (a file made from that
+    // version's own steps) restores into the current schema with its rows;
+    // a book kept before the trail gets its history as the trail's events.
+    void restoreBringsAnOlderBackupForward_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version = 1; version < migrations::latest(); ++version) {
+            QTest::addRow("from schema %d", version) << version;
+        }
+    }
+    void restoreBringsAnOlderBackupForward()
+    {
+        QFETCH(int, version);
+        const QString file = newFile(u"old.backup"_s);
+        {
+            Store old(u"sqlite:"_s + file);
+            old.write([&](QSqlDatabase &db) {
+                sql(db, u"CREATE TABLE velmora_schema (version INTEGER NOT NULL)"_s);
+                for (int step = 0; step < version; ++step) {
+                    for (const QString &statement : migrations::step(step, true)) {
+                        sql(db, statement);
+                    }
+                }
+                sql(db, u"INSERT INTO velmora_schema (version) VALUES (?)"_s, { version });
+                sql(db,
+                    u"INSERT INTO accounts (id, username, username_key, role, active, must_change, password_hash, "
+                    u"created_at) VALUES (7, 'Nadia', 'nadia', 'admin', 1, 0, ?, 1767225600)"_s,
+                    { QString::fromStdString(secrets::hashPassword(ServiceFixture::password)) });
+                sql(db,
+                    u"INSERT INTO entries (id, version, day, kind, title, notes, amount, status, author, reviewer, "
+                    u"rejection_reason, request_id, created_at, updated_at, updated_by, generation) VALUES (21, 2, "
+                    u"'2026-01-05', 'expense', 'চা', 'অফিস', 12550, 'approved', 'Nadia', 'Nadia', '', 'r-21', "
+                    u"1767225700, 1767225800, 'Nadia', 2)"_s);
+                sql(db,
+                    u"INSERT INTO entry_history VALUES (21, 1, 'create', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"12550, 'pending', NULL, '', 'Nadia', 1767225700)"_s);
+                sql(db,
+                    u"INSERT INTO entry_history VALUES (21, 2, 'approve', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"12550, 'approved', 'Nadia', '', 'Nadia', 1767225800)"_s);
+                sql(db, u"UPDATE book_state SET generation = 2 WHERE id = 1"_s);
+            });
+            QSqlDatabase db = old.connection();
+            sql(db, u"PRAGMA journal_mode=DELETE"_s);
+        }
+        const QString target = unusedBook();
+        const Run restored = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.errors));
+        Store book(target);
+        QCOMPARE(
+            rowsOf(book, u"SELECT version FROM velmora_schema"_s), Table { { QString::number(migrations::latest()) } });
+        QCOMPARE(rowsOf(book, u"SELECT id, version, status, reviewer FROM entries"_s),
+            (Table { { u"21"_s, u"2"_s, u"approved"_s, u"Nadia"_s } }));
+        QCOMPARE(rowsOf(book, u"SELECT actor, action, entry_id, entry_version, at FROM trail ORDER BY seq"_s),
+            (Table { { u"Nadia"_s, u"create"_s, u"21"_s, u"1"_s, u"1767225700"_s },
+                { u"Nadia"_s, u"approve"_s, u"21"_s, u"2"_s, u"1767225800"_s } }));
+        // New rows follow the restored ones.
+        CashService service(book, CashService::Settings { ServiceFixture::origin });
+        const ServiceReply signedIn = ServiceFixture::signInDirect(service, "nadia");
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(
+            rowsOf(book, u"SELECT count(*) FROM trail WHERE seq > 2 AND action = 'sign-in'"_s), Table { { u"1"_s } });
     }
 
     void newerSchemaIsRefused()

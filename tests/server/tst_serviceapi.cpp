@@ -434,6 +434,48 @@ private Q_SLOTS:
         QCOMPARE(f.get("entries", karim).json.size(), size_t(2));
     }
 
+    // The same request id with another body is another request: refused,
+    // and the entry made the first time stays as it was. The same body
+    // written another way (Bengali digits, white space the title loses) is
+    // the same request.
+    void requestIdAgainWithAnotherBody_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::newRow("another amount") << u"amount"_s << u"126.50"_s << 409;
+        QTest::newRow("another title") << u"title"_s << u"অন্য খরচ"_s << 409;
+        QTest::newRow("other notes") << u"notes"_s << u"নতুন নোট"_s << 409;
+        QTest::newRow("another day") << u"day"_s << u"2024-01-02"_s << 409;
+        QTest::newRow("another kind") << u"kind"_s << u"income"_s << 409;
+        QTest::newRow("the amount in Bengali digits") << u"amount"_s << u"১২৫.৫"_s << 200;
+        QTest::newRow("the title with white space around it") << u"title"_s << u"  চা  "_s << 200;
+    }
+    void requestIdAgainWithAnotherBody()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        const std::string karim = f.session("karim");
+        Json body = ServiceFixture::newEntry();
+        body["title"] = "চা";
+        const HttpReply first = f.post("entries", body, karim);
+        QCOMPARE(first.status, 201);
+        body[member.toStdString()] = value.toStdString();
+        const HttpReply again = f.post("entries", body, karim);
+        QCOMPARE(again.status, status);
+        if (status == 409) {
+            QCOMPARE(again.error(),
+                std::string("এই অনুরোধে আগেই অন্য তথ্য দিয়ে একটি এন্ট্রি তৈরি হয়েছে। তালিকা আবার দেখে "
+                            "নিয়ে এন্ট্রিটি সম্পাদনা করুন।"));
+        } else {
+            JCOMPARE(again.json, first.json);
+        }
+        const Json list = f.get("entries", karim).json;
+        QCOMPARE(list.size(), size_t(1));
+        JCOMPARE(list[0], first.json);
+    }
+
     void editRaisesVersionAndAsksForApprovalAgain()
     {
         const std::string karim = f.session("karim");

@@ -9,6 +9,7 @@
 #include "store/Migrations.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTest>
@@ -369,8 +370,21 @@ private Q_SLOTS:
         }
         QCOMPARE(got,
             (QStringList { u"account-off anika salma -"_s, u"account-on anika salma -"_s,
-                u"sign-in-failed salma salma 127.0.0.1"_s, u"sign-in salma salma 127.0.0.1"_s,
+                u"sign-in-failed 127.0.0.1 salma 127.0.0.1"_s, u"sign-in salma salma 127.0.0.1"_s,
                 u"password-change salma salma -"_s }));
+        // A stranger's guess at salma's password is no act of hers, nor kept as one.
+        const HttpReply hers = f.get("activity?user=salma&limit=200", admin);
+        for (const Json &item : hers.json["items"]) {
+            QVERIFY2(item["action"] != "sign-in-failed", item.dump().c_str());
+        }
+        QCOMPARE(f.get("activity?user=salma&action=sign-in-failed", admin).json["items"].size(), size_t(0));
+        JCOMPARE(f.get("activity?action=sign-in-failed&limit=1", admin).json["items"][0]["by"], "127.0.0.1");
+        {
+            QSqlDatabase db = f.store().connection();
+            QSqlQuery failed = sql(db, u"SELECT actor FROM trail WHERE action = 'sign-in-failed' ORDER BY seq DESC"_s);
+            QVERIFY(failed.next());
+            QCOMPARE(failed.value(0).toString(), QString());
+        }
         const HttpReply created = f.get("activity?action=account-create&limit=1", admin);
         JCOMPARE(created.json["items"][0]["by"], "anika");
         JCOMPARE(created.json["items"][0]["username"], "salma");
@@ -403,6 +417,30 @@ private Q_SLOTS:
             QTest::newRow("truncate history") << u"TRUNCATE entry_history"_s;
             QTest::newRow("truncate trail") << u"TRUNCATE trail"_s;
         }
+        // A state or an event written again in place of the one kept.
+        const QString states = u"SELECT entry_id, version, action, day, kind, title, notes, amount + 1, status, "
+                               u"reviewer, rejection_reason, 'aaaa', changed_at FROM entry_history WHERE true"_s;
+        const QString events = u"SELECT seq, at, 'aaaa', action, entry_id, entry_version, subject, peer FROM trail "
+                               u"WHERE true"_s;
+        const QString eventColumns = u"trail (seq, at, actor, action, entry_id, entry_version, subject, peer)"_s;
+        QTest::newRow("upsert history") << u"INSERT INTO entry_history %1 ON CONFLICT (entry_id, version) DO UPDATE "
+                                           u"SET amount = excluded.amount, changed_by = excluded.changed_by"_s.arg(
+                                               states);
+        if (f.store().kind() == Store::Kind::Sqlite) {
+            QTest::newRow("replace history") << u"REPLACE INTO entry_history "_s + states;
+            QTest::newRow("insert or replace history") << u"INSERT OR REPLACE INTO entry_history "_s + states;
+            QTest::newRow("replace trail") << u"REPLACE INTO %1 %2"_s.arg(eventColumns, events);
+            QTest::newRow("insert or replace trail") << u"INSERT OR REPLACE INTO %1 %2"_s.arg(eventColumns, events);
+            QTest::newRow("upsert trail")
+                << u"INSERT INTO %1 %2 ON CONFLICT (seq) DO UPDATE SET actor = excluded.actor"_s.arg(
+                       eventColumns, events);
+            QTest::newRow("upsert trail doing nothing")
+                << u"INSERT INTO %1 %2 ON CONFLICT DO NOTHING"_s.arg(eventColumns, events);
+        } else {
+            QTest::newRow("upsert trail")
+                << u"INSERT INTO %1 OVERRIDING SYSTEM VALUE %2 ON CONFLICT (seq) DO UPDATE SET actor = excluded.actor"_s
+                       .arg(eventColumns, events);
+        }
     }
     void trailRefusesChangeByHand()
     {
@@ -428,6 +466,57 @@ private Q_SLOTS:
         QCOMPARE(count(u"entry_history"_s), historyBefore);
         QCOMPARE(count(u"trail"_s), trailBefore);
         QCOMPARE(history(entry["id"].get<std::int64_t>(), f.session("anika")).json.size(), 2u);
+    }
+
+    // The service serves no book whose trail has lost a trigger that keeps
+    // it append-only, or has one switched off.
+    void bookWithoutAppendOnlyTriggersIsRefused_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("table");
+        if (f.store().kind() == Store::Kind::Sqlite) {
+            for (const char *trigger : { "entry_history_in_trail", "entry_history_no_update", "entry_history_no_delete",
+                     "entry_history_no_replace" }) {
+                QTest::newRow(trigger) << QString::fromLatin1(trigger) << u"entry_history"_s;
+            }
+            for (const char *trigger : { "trail_no_update", "trail_no_delete", "trail_no_replace" }) {
+                QTest::newRow(trigger) << QString::fromLatin1(trigger) << u"trail"_s;
+            }
+        } else {
+            QTest::newRow("entry_history_in_trail") << u"entry_history_in_trail"_s << u"entry_history"_s;
+            QTest::newRow("entry_history_append_only") << u"entry_history_append_only"_s << u"entry_history"_s;
+            QTest::newRow("trail_append_only") << u"trail_append_only"_s << u"trail"_s;
+        }
+    }
+    void bookWithoutAppendOnlyTriggersIsRefused()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, table);
+        const bool sqlite = f.store().kind() == Store::Kind::Sqlite;
+        // SQLite: a book of its own without the trigger; PostgreSQL: this book with it switched off, then on again.
+        const QString spec = sqlite ? u"sqlite:"_s + f.dir().filePath(u"without-%1.sqlite"_s.arg(trigger)) : f.dbSpec();
+        {
+            Store book(spec);
+            book.migrate();
+            book.write([&](QSqlDatabase &db) {
+                sql(db,
+                    sqlite ? u"DROP TRIGGER "_s + trigger : u"ALTER TABLE %1 DISABLE TRIGGER %2"_s.arg(table, trigger));
+            });
+        }
+        const auto restore = qScopeGuard([&] {
+            if (!sqlite) {
+                f.store().write(
+                    [&](QSqlDatabase &db) { sql(db, u"ALTER TABLE %1 ENABLE TRIGGER %2"_s.arg(table, trigger)); });
+            }
+        });
+        Store book(spec);
+        try {
+            book.migrate();
+            QFAIL("a book without its append-only trigger was taken");
+        } catch (const StoreError &e) {
+            const QString why = QString::fromUtf8(e.what());
+            QVERIFY2(why.contains(u"not append-only"_s) && why.contains(trigger), e.what());
+        }
     }
 
     // --- a book kept before the trail ---
