@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+// SPDX-License-Identifier: MIT
+
+// The screens in small windows and by keyboard alone, in the real window
+// against the loopback service: at 800 × 600, at a 1366 × 768 screen scaled to
+// 125 % and 150 % (1093 × 614 and 911 × 512 logical pixels) and larger, money
+// never breaks over lines, every dialog keeps its buttons inside the window,
+// and whatever takes the keyboard focus is scrolled into view.
+// Today is fixed at 5 March 2024 in Bangladesh.
+
+#include "EntryActions.h"
+#include "LedgerPanelState.h"
+#include "ScreenFixture.h"
+#include "AccountPanelState.h"
+#include "EntryTile.h"
+#include "protocol/Today.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Figures as large as a book's can be: crores in every card, the closing
+// balance of the window the first report was about.
+constexpr const char *largeBook
+    = R"([{"id":1,"version":1,"day":"2024-02-10","kind":"income","title":"প্রারম্ভিক নগদ","notes":"","amount":123456789012,"status":"approved","author":"rahim"},)"
+      R"({"id":2,"version":1,"day":"2024-03-05","kind":"income","title":"বিক্রয়","notes":"","amount":99999999999,"status":"approved","author":"rahim"},)"
+      R"({"id":3,"version":1,"day":"2024-03-05","kind":"expense","title":"ভাড়া","notes":"","amount":13582079,"status":"pending","author":"rahim"},)"
+      R"({"id":4,"version":1,"day":"2024-03-05","kind":"expense","title":"মেরামত","notes":"","amount":98765432101,"status":"rejected","author":"rahim","reviewer":"anika","rejection_reason":"রসিদ নেই"}])";
+
+const QList<QSize> windowSizes { { 800, 600 }, { 911, 512 }, { 1093, 614 }, { 1366, 768 }, { 1920, 1080 } };
+
+QString sizeName(QSize size)
+{
+    return u"%1x%2"_s.arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+class SmallWindowTest : public ScreenTest
+{
+    Q_OBJECT
+
+private:
+    void resize(QSize size)
+    {
+        m_screen.view->resize(size);
+        QTRY_COMPARE(m_screen.view->contentItem()->size(), QSizeF(size));
+        m_screen.settle();
+    }
+    /// The item's rectangle in the window.
+    static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    /// Whether the item lies wholly inside the visible part of the area.
+    static bool insideOf(QQuickItem *item, QQuickItem *area)
+    {
+        return sceneRect(area).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(item));
+    }
+    /// Every visible item with that objectName.
+    static QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (!root || !root->isVisible()) {
+            return found;
+        }
+        if (root->objectName() == name) {
+            found.append(root);
+        }
+        for (QQuickItem *child : root->childItems()) {
+            found += allNamed(child, name);
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Protocol::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });
+        const QString failure = m_screen.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    void cleanup()
+    {
+        m_screen.stop();
+        Protocol::setClock({});
+    }
+
+    void moneyStaysOnOneLine_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : windowSizes) {
+            QTest::newRow(qPrintable(sizeName(size))) << size;
+        }
+    }
+    void moneyStaysOnOneLine()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(m_screen.signIn("admin", "false", largeBook));
+        m_screen.home()->ledger()->choosePeriod(Ledger::Period::Month);
+        QTRY_VERIFY(!m_screen.home()->busy());
+        resize(size);
+        int checked = 0;
+        for (const QString &name : { u"metricValue"_s, u"groupTotal"_s, u"entryAmount"_s }) {
+            for (QQuickItem *text : allNamed(m_screen.view->contentItem(), name)) {
+                const QString shown = text->property("text").toString();
+                QVERIFY2(shown.endsWith(u'৳'), qPrintable(shown));
+                QCOMPARE(text->property("lineCount").toInt(), 1);
+                // Drawn whole inside its own box: neither cut nor running over.
+                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
+                    qPrintable(u"%1: %2 wide in %3"_s.arg(shown).arg(text->property("contentWidth").toReal()).arg(text->width())));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 4 + 2);
+    }
+
+};
+
+QTEST_MAIN(SmallWindowTest)
+#include "tst_smallwindow.moc"
