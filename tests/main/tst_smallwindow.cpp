@@ -112,6 +112,68 @@ private Q_SLOTS:
         QVERIFY(checked >= 4 + 2);
     }
 
+    void dialogButtonsStayInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("buttons");
+        const QList<std::pair<QString, QStringList>> dialogs {
+            { u"entry"_s, { u"backButton"_s, u"saveButton"_s } },
+            { u"reject"_s, { u"confirmDialogBack"_s, u"confirmDialogConfirm"_s } },
+            { u"account"_s, { u"accountDialogBack"_s, u"accountDialogCreate"_s } },
+            { u"history"_s, { u"historyDialogClose"_s } },
+            { u"sheet"_s, { u"sheetClose"_s, u"sheetPrint"_s, u"sheetSave"_s } },
+            { u"exchange"_s, { u"exchangeDialogClose"_s } },
+        };
+        for (const QSize size : windowSizes) {
+            for (const auto &[dialog, buttons] : dialogs) {
+                QTest::newRow(qPrintable(dialog + u" "_s + sizeName(size))) << size << dialog << buttons;
+            }
+        }
+    }
+    void dialogButtonsStayInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, buttons);
+        m_screen.script->reply("accounts", 200, ServiceScript::oneAccount);
+        m_screen.script->reply("history?id=3", 200,
+            R"([{"version":1,"action":"create","by":"rahim","at":"2024-03-05T04:05:00Z","day":"2024-03-05","kind":"expense","title":"ভাড়া","notes":"","amount":13582079,"status":"pending","reviewer":null,"rejection_reason":""}])");
+        QVERIFY(m_screen.signIn("admin", "false", largeBook));
+        resize(size);
+        const QVariant entry = QVariant::fromValue(EntryRecord { Json { { "id", 3 }, { "version", 1 },
+            { "day", "2024-03-05" }, { "kind", "expense" }, { "title", "ভাড়া" }, { "notes", "" },
+            { "amount", 13582079 }, { "status", "pending" }, { "author", "rahim" } } });
+        EntryActions *actions = m_screen.home()->entryActions();
+        if (dialog == u"entry"_s) {
+            actions->editEntry(entry);
+        } else if (dialog == u"reject"_s) {
+            actions->decide(entry, false);
+        } else if (dialog == u"account"_s) {
+            m_screen.home()->accounts()->createAccount();
+        } else if (dialog == u"history"_s) {
+            actions->showHistory(entry);
+        } else if (dialog == u"sheet"_s) {
+            m_screen.home()->ledger()->openSheet();
+        } else {
+            m_screen.home()->ledger()->openExchange();
+        }
+        QTRY_VERIFY(m_screen.shown(buttons.constLast()));
+        QTRY_VERIFY(!m_screen.home()->busy());
+        m_screen.settle();
+        QQuickItem *window = m_screen.view->contentItem();
+        for (const QString &name : buttons) {
+            QQuickItem *button = m_screen.find(name);
+            QVERIFY(button);
+            QVERIFY2(insideOf(button, window),
+                qPrintable(u"%1 at %2,%3 %4x%5"_s.arg(name)
+                        .arg(sceneRect(button).x())
+                        .arg(sceneRect(button).y())
+                        .arg(button->width())
+                        .arg(button->height())));
+        }
+    }
+
 };
 
 QTEST_MAIN(SmallWindowTest)
