@@ -9,6 +9,7 @@
 // Today is fixed at 5 March 2024 in Bangladesh.
 
 #include "EntryActions.h"
+#include "FocusInView.h"
 #include "LedgerPanelState.h"
 #include "ScreenFixture.h"
 #include "AccountPanelState.h"
@@ -26,6 +27,21 @@ constexpr const char *largeBook
       R"({"id":2,"version":1,"day":"2024-03-05","kind":"income","title":"বিক্রয়","notes":"","amount":99999999999,"status":"approved","author":"rahim"},)"
       R"({"id":3,"version":1,"day":"2024-03-05","kind":"expense","title":"ভাড়া","notes":"","amount":13582079,"status":"pending","author":"rahim"},)"
       R"({"id":4,"version":1,"day":"2024-03-05","kind":"expense","title":"মেরামত","notes":"","amount":98765432101,"status":"rejected","author":"rahim","reviewer":"anika","rejection_reason":"রসিদ নেই"}])";
+
+// Enough entries on one day that the list runs far below the fold.
+QByteArray longDay()
+{
+    QByteArray book = "[";
+    for (int id = 1; id <= 30; ++id) {
+        if (id > 1) {
+            book += ',';
+        }
+        book += R"({"id":)" + QByteArray::number(id) + R"(,"version":1,"day":"2024-03-05","kind":")"
+            + (id % 2 ? "income" : "expense") + R"(","title":"এন্ট্রি )" + QByteArray::number(id)
+            + R"(","notes":"","amount":)" + QByteArray::number(id * 1000) + R"(,"status":"approved","author":"rahim"})";
+    }
+    return book + "]";
+}
 
 const QList<QSize> windowSizes { { 800, 600 }, { 911, 512 }, { 1093, 614 }, { 1366, 768 }, { 1920, 1080 } };
 
@@ -81,6 +97,31 @@ private Q_SLOTS:
     {
         m_screen.stop();
         Protocol::setClock({});
+    }
+
+    void revealedOffset_data()
+    {
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<qreal>("start");
+        QTest::addColumn<qreal>("end");
+        QTest::addColumn<qreal>("revealed");
+        // A view of 400 over content of 2000; the span is given in the view's coordinates.
+        QTest::newRow("already shown") << 100.0 << 50.0 << 90.0 << 100.0;
+        QTest::newRow("below the fold") << 100.0 << 500.0 << 540.0 << 100.0 + 540 - 384;
+        QTest::newRow("partly below") << 0.0 << 380.0 << 420.0 << 420.0 - 384;
+        QTest::newRow("above the top") << 600.0 << -200.0 << -160.0 << 600.0 - 216;
+        QTest::newRow("not before the start") << 10.0 << 2.0 << 30.0 << 0.0;
+        QTest::newRow("not past the end") << 1500.0 << 500.0 << 520.0 << 1600.0;
+        QTest::newRow("longer than the view shows its start") << 0.0 << 600.0 << 1200.0 << 584.0;
+        QTest::newRow("longer than the view, its start shown") << 0.0 << 100.0 << 900.0 << 0.0;
+    }
+    void revealedOffset()
+    {
+        QFETCH(qreal, offset);
+        QFETCH(qreal, start);
+        QFETCH(qreal, end);
+        QFETCH(qreal, revealed);
+        QCOMPARE(FocusInView::revealedOffset(offset, 400, 2000, start, end), revealed);
     }
 
     void moneyStaysOnOneLine_data()
@@ -174,6 +215,32 @@ private Q_SLOTS:
         }
     }
 
+    // Tab from the search field onto the cards below: each button that takes
+    // the focus is scrolled into the visible part of the page first.
+    void tabKeepsTheFocusInView()
+    {
+        QVERIFY(m_screen.signIn("accountant", "false", longDay()));
+        resize({ 800, 600 });
+        QQuickItem *area = m_screen.find(u"panelArea"_s);
+        QVERIFY(area);
+        m_screen.find(u"searchField"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QSet<QQuickItem *> visited;
+        for (int step = 0; step < 40; ++step) {
+            m_screen.key(Qt::Key_Tab);
+            QQuickItem *focused = m_screen.view->activeFocusItem();
+            QVERIFY(focused);
+            if (!area->isAncestorOf(focused)) {
+                break;
+            }
+            m_screen.settle();
+            QVERIFY2(insideOf(focused, area),
+                qPrintable(u"step %1: %2 at y %3"_s.arg(step).arg(focused->objectName()).arg(sceneRect(focused).y())));
+            visited.insert(focused);
+        }
+        // The walk went well past the first screenful of cards.
+        QVERIFY(area->property("contentY").toReal() > area->height());
+        QVERIFY(visited.size() > 20);
+    }
 };
 
 QTEST_MAIN(SmallWindowTest)

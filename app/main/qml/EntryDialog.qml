@@ -29,6 +29,7 @@ AppDialog {
         contentWidth: width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        FocusInView { flickable: scroller }
 
         ColumnLayout {
             id: form
