@@ -241,6 +241,37 @@ private Q_SLOTS:
         QVERIFY(area->property("contentY").toReal() > area->height());
         QVERIFY(visited.size() > 20);
     }
+
+    // The same in a dialog whose form scrolls, down the entry dialog and back:
+    // Tab and Shift+Tab leave the notes rather than type into them.
+    void tabWalksTheEntryDialogInViewAndOutOfTheNotes()
+    {
+        QVERIFY(m_screen.signIn());
+        resize({ 911, 512 });
+        m_screen.home()->entryActions()->editEntry();
+        QTRY_COMPARE(m_screen.focused(), u"titleField"_s);
+        QQuickItem *form = m_screen.find(u"entryDialog"_s);
+        QVERIFY(form);
+        QStringList walk;
+        for (const Qt::KeyboardModifiers modifiers : { Qt::NoModifier, Qt::ShiftModifier }) {
+            for (int step = 0; step < 6; ++step) {
+                m_screen.key(Qt::Key_Tab, modifiers);
+                QQuickItem *focused = m_screen.view->activeFocusItem();
+                QVERIFY(focused);
+                if (!form->isAncestorOf(focused)) {
+                    continue;
+                }
+                m_screen.settle();
+                // The notes' editor is named by the field around it.
+                walk.append(focused->objectName().isEmpty() ? focused->parentItem()->parentItem()->parentItem()->objectName()
+                                                            : focused->objectName());
+                QVERIFY2(insideOf(focused, form), qPrintable(walk.join(u" → "_s)));
+            }
+        }
+        // Out of the notes both ways: on to the buttons, back to the day.
+        QVERIFY2(walk.count(u"notesField"_s) == 2 && walk.contains(u"dayButton"_s), qPrintable(walk.join(u" → "_s)));
+        QCOMPARE(m_screen.text(u"notesField"_s), QString());
+    }
 };
 
 QTEST_MAIN(SmallWindowTest)
