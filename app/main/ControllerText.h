@@ -106,6 +106,15 @@ inline const QString sentToPrinter = u"প্রিন্টারে পাঠ�
 inline const QString fileNotWritten = u"ফাইলটি লেখা যায়নি: %1"_s;
 inline const QString fileNotOpened = u"ফাইলটি খোলা যায়নি: %1"_s;
 inline const QString fileTooLarge = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
+// Why a file could not be written or read (after "ফাইলটি লেখা যায়নি: ").
+inline const QString noSuchFolder = u"এই নামের কোনো ফোল্ডার নেই"_s;
+inline const QString noSuchFile = u"এই নামের কোনো ফাইল নেই"_s;
+inline const QString noWritePermission = u"এখানে লেখার অনুমতি নেই"_s;
+inline const QString noReadPermission = u"ফাইলটি পড়ার অনুমতি নেই"_s;
+inline const QString diskFull = u"ডিস্কে যথেষ্ট জায়গা নেই"_s;
+inline const QString fileInUse = u"ফাইলটি অন্য একটি প্রোগ্রাম ব্যবহার করছে; সেটি বন্ধ করে আবার চেষ্টা করুন"_s;
+inline const QString fileIsFolder = u"এই নামে একটি ফোল্ডার আছে"_s;
+inline const QString unknownFileFailure = u"অজানা কারণে; আবার চেষ্টা করুন"_s;
 inline const QString periodEntries = u"%1 · %2টি এন্ট্রি"_s;
 inline const QString csvWritten = u"%1টি এন্ট্রি CSV ফাইলে রাখা হয়েছে।"_s;
 inline const QString xlsxWritten = u"%1টি এন্ট্রি Excel ফাইলে রাখা হয়েছে।"_s;

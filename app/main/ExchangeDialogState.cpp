@@ -4,7 +4,7 @@
 #include "ExchangeDialogState.h"
 
 #include "ControllerText.h"
-
+#include "FileFailure.h"
 #include "SaveLocation.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QVariantMap>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -79,7 +81,7 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
-            setOutcome({}, ControllerText::fileNotWritten.arg(file.errorString()));
+            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
             return false;
         }
         setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size())), {});
@@ -96,7 +98,10 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
         const QString failure = XlsxFile::write(url.toLocalFile(), totals, m_period);
         if (!failure.isEmpty()) {
-            setOutcome({}, failure);
+            // The writer names the failure in its own English words; the
+            // system's error code is still the one its file met.
+            const QString systemText = qt_error_string(errno);
+            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(url.toLocalFile(), systemText, true)));
             return false;
         }
         setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size())), {});
@@ -115,7 +120,7 @@ bool ExchangeDialogState::planImport(const QUrl &url)
     m_plan.reset();
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        setOutcome({}, ControllerText::fileNotOpened.arg(file.errorString()));
+        setOutcome({}, ControllerText::fileNotOpened.arg(FileFailure::reason(file.fileName(), file.errorString(), false)));
         return false;
     }
     if (file.size() > largestImport) {

@@ -4,7 +4,7 @@
 #include "SheetDialogState.h"
 
 #include "ControllerText.h"
-
+#include "FileFailure.h"
 #include "SaveLocation.h"
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
@@ -201,7 +201,7 @@ void SheetDialogState::saveTo(const QUrl &file)
     saveFile->setDirectWriteFallback(false);
     if (path.isEmpty() || !saveFile->open(QIODevice::WriteOnly)) {
         m_statusText.clear();
-        m_errorText = ControllerText::fileNotWritten.arg(saveFile->errorString());
+        m_errorText = ControllerText::fileNotWritten.arg(FileFailure::reason(path, saveFile->errorString(), true));
         Q_EMIT changed();
         return;
     }
@@ -344,7 +344,7 @@ void SheetDialogState::finishJob()
         }
         m_errorText = job->failure;
     } else if (file && !file->commit()) {
-        m_errorText = ControllerText::fileNotWritten.arg(file->errorString());
+        m_errorText = ControllerText::fileNotWritten.arg(FileFailure::reason(file->fileName(), file->errorString(), true));
     } else if (file) {
         m_progress = 1;
         m_statusText = ControllerText::pdfSaved.arg(QDir::toNativeSeparators(job->target));
