@@ -14,6 +14,7 @@
 #include "ledger/CashTotals.h"
 #include "sheet/SheetText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVariantMap>
 
@@ -66,6 +67,11 @@ QString ExchangeDialogState::headline() const
     return ControllerText::periodEntries.arg(periodText(), number(entryCount()));
 }
 
+QString ExchangeDialogState::title() const
+{
+    return canImport() ? ControllerText::exchangeTitle : ControllerText::exportTitle;
+}
+
 void ExchangeDialogState::setOutcome(const QString &message, const QString &error)
 {
     m_message = message;
@@ -84,7 +90,7 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
             setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
             return false;
         }
-        setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(file.fileName())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -104,7 +110,7 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
             setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(url.toLocalFile(), systemText, true)));
             return false;
         }
-        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(url.toLocalFile())), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());

@@ -18,7 +18,7 @@ AppDialog {
     required property ExchangeDialogState dialogState
 
     objectName: "exchangeDialog"
-    title: ScreenText.exchangeTitle
+    title: dialogState.title
     // While rows are sent only the stop button ends it.
     closePolicy: dialogState.sending ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 48 : 600, 600)

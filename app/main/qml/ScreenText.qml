@@ -110,7 +110,6 @@ QtObject {
     function rangeLast(day) { return "শেষ: " + day }
 
     // Export and import
-    readonly property string exchangeTitle: "এক্সপোর্ট ও ইমপোর্ট"
     readonly property string csvWhere: "CSV ফাইল কোথায় রাখবেন"
     readonly property string xlsxWhere: "Excel ফাইল কোথায় রাখবেন"
     readonly property string importFrom: "কোন ফাইল থেকে এন্ট্রি আনবেন"
