@@ -16,6 +16,8 @@
 #include "EntryTile.h"
 #include "protocol/Today.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,6 +91,8 @@ private:
 private Q_SLOTS:
     void init()
     {
+        // No screen here may leave a warning of its QML in the log.
+        QTest::failOnWarning(QRegularExpression(u"qrc:/qt/qml/Velmora/"_s));
         Protocol::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC); });
         const QString failure = m_screen.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -271,6 +275,31 @@ private Q_SLOTS:
         // Out of the notes both ways: on to the buttons, back to the day.
         QVERIFY2(walk.count(u"notesField"_s) == 2 && walk.contains(u"dayButton"_s), qPrintable(walk.join(u" → "_s)));
         QCOMPARE(m_screen.text(u"notesField"_s), QString());
+    }
+
+    // The month arrow stays where it was from a five-week month to a six-week
+    // one, so that clicking it again steps again; a day clicked is chosen.
+    void datePickerKeepsItsArrowsInPlace()
+    {
+        QVERIFY(m_screen.signIn());
+        QVERIFY(m_screen.click(u"datePickerButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"datePickerGrid"_s));
+        m_screen.settle();
+        const QPointF arrow = sceneRect(m_screen.find(u"datePickerPrevious"_s)).center();
+        QStringList months { m_screen.text(u"datePickerMonth"_s) };
+        for (int step = 0; step < 12; ++step) {
+            QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, arrow.toPoint());
+            QTRY_VERIFY(!months.contains(m_screen.text(u"datePickerMonth"_s)));
+            months.append(m_screen.text(u"datePickerMonth"_s));
+            m_screen.settle();
+            QCOMPARE(sceneRect(m_screen.find(u"datePickerPrevious"_s)).center(), arrow);
+        }
+        QCOMPARE(months.constLast(), u"মার্চ ২০২৩"_s);
+        const QString before = m_screen.text(u"datePickerSelected"_s);
+        QVERIFY(m_screen.click(u"datePickerDay_20"_s));
+        QTRY_VERIFY(m_screen.text(u"datePickerSelected"_s) != before);
+        QCOMPARE(m_screen.text(u"datePickerMonth"_s), u"মার্চ ২০২৩"_s);
+        QCOMPARE(m_screen.view->activeFocusItem()->objectName(), u"datePickerGrid"_s);
     }
 };
 
