@@ -105,6 +105,10 @@ private Q_SLOTS:
             << QByteArray(R"({"action":"edit","by":"karim","at":"2026-12-14T10:00:00Z","id":5,"version":2,)"
                           R"("day":"2026-12-13","title":"চা <i>ও</i> নাস্তা","username":null,"peer":null})")
             << u"karim সম্পাদনা করেছেন | চা <i>ও</i> নাস্তা · ১৩ ডিসে, ২০২৬ | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("a deleted entry with its amount")
+            << QByteArray(R"({"action":"delete","by":"anika","at":"2026-12-14T10:00:00Z","id":6,"version":3,)"
+                          R"("day":"2026-12-13","title":"ভাড়া","username":null,"peer":null,"amount":140000})")
+            << u"anika মুছে ফেলেছেন | ভাড়া · ১,৪০০.০০৳ · ১৩ ডিসে, ২০২৬ | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
         QTest::newRow("a wrong password")
             << QByteArray(R"({"action":"sign-in-failed","by":"rahim","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"rahim","peer":"10.0.0.7"})")
