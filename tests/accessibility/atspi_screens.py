@@ -114,6 +114,9 @@ def main():
             shown = ""
         if text in shown or text in field.name:
             fail(f"the password field {field.name!r} gives out its password: {shown!r}")
+        # What it does give is the mask: one character for each typed, all alike.
+        if len(shown) != len(text) or len(set(shown)) != 1 or shown[0].isalnum():
+            fail(f"the password field {field.name!r} reads as {shown!r}, not as its mask")
     if heard != PANEL_FIELDS:
         fail(f"the password fields are named {heard!r}")
     log(f"read the three password fields by their names: {heard!r}")
