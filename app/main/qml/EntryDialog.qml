@@ -7,6 +7,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velmora
+import QtQuick.Templates as T
 
 AppDialog {
     id: dialog
@@ -30,6 +31,8 @@ AppDialog {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         FocusInView { flickable: scroller }
+        // Shows that the form goes on below when the window is low.
+        T.ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: form
