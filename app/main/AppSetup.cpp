@@ -3,6 +3,7 @@
 
 #include "AppSetup.h"
 
+#include "QtTexts.h"
 #include "Theme.h"
 
 #include <QAccessible>
@@ -173,4 +174,10 @@ void AppSetup::apply()
     Theme::loadIconFont();
 
     QAccessible::installFactory(labelledFieldFactory);
+
+    // Qt's own dialogs (print, and the file dialog where the desktop has none)
+    // in Bengali: once per application, which owns the translation.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !app->findChild<QtTexts *>()) {
+        QCoreApplication::installTranslator(new QtTexts(app));
+    }
 }

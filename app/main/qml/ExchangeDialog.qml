@@ -28,6 +28,7 @@ AppDialog {
         id: saveCsv
         title: ScreenText.csvWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("csv")
         defaultSuffix: "csv"
@@ -38,6 +39,7 @@ AppDialog {
         id: saveXlsx
         title: ScreenText.xlsxWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("xlsx")
         defaultSuffix: "xlsx"

@@ -105,6 +105,8 @@ QtObject {
     readonly property string print: "প্রিন্ট করুন"
     readonly property string savePdf: "পিডিএফ সংরক্ষণ করুন"
     readonly property string pdfWhere: "পিডিএফ কোথায় সংরক্ষণ করবেন"
+    // The accept button of a file dialog that saves (Qt's own says "Open").
+    readonly property string saveFile: "সংরক্ষণ করুন"
     readonly property string pdfFilter: "পিডিএফ ফাইল (*.pdf)"
     function rangeFirst(day) { return "শুরু: " + day }
     function rangeLast(day) { return "শেষ: " + day }

@@ -229,6 +229,7 @@ AppDialog {
         id: fileDialog
         title: ScreenText.pdfWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         nameFilters: [ScreenText.pdfFilter]
         defaultSuffix: "pdf"
         currentFolder: dialog.dialogState.suggestedFolder
