@@ -238,9 +238,11 @@ private Q_SLOTS:
         QVERIFY(m_screen.type(u"amountField"_s, u"10"_s));
         m_screen.server->enqueue(TestReply::json(201, R"({"id":9})"));
         QSignalSpy noticed(home(), &CashHomeState::noticed);
+        m_screen.script->clear();
         QVERIFY(m_screen.click(u"saveButton"_s));
         QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
-        QTRY_VERIFY(!home()->busy());
+        // The list fetched again after the save: any notice came before it.
+        QTRY_VERIFY(m_screen.script->calls().contains("GET entries") && !home()->busy());
         if (notice.isEmpty()) {
             QCOMPARE(noticed.count(), 0);
         } else {
