@@ -84,7 +84,8 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
         const QByteArray bytes = CsvFile::exportBytes(totals.source, totals.periodEntries);
-        QFile file(url.toLocalFile());
+        QFile file(SaveLocation::chosenPath(url));
+        SaveLocation::remember(file.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
             setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
@@ -102,15 +103,17 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
 {
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
-        const QString failure = XlsxFile::write(url.toLocalFile(), totals, m_period);
+        const QString path = SaveLocation::chosenPath(url);
+        SaveLocation::remember(path);
+        const QString failure = XlsxFile::write(path, totals, m_period);
         if (!failure.isEmpty()) {
             // The writer names the failure in its own English words; the
             // system's error code is still the one its file met.
             const QString systemText = qt_error_string(errno);
-            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(url.toLocalFile(), systemText, true)));
+            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(path, systemText, true)));
             return false;
         }
-        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(url.toLocalFile())), {});
+        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(path)), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -124,7 +127,8 @@ bool ExchangeDialogState::planImport(const QUrl &url)
         return false;
     }
     m_plan.reset();
-    QFile file(url.toLocalFile());
+    QFile file(SaveLocation::chosenPath(url));
+    SaveLocation::remember(file.fileName());
     if (!file.open(QIODevice::ReadOnly)) {
         setOutcome({}, ControllerText::fileNotOpened.arg(FileFailure::reason(file.fileName(), file.errorString(), false)));
         return false;

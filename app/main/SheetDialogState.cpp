@@ -195,7 +195,8 @@ void SheetDialogState::saveTo(const QUrl &file)
     if (writing()) {
         return;
     }
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const QString path = SaveLocation::chosenPath(file);
+    SaveLocation::remember(path);
     auto saveFile = std::make_unique<QSaveFile>(path);
     // Only ever the temporary file next to the target, renamed over it at the end.
     saveFile->setDirectWriteFallback(false);

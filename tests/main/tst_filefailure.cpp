@@ -8,8 +8,10 @@
 #include "AppSetup.h"
 #include "ExchangeDialogState.h"
 #include "FileFailure.h"
+#include "SaveLocation.h"
 #include "SheetDialogState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -114,6 +116,42 @@ private Q_SLOTS:
         ExchangeDialogState exchange(nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
         QVERIFY(!exchange.planImport(QUrl::fromLocalFile(m_dir.filePath(u"নেই.csv"_s))));
         QCOMPARE(exchange.error(), u"ফাইলটি খোলা যায়নি: এই নামের কোনো ফাইল নেই"_s);
+    }
+
+    // A name typed as an absolute path is that path, not a name in the folder
+    // the dialog showed; an ordinary choice is taken as it is.
+    void typedAbsolutePathIsTaken_data()
+    {
+        QTest::addColumn<QUrl>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a name in the folder") << QUrl::fromLocalFile(u"/home/u/Documents/মার্চ.pdf"_s)
+                                             << u"/home/u/Documents/মার্চ.pdf"_s;
+        QTest::newRow("an absolute path typed") << QUrl(u"file:///home/u/Documents//tmp/মার্চ.pdf"_s)
+                                               << u"/tmp/মার্চ.pdf"_s;
+        QTest::newRow("a path typed into a subfolder") << QUrl(u"file:///home/u/Documents/কাজ//srv/book/x.csv"_s)
+                                                      << u"/srv/book/x.csv"_s;
+    }
+    void typedAbsolutePathIsTaken()
+    {
+        QFETCH(QUrl, chosen);
+        QFETCH(QString, path);
+        QCOMPARE(SaveLocation::chosenPath(chosen), path);
+    }
+
+    // The next dialog opens in the folder of the file last chosen, while it exists.
+    void theChosenFolderIsKept()
+    {
+        QTemporaryDir elsewhere;
+        const QString folder = elsewhere.filePath(u"হিসাব"_s);
+        QVERIFY(QDir().mkpath(folder));
+        ExchangeDialogState exchange(nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
+        QVERIFY(exchange.exportCsv(QUrl(u"file://"_s + m_dir.path() + u"/"_s + folder + u"/মার্চ.csv"_s)));
+        QVERIFY(QFile::exists(folder + u"/মার্চ.csv"_s));
+        QCOMPARE(exchange.message(), u"১টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(folder + u"/মার্চ.csv"_s));
+        SheetDialogState sheet({ entry() }, SheetPeriod::month(QDate(2024, 3, 5)), u"boss"_s, nullptr);
+        QCOMPARE(sheet.suggestedFolder(), QUrl::fromLocalFile(folder));
+        elsewhere.remove();
+        QVERIFY(sheet.suggestedFolder() != QUrl::fromLocalFile(folder));
     }
 
     // A full disk, met while writing: /dev/full takes the open and refuses every byte.
