@@ -112,8 +112,14 @@ public:
         return shown.mid(start, end - start);
     }
     int characterCount() const override { return int(mask().size()); }
-    QRect characterRect(int offset) const override { return innerText() ? innerText()->characterRect(offset) : QRect(); }
-    int offsetAtPoint(const QPoint &point) const override { return innerText() ? innerText()->offsetAtPoint(point) : -1; }
+    QRect characterRect(int offset) const override
+    {
+        return innerText() ? innerText()->characterRect(offset) : QRect();
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return innerText() ? innerText()->offsetAtPoint(point) : -1;
+    }
     void scrollToSubstring(int start, int end) override
     {
         if (auto *text = innerText()) {

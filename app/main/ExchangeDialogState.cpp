@@ -88,10 +88,13 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
         SaveLocation::remember(file.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
-            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
+            setOutcome(
+                {}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
             return false;
         }
-        setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(file.fileName())), {});
+        setOutcome(ControllerText::csvWritten.arg(
+                       number(totals.periodEntries.size()), QDir::toNativeSeparators(file.fileName())),
+            {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -113,7 +116,8 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
             setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(path, systemText, true)));
             return false;
         }
-        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(path)), {});
+        setOutcome(
+            ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(path)), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -130,7 +134,8 @@ bool ExchangeDialogState::planImport(const QUrl &url)
     QFile file(SaveLocation::chosenPath(url));
     SaveLocation::remember(file.fileName());
     if (!file.open(QIODevice::ReadOnly)) {
-        setOutcome({}, ControllerText::fileNotOpened.arg(FileFailure::reason(file.fileName(), file.errorString(), false)));
+        setOutcome(
+            {}, ControllerText::fileNotOpened.arg(FileFailure::reason(file.fileName(), file.errorString(), false)));
         return false;
     }
     if (file.size() > largestImport) {

@@ -62,8 +62,8 @@ QString reason(const QString &path, const QString &systemText, bool writing)
     if (!writing && !file.exists()) {
         return ControllerText::noSuchFile;
     }
-    if (saysOneOf(systemText, denied) || (writing ? !folder.isWritable() || (file.exists() && !file.isWritable())
-                                                  : !file.isReadable())) {
+    if (saysOneOf(systemText, denied)
+        || (writing ? !folder.isWritable() || (file.exists() && !file.isWritable()) : !file.isReadable())) {
         return writing ? ControllerText::noWritePermission : ControllerText::noReadPermission;
     }
     if (saysOneOf(systemText, missing)) {

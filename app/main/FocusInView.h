@@ -32,8 +32,7 @@ public:
     /// view of `extent` over content of `contentExtent`: unchanged when the
     /// span is already shown, else moved the least that shows it, its start
     /// first when it is longer than the view.
-    [[nodiscard]] static qreal revealedOffset(
-        qreal offset, qreal extent, qreal contentExtent, qreal start, qreal end);
+    [[nodiscard]] static qreal revealedOffset(qreal offset, qreal extent, qreal contentExtent, qreal start, qreal end);
 
     /// Scrolls the area so that `item`, one of its descendants, is shown.
     void reveal(QQuickItem *item) const;

@@ -345,7 +345,8 @@ void SheetDialogState::finishJob()
         }
         m_errorText = job->failure;
     } else if (file && !file->commit()) {
-        m_errorText = ControllerText::fileNotWritten.arg(FileFailure::reason(file->fileName(), file->errorString(), true));
+        m_errorText
+            = ControllerText::fileNotWritten.arg(FileFailure::reason(file->fileName(), file->errorString(), true));
     } else if (file) {
         m_progress = 1;
         m_statusText = ControllerText::pdfSaved.arg(QDir::toNativeSeparators(job->target));

@@ -379,7 +379,8 @@ private Q_SLOTS:
             bytes[header] = 'X';
         } else {
             // Deflate data that stops before its end: zeros over its second half.
-            const qsizetype data = name + part.size() + quint8(bytes.at(header + 28)) + 256 * quint8(bytes.at(header + 29));
+            const qsizetype data
+                = name + part.size() + quint8(bytes.at(header + 28)) + 256 * quint8(bytes.at(header + 29));
             const qsizetype packed = quint8(bytes.at(header + 18)) + 256 * quint8(bytes.at(header + 19));
             for (qsizetype i = data + packed / 2; i < data + packed; ++i) {
                 bytes[i] = char(0xFF);

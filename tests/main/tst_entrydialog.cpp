@@ -221,8 +221,9 @@ private Q_SLOTS:
         QTest::newRow("another day") << false << QDate(2024, 1, 5)
                                      << u"এন্ট্রিটি ৫ জানু, ২০২৪ তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
         QTest::newRow("the month shown") << true << QDate(2024, 3, 1) << QString();
-        QTest::newRow("another month") << true << QDate(2024, 2, 29)
-                                       << u"এন্ট্রিটি ২৯ ফেব, ২০২৪ তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
+        QTest::newRow("another month")
+            << true << QDate(2024, 2, 29)
+            << u"এন্ট্রিটি ২৯ ফেব, ২০২৪ তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
     }
     void savedOutsideThePeriodSaysWhere()
     {

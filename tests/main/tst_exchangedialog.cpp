@@ -78,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(state.title(), u"এক্সপোর্ট"_s);
 
         QVERIFY(state.exportCsv(fileUrl(m_dir, u"march.csv"_s)));
-        QCOMPARE(state.message(), u"২টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.csv"_s)));
+        QCOMPARE(state.message(),
+            u"২টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.csv"_s)));
         QFile csv(m_dir.filePath(u"march.csv"_s));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray bytes = csv.readAll();
@@ -87,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(u",'=ভাড়া,"_s.toUtf8()));
 
         QVERIFY(state.exportXlsx(fileUrl(m_dir, u"march.xlsx"_s)));
-        QCOMPARE(state.message(), u"২টি এন্ট্রি Excel ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.xlsx"_s)));
+        QCOMPARE(state.message(),
+            u"২টি এন্ট্রি Excel ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.xlsx"_s)));
         QVERIFY(QFile(m_dir.filePath(u"march.xlsx"_s)).size() > 0);
 
         // A folder that does not exist: the reason, no file.

@@ -66,8 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         const QString missing = m_dir.filePath(u"নেই/মার্চ.pdf"_s);
         QTest::newRow("no such folder") << missing << ENOENT << true << u"এই নামের কোনো ফোল্ডার নেই"_s;
-        QTest::newRow("no such file to read") << m_dir.filePath(u"নেই.csv"_s) << ENOENT << false
-                                              << u"এই নামের কোনো ফাইল নেই"_s;
+        QTest::newRow("no such file to read")
+            << m_dir.filePath(u"নেই.csv"_s) << ENOENT << false << u"এই নামের কোনো ফাইল নেই"_s;
         QTest::newRow("no permission") << forbiddenFolder + u"/মার্চ.pdf"_s << EACCES << true
                                        << u"এখানে লেখার অনুমতি নেই"_s;
         QTest::newRow("disk full") << m_dir.filePath(u"মার্চ.pdf"_s) << ENOSPC << true << u"ডিস্কে যথেষ্ট জায়গা নেই"_s;
@@ -113,7 +113,8 @@ private Q_SLOTS:
 
     void importSaysWhyInBengali()
     {
-        ExchangeDialogState exchange(nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
+        ExchangeDialogState exchange(
+            nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
         QVERIFY(!exchange.planImport(QUrl::fromLocalFile(m_dir.filePath(u"নেই.csv"_s))));
         QCOMPARE(exchange.error(), u"ফাইলটি খোলা যায়নি: এই নামের কোনো ফাইল নেই"_s);
     }
@@ -124,12 +125,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QUrl>("chosen");
         QTest::addColumn<QString>("path");
-        QTest::newRow("a name in the folder") << QUrl::fromLocalFile(u"/home/u/Documents/মার্চ.pdf"_s)
-                                             << u"/home/u/Documents/মার্চ.pdf"_s;
-        QTest::newRow("an absolute path typed") << QUrl(u"file:///home/u/Documents//tmp/মার্চ.pdf"_s)
-                                               << u"/tmp/মার্চ.pdf"_s;
-        QTest::newRow("a path typed into a subfolder") << QUrl(u"file:///home/u/Documents/কাজ//srv/book/x.csv"_s)
-                                                      << u"/srv/book/x.csv"_s;
+        QTest::newRow("a name in the folder")
+            << QUrl::fromLocalFile(u"/home/u/Documents/মার্চ.pdf"_s) << u"/home/u/Documents/মার্চ.pdf"_s;
+        QTest::newRow("an absolute path typed")
+            << QUrl(u"file:///home/u/Documents//tmp/মার্চ.pdf"_s) << u"/tmp/মার্চ.pdf"_s;
+        QTest::newRow("a path typed into a subfolder")
+            << QUrl(u"file:///home/u/Documents/কাজ//srv/book/x.csv"_s) << u"/srv/book/x.csv"_s;
     }
     void typedAbsolutePathIsTaken()
     {
@@ -144,10 +145,12 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         const QString folder = elsewhere.filePath(u"হিসাব"_s);
         QVERIFY(QDir().mkpath(folder));
-        ExchangeDialogState exchange(nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
+        ExchangeDialogState exchange(
+            nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
         QVERIFY(exchange.exportCsv(QUrl(u"file://"_s + m_dir.path() + u"/"_s + folder + u"/মার্চ.csv"_s)));
         QVERIFY(QFile::exists(folder + u"/মার্চ.csv"_s));
-        QCOMPARE(exchange.message(), u"১টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(folder + u"/মার্চ.csv"_s));
+        QCOMPARE(exchange.message(),
+            u"১টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(folder + u"/মার্চ.csv"_s));
         SheetDialogState sheet({ entry() }, SheetPeriod::month(QDate(2024, 3, 5)), u"boss"_s, nullptr);
         QCOMPARE(sheet.suggestedFolder(), QUrl::fromLocalFile(folder));
         elsewhere.remove();
@@ -160,7 +163,8 @@ private Q_SLOTS:
         if (!QFile::exists(u"/dev/full"_s)) {
             QSKIP("this system has no /dev/full");
         }
-        ExchangeDialogState exchange(nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
+        ExchangeDialogState exchange(
+            nullptr, { entry() }, SheetPeriod::month(QDate(2024, 3, 5)), true, QDate(2024, 3, 5));
         QVERIFY(!exchange.exportCsv(QUrl::fromLocalFile(u"/dev/full"_s)));
         QCOMPARE(exchange.error(), u"ফাইলটি লেখা যায়নি: ডিস্কে যথেষ্ট জায়গা নেই"_s);
     }

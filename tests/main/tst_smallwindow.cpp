@@ -8,12 +8,12 @@
 // and whatever takes the keyboard focus is scrolled into view.
 // Today is fixed at 5 March 2024 in Bangladesh.
 
+#include "AccountPanelState.h"
 #include "EntryActions.h"
+#include "EntryTile.h"
 #include "FocusInView.h"
 #include "LedgerPanelState.h"
 #include "ScreenFixture.h"
-#include "AccountPanelState.h"
-#include "EntryTile.h"
 #include "protocol/Today.h"
 
 #include <QRegularExpression>
@@ -66,7 +66,10 @@ private:
         m_screen.settle();
     }
     /// The item's rectangle in the window.
-    static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
     /// Whether the item lies wholly inside the visible part of the area.
     static bool insideOf(QQuickItem *item, QQuickItem *area)
     {
@@ -150,7 +153,9 @@ private Q_SLOTS:
                 QCOMPARE(text->property("lineCount").toInt(), 1);
                 // Drawn whole inside its own box: neither cut nor running over.
                 QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
-                    qPrintable(u"%1: %2 wide in %3"_s.arg(shown).arg(text->property("contentWidth").toReal()).arg(text->width())));
+                    qPrintable(u"%1: %2 wide in %3"_s.arg(shown)
+                                   .arg(text->property("contentWidth").toReal())
+                                   .arg(text->width())));
                 ++checked;
             }
         }
@@ -186,9 +191,9 @@ private Q_SLOTS:
             R"([{"version":1,"action":"create","by":"rahim","at":"2024-03-05T04:05:00Z","day":"2024-03-05","kind":"expense","title":"ভাড়া","notes":"","amount":13582079,"status":"pending","reviewer":null,"rejection_reason":""}])");
         QVERIFY(m_screen.signIn("admin", "false", largeBook));
         resize(size);
-        const QVariant entry = QVariant::fromValue(EntryRecord { Json { { "id", 3 }, { "version", 1 },
-            { "day", "2024-03-05" }, { "kind", "expense" }, { "title", "ভাড়া" }, { "notes", "" },
-            { "amount", 13582079 }, { "status", "pending" }, { "author", "rahim" } } });
+        const QVariant entry = QVariant::fromValue(EntryRecord {
+            Json { { "id", 3 }, { "version", 1 }, { "day", "2024-03-05" }, { "kind", "expense" }, { "title", "ভাড়া" },
+                { "notes", "" }, { "amount", 13582079 }, { "status", "pending" }, { "author", "rahim" } } });
         EntryActions *actions = m_screen.home()->entryActions();
         if (dialog == u"entry"_s) {
             actions->editEntry(entry);
@@ -212,10 +217,10 @@ private Q_SLOTS:
             QVERIFY(button);
             QVERIFY2(insideOf(button, window),
                 qPrintable(u"%1 at %2,%3 %4x%5"_s.arg(name)
-                        .arg(sceneRect(button).x())
-                        .arg(sceneRect(button).y())
-                        .arg(button->width())
-                        .arg(button->height())));
+                               .arg(sceneRect(button).x())
+                               .arg(sceneRect(button).y())
+                               .arg(button->width())
+                               .arg(button->height())));
         }
     }
 
@@ -267,8 +272,9 @@ private Q_SLOTS:
                 }
                 m_screen.settle();
                 // The notes' editor is named by the field around it.
-                walk.append(focused->objectName().isEmpty() ? focused->parentItem()->parentItem()->parentItem()->objectName()
-                                                            : focused->objectName());
+                walk.append(focused->objectName().isEmpty()
+                        ? focused->parentItem()->parentItem()->parentItem()->objectName()
+                        : focused->objectName());
                 QVERIFY2(insideOf(focused, form), qPrintable(walk.join(u" → "_s)));
             }
         }
