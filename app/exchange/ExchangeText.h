@@ -54,6 +54,7 @@ inline const QString emptyFile = u"ফাইলে কোনো সারি ন
 inline const QString notUtf8 = u"ফাইলটি UTF-8 লেখা নয়; UTF-8 (CSV UTF-8) হিসেবে সংরক্ষণ করে আবার আনুন"_s;
 inline const QString openQuote = u"ফাইলের %1 নম্বর লাইনে উদ্ধৃতিচিহ্ন (\") খোলা হয়েছে কিন্তু বন্ধ হয়নি"_s;
 inline const QString notXlsx = u"ফাইলটি পড়া যায়নি: এটি কোনো Excel (XLSX) ফাইল নয়"_s;
+inline const QString damagedXlsx = u"ফাইলটি পড়া যায়নি: Excel (XLSX) ফাইলটি নষ্ট হয়ে গেছে"_s;
 inline const QString tooLarge = u"ফাইলটি খুব বড়; এত বড় ফাইল আনা যায় না"_s;
 
 // Writing the Excel file

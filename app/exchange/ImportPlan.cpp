@@ -255,7 +255,10 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
 
 ImportPlan ImportPlan::dryRun(const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns)
 {
-    const bool workbook = file.startsWith("PK\x03\x04");
+    // A workbook is a ZIP archive: its first part's header opens the file, and
+    // the archive's directory closes it, which still tells a workbook damaged
+    // at its start from a text file.
+    const bool workbook = file.startsWith("PK\x03\x04") || file.right(64 * 1024 + 22).contains("PK\x05\x06");
     const CsvFile::ReadResult read = workbook ? XlsxFile::read(file) : CsvFile::read(file);
     if (!read.error.isEmpty()) {
         ImportPlan plan;

@@ -307,6 +307,13 @@ CsvFile::ReadResult read(const QByteArray &bytes)
         result.error = tooLarge;
         return result;
     }
+    // Without its texts the sheet would read as a heading of empty cells: a
+    // damaged part makes the whole file unreadable.
+    if (strings.status == ZipParts::Status::Unreadable || sheet.status == ZipParts::Status::Unreadable
+        || (strings.status == ZipParts::Status::Ok && stringsXml.hasError())) {
+        result.error = ExchangeText::damagedXlsx;
+        return result;
+    }
     const QByteArray &sheetData = sheet.bytes;
     if (sheetData.isEmpty()) {
         result.error = unreadable;

@@ -101,7 +101,7 @@ QString bangladeshTime(const QDateTime &instant)
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UDateTimePatternGenerator, GeneratorCloser> generator(udatpg_open(locale, &status));
     std::array<UChar, 96> pattern {};
-    const QString skeleton = u"yMMMdhmm"_s;
+    const QString skeleton = u"yMMMdHHmm"_s;
     const int32_t patternLength = udatpg_getBestPattern(
         generator.get(), utf16(skeleton), int32_t(skeleton.size()), pattern.data(), int32_t(pattern.size()), &status);
     const auto format = U_SUCCESS(status) ? dateFormat(pattern.data(), patternLength) : nullptr;

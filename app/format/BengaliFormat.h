@@ -16,7 +16,8 @@ namespace BengaliFormat {
 /// `date` with a CLDR date skeleton ("y", "yMMMM", "yMMMMEEEEd", ...).
 [[nodiscard]] QString date(QDate date, const QString &skeleton);
 /// A UTC instant as the clock in Bangladesh (UTC+6) showed it, with the
-/// skeleton "yMMMdhmm": "১৫ ডিসে, ২০২৬, ৫:৩৭ AM" in Bengali digits and names.
+/// skeleton "yMMMdHHmm" (the 24-hour clock the cash sheet prints too):
+/// "১৫ ডিসে, ২০২৬, ০৫:৩৭" in Bengali digits and names.
 /// Empty for an invalid instant.
 [[nodiscard]] QString bangladeshTime(const QDateTime &instant);
 /// An exact decimal text ("1234.50", "-5") as taka with the bn_BD currency

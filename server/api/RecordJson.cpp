@@ -126,7 +126,8 @@ Json activityItem(const TrailRow &row)
     return Json { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
         { Key::id, orNull(row.entryId, same) }, { Key::version, orNull(row.entryVersion, same) },
         { Key::day, orNull(row.day, utf8) }, { Key::title, orNull(row.title, utf8) },
-        { Key::username, orNull(row.subject, utf8) }, { Key::peer, orNull(row.peer, utf8) } };
+        { Key::username, orNull(row.subject, utf8) }, { Key::peer, orNull(row.peer, utf8) },
+        { Key::amount, orNull(row.amount, same) } };
 }
 
 } // namespace velmora::record

@@ -84,7 +84,7 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     // the walk back through every event hoping to meet the filter's soon.
     const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
     const QString statement
-        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer "
+        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, h.amount "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
           u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
               EntryTable::exactColumn(db, u"h.title"_s), filter, order);
@@ -113,6 +113,7 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
             }
             item.subject = optionalText(result.value(8));
             item.peer = optionalText(result.value(9));
+            item.amount = optionalNumber(result.value(10));
             out.push_back(std::move(item));
         }
     };

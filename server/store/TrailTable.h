@@ -37,6 +37,7 @@ struct TrailRow
     QString actor, action;
     std::optional<std::int64_t> entryId, entryVersion;
     std::optional<QString> day, title;
+    std::optional<std::int64_t> amount;
     std::optional<QString> subject, peer;
 };
 

@@ -114,6 +114,11 @@ def main():
             shown = ""
         if text in shown or text in field.name:
             fail(f"the password field {field.name!r} gives out its password: {shown!r}")
+        # What it does give is the mask: one character for each typed, all alike.
+        def masked(field=field, text=text):
+            shown = field.queryText().getText(0, -1)
+            return shown if len(shown) == len(text) and len(set(shown)) == 1 and not shown[0].isalnum() else None
+        wait_for(f"the mask of {field.name!r}", masked)
     if heard != PANEL_FIELDS:
         fail(f"the password fields are named {heard!r}")
     log(f"read the three password fields by their names: {heard!r}")

@@ -336,6 +336,59 @@ private Q_SLOTS:
         QCOMPARE(read.rows.size(), rows);
     }
 
+    // A workbook damaged inside: one of its parts does not unpack. It is
+    // reported as a file that could not be read, not as one without columns.
+    void damagedWorkbookCannotBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<int>("damage");
+        QTest::newRow("texts' header") << QByteArray("xl/sharedStrings.xml") << 0;
+        QTest::newRow("texts cut short") << QByteArray("xl/sharedStrings.xml") << 1;
+        QTest::newRow("sheet's header") << QByteArray("xl/worksheets/sheet1.xml") << 0;
+    }
+    void damagedWorkbookCannotBeRead()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(int, damage);
+        // A workbook whose cells point into its shared texts, as spreadsheet
+        // programs write them.
+        const QString path = m_dir.filePath(u"damaged.xlsx"_s);
+        QProcess python;
+        python.start(python3(),
+            { u"-c"_s,
+                u"import sys,zipfile\n"
+                u"z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                u"z.writestr('xl/sharedStrings.xml','<sst>'+''.join('<si><t>%s</t></si>'%t for t in"
+                u" ['day','kind','title','amount','income','অফিস ভাড়া'])+'</sst>')\n"
+                u"c=lambda r,i:'<c r=\"%s\" t=\"s\"><v>%d</v></c>'%(r,i)\n"
+                u"z.writestr('xl/worksheets/sheet1.xml','<worksheet><sheetData><row r=\"1\">'+c('A1',0)+c('B1',1)"
+                u"+c('C1',2)+c('D1',3)+'</row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>2024-01-05</t></is></c>'"
+                u"+c('B2',4)+c('C2',5)+'<c r=\"D2\"><v>12</v></c></row></sheetData></worksheet>')\n"
+                u"z.close()\n"_s,
+                path });
+        QVERIFY(python.waitForFinished(120000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QByteArray bytes = readAll(path);
+        QCOMPARE(ImportPlan::dryRun(bytes, today).error, QString());
+        // The part's local header: its signature, then 26 bytes before the name.
+        const qsizetype name = bytes.indexOf(part);
+        QVERIFY(name >= 30);
+        const qsizetype header = name - 30;
+        QCOMPARE(bytes.mid(header, 4), QByteArray("PK\x03\x04"));
+        if (damage == 0) {
+            bytes[header] = 'X';
+        } else {
+            // Deflate data that stops before its end: zeros over its second half.
+            const qsizetype data
+                = name + part.size() + quint8(bytes.at(header + 28)) + 256 * quint8(bytes.at(header + 29));
+            const qsizetype packed = quint8(bytes.at(header + 18)) + 256 * quint8(bytes.at(header + 19));
+            for (qsizetype i = data + packed / 2; i < data + packed; ++i) {
+                bytes[i] = char(0xFF);
+            }
+        }
+        QCOMPARE(ImportPlan::dryRun(bytes, today).error, u"ফাইলটি পড়া যায়নি: Excel (XLSX) ফাইলটি নষ্ট হয়ে গেছে"_s);
+    }
+
     void refusedRows_data()
     {
         QTest::addColumn<QString>("rows");

@@ -251,6 +251,34 @@ private Q_SLOTS:
         }
     }
 
+    // A hidden password reads as its mask, one mask character for each of its
+    // characters, so a reader can echo the typing and tell an empty field; the
+    // password itself is never given, by the text nor by the value.
+    void hiddenPasswordReadsAsItsMask()
+    {
+        QAccessibleInterface *field = nullptr;
+        QTRY_VERIFY((field = named(u"পাসওয়ার্ড"_s, QAccessible::EditableText)));
+        QAccessibleTextInterface *text = field->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 0);
+        QCOMPARE(text->text(0, -1), QString());
+
+        home()->session()->setProperty("passwordInput", u"secret"_s);
+        QTRY_COMPARE(field->object()->property("text").toString(), u"secret"_s);
+        const QString mask = field->object()->property("passwordCharacter").toString();
+        QCOMPARE(mask.size(), 1);
+        QCOMPARE(text->characterCount(), 6);
+        QCOMPARE(text->text(0, -1), mask.repeated(6));
+        QCOMPARE(text->text(2, 4), mask.repeated(2));
+        QCOMPARE(field->text(QAccessible::Value), mask.repeated(6));
+        QVERIFY(!field->editableTextInterface());
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), mask.repeated(6));
+        QCOMPARE(text->textAtOffset(1, QAccessible::CharBoundary, &start, &end), mask);
+        QVERIFY(!field->text(QAccessible::Name).contains(u"secret"_s));
+    }
+
     // Each summary card is a group named by its label holding its figure and
     // every line of its caption; an empty group's text is read too.
     void ledgerReadsEveryCaption()

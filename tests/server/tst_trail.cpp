@@ -30,7 +30,8 @@ QString q(const std::string &text)
 
 const std::vector<std::string> stateKeys = { "version", "action", "by", "at", "day", "kind", "title", "notes", "amount",
     "status", "reviewer", "rejection_reason" };
-const std::vector<std::string> itemKeys = { "action", "by", "at", "id", "version", "day", "title", "username", "peer" };
+const std::vector<std::string> itemKeys
+    = { "action", "by", "at", "id", "version", "day", "title", "username", "peer", "amount" };
 
 std::vector<std::string> keys(const Json &object)
 {
@@ -298,6 +299,9 @@ private Q_SLOTS:
         JCOMPARE(items[0]["action"], "edit");
         JCOMPARE(items[0]["title"], "নতুন নাম");
         JCOMPARE(items[0]["day"], "2024-03-05");
+        // The amount as it was then too, in paisa, so a deleted entry can be audited.
+        JCOMPARE(items[0]["amount"], 30000);
+        JCOMPARE(items[1]["amount"], 12550);
         JCOMPARE(items[0]["version"], 2);
         JCOMPARE(items[1]["action"], "create");
         JCOMPARE(items[1]["title"], "অফিসের কাগজ কেনা");

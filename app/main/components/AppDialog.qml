@@ -32,6 +32,9 @@ T.Dialog {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                     + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0)
+    // Never taller than the window: the content gives way (a form scrolls) and
+    // the buttons below it stay inside the window.
+    height: parent ? Math.min(implicitHeight, parent.height - 24) : implicitHeight
 
     // Whether this dialog is counted among the open ones, which make the page
     // behind them inert for screen readers.

@@ -30,6 +30,19 @@ FocusScope {
     implicitWidth: 280
     implicitHeight: boxHeight + (maximumLength > 0 ? 22 : 0)
 
+    function moveFocus(event, forward) {
+        let next = area.nextItemInFocusChain(forward)
+        // Going back meets the field's own scope first, which would hand the
+        // focus straight back to the editor.
+        while (next === control) {
+            next = next.nextItemInFocusChain(forward)
+        }
+        if (next && next !== area) {
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        }
+        event.accepted = true
+    }
+
     TextLimit {
         id: textLimit
         maximum: control.maximumLength
@@ -77,6 +90,11 @@ FocusScope {
 
             Accessible.role: Accessible.EditableText
             Accessible.name: control.label
+
+            // Tab and Shift+Tab move on out of the field, as in every other
+            // field, rather than type a tab character into the notes.
+            Keys.onTabPressed: (event) => control.moveFocus(event, !(event.modifiers & Qt.ShiftModifier))
+            Keys.onBacktabPressed: (event) => control.moveFocus(event, false)
 
             // Only what the user types or pastes is held to the limit, and only
             // the user can type into a field that does not have the focus: a

@@ -113,6 +113,8 @@ AppDialog {
                 model: pickerState.cells
                 Rectangle {
                     required property var modelData
+                    required property int index
+                    objectName: "datePickerDay_" + index
                     width: 44
                     height: 40
                     radius: 20
@@ -129,9 +131,12 @@ AppDialog {
                     MouseArea {
                         anchors.fill: parent
                         enabled: parent.modelData.enabled
+                        // The focus first: choosing a day makes the cells anew,
+                        // this one with them.
                         onClicked: {
-                            pickerState.select(parent.modelData.date)
+                            const date = parent.modelData.date
                             grid.forceActiveFocus()
+                            pickerState.select(date)
                         }
                     }
                 }

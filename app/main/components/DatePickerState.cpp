@@ -82,7 +82,9 @@ QVariantList DatePickerState::cells() const
     const int days = start.daysInMonth();
     const QDate today = Protocol::bangladeshToday();
     QVariantList cells;
-    const int total = (lead + days + 6) / 7 * 7;
+    // Always six weeks, the most a month spans: the picker keeps its height
+    // from month to month, and its arrows stay under the pointer.
+    const int total = 6 * 7;
     for (int i = 0; i < total; ++i) {
         const int day = i - lead + 1;
         if (day < 1 || day > days) {

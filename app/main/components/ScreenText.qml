@@ -19,6 +19,8 @@ QtObject {
     readonly property string cancel: "বাতিল করুন"
     readonly property string period: "সময়কাল"
     readonly property string history: "ইতিহাস"
+    // The accept button of a file dialog that saves (Qt's own says "Open").
+    readonly property string saveFile: "সংরক্ষণ করুন"
 
     // The date picker
     readonly property string chooseDay: "তারিখ বেছে নিন"

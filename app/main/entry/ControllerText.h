@@ -28,6 +28,7 @@ inline const QString editEntry = u"এন্ট্রি সংশোধন"_s;
 inline const QString newEntry = u"নতুন এন্ট্রি"_s;
 inline const QString saving = u"সংরক্ষণ হচ্ছে…"_s;
 inline const QString save = u"সংরক্ষণ করুন"_s;
+inline const QString savedOnAnotherDay = u"এন্ট্রিটি %1 তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
 
 // The confirmations
 inline const QString deleteQuestion = u"এন্ট্রি মুছবেন?"_s;

@@ -3,10 +3,13 @@
 
 #include "EntryActions.h"
 
+#include "ControllerText.h"
 #include "shell/CashHomeState.h"
 #include "shell/DialogAnswer.h"
 #include "EntryTile.h"
 #include "cash_api/Records.h"
+#include "format/Format.h"
+#include "protocol/DayText.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
 
@@ -77,8 +80,14 @@ QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
     if (!home || home->disposed()) {
         co_return;
     }
+    const QDate day = dialog->day();
     dialog->deleteAfterDialog();
     if (saved) {
+        // An entry saved on a day outside the period shown would vanish from
+        // sight: say on which day it went.
+        if (!m_home.ledger()->shows(day)) {
+            m_home.notice(ControllerText::savedOnAnotherDay.arg(Format::readableDay(Protocol::dayString(day))));
+        }
         co_await m_home.run([this]() { return m_home.refresh(); });
     }
 }

@@ -7,6 +7,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velmora
+import QtQuick.Templates as T
 
 AppDialog {
     id: dialog
@@ -29,6 +30,9 @@ AppDialog {
         contentWidth: width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        FocusInView { flickable: scroller }
+        // Shows that the form goes on below when the window is low.
+        T.ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: form
@@ -112,24 +116,32 @@ AppDialog {
                 Layout.fillWidth: true
                 text: dialog.dialogState.error
             }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 8
-                spacing: 8
-                AppButton {
-                    objectName: "backButton"
-                    kind: "text"
-                    text: ScreenText.back
-                    enabled: !dialog.dialogState.busy
-                    onClicked: dialog.closeWith(false)
-                }
-                AppButton {
-                    objectName: "saveButton"
-                    kind: "filled"
-                    text: dialog.dialogState.saveLabel
-                    enabled: !dialog.dialogState.busy
-                    onClicked: dialog.dialogState.save()
-                }
+        }
+    }
+
+    // Below the form, which scrolls in a low window: the buttons stay in reach.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        implicitWidth: buttons.implicitWidth + 48
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            spacing: 8
+            AppButton {
+                objectName: "backButton"
+                kind: "text"
+                text: ScreenText.back
+                enabled: !dialog.dialogState.busy
+                onClicked: dialog.closeWith(false)
+            }
+            AppButton {
+                objectName: "saveButton"
+                kind: "filled"
+                text: dialog.dialogState.saveLabel
+                enabled: !dialog.dialogState.busy
+                onClicked: dialog.dialogState.save()
             }
         }
     }

@@ -18,7 +18,7 @@ AppDialog {
     required property ExchangeDialogState dialogState
 
     objectName: "exchangeDialog"
-    title: ExchangeScreenText.exchangeTitle
+    title: dialogState.title
     // While rows are sent only the stop button ends it.
     closePolicy: dialogState.sending ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 48 : 600, 600)
@@ -28,6 +28,7 @@ AppDialog {
         id: saveCsv
         title: ExchangeScreenText.csvWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("csv")
         defaultSuffix: "csv"
@@ -38,6 +39,7 @@ AppDialog {
         id: saveXlsx
         title: ExchangeScreenText.xlsxWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         currentFolder: dialog.dialogState.suggestedFolder
         selectedFile: dialog.dialogState.suggestedFile("xlsx")
         defaultSuffix: "xlsx"

@@ -5,7 +5,7 @@
 
 #include "ControllerText.h"
 #include "components/ControllerText.h"
-
+#include "platform/FileFailure.h"
 #include "platform/SaveLocation.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
@@ -15,8 +15,11 @@
 #include "ledger/CashTotals.h"
 #include "sheet/SheetText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVariantMap>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +68,11 @@ QString ExchangeDialogState::headline() const
     return ControllerText::periodEntries.arg(periodText(), number(entryCount()));
 }
 
+QString ExchangeDialogState::title() const
+{
+    return canImport() ? ControllerText::exchangeTitle : ControllerText::exportTitle;
+}
+
 void ExchangeDialogState::setOutcome(const QString &message, const QString &error)
 {
     m_message = message;
@@ -77,13 +85,17 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
         const QByteArray bytes = CsvFile::exportBytes(totals.source, totals.periodEntries);
-        QFile file(url.toLocalFile());
+        QFile file(SaveLocation::chosenPath(url));
+        SaveLocation::remember(file.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush()) {
-            setOutcome({}, ControllerText::fileNotWritten.arg(file.errorString()));
+            setOutcome(
+                {}, ControllerText::fileNotWritten.arg(FileFailure::reason(file.fileName(), file.errorString(), true)));
             return false;
         }
-        setOutcome(ControllerText::csvWritten.arg(number(totals.periodEntries.size())), {});
+        setOutcome(ControllerText::csvWritten.arg(
+                       number(totals.periodEntries.size()), QDir::toNativeSeparators(file.fileName())),
+            {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -95,12 +107,18 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
 {
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
-        const QString failure = XlsxFile::write(url.toLocalFile(), totals, m_period);
+        const QString path = SaveLocation::chosenPath(url);
+        SaveLocation::remember(path);
+        const QString failure = XlsxFile::write(path, totals, m_period);
         if (!failure.isEmpty()) {
-            setOutcome({}, failure);
+            // The writer names the failure in its own English words; the
+            // system's error code is still the one its file met.
+            const QString systemText = qt_error_string(errno);
+            setOutcome({}, ControllerText::fileNotWritten.arg(FileFailure::reason(path, systemText, true)));
             return false;
         }
-        setOutcome(ControllerText::xlsxWritten.arg(number(totals.periodEntries.size())), {});
+        setOutcome(
+            ControllerText::xlsxWritten.arg(number(totals.periodEntries.size()), QDir::toNativeSeparators(path)), {});
         return true;
     } catch (const RecordError &failure) {
         setOutcome({}, failure.text());
@@ -114,9 +132,11 @@ bool ExchangeDialogState::planImport(const QUrl &url)
         return false;
     }
     m_plan.reset();
-    QFile file(url.toLocalFile());
+    QFile file(SaveLocation::chosenPath(url));
+    SaveLocation::remember(file.fileName());
     if (!file.open(QIODevice::ReadOnly)) {
-        setOutcome({}, ControllerText::fileNotOpened.arg(file.errorString()));
+        setOutcome(
+            {}, ControllerText::fileNotOpened.arg(FileFailure::reason(file.fileName(), file.errorString(), false)));
         return false;
     }
     if (file.size() > largestImport) {

@@ -38,6 +38,8 @@ class ExchangeDialogState : public ModalState
     /// The period and how many entries it holds: "মার্চ ২০২৪ · ৩টি এন্ট্রি".
     Q_PROPERTY(QString headline READ headline CONSTANT)
     Q_PROPERTY(bool canImport READ canImport CONSTANT)
+    /// What the dialog offers: export and import, or export alone.
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool planned READ planned NOTIFY changed)
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] int entryCount() const;
     [[nodiscard]] QString headline() const;
     [[nodiscard]] bool canImport() const { return m_admin; }
+    [[nodiscard]] QString title() const;
     [[nodiscard]] const QString &message() const { return m_message; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool planned() const { return m_plan.has_value(); }

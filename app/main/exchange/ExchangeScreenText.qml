@@ -11,7 +11,6 @@ import QtQml
 
 QtObject {
     // Export and import
-    readonly property string exchangeTitle: "এক্সপোর্ট ও ইমপোর্ট"
     readonly property string csvWhere: "CSV ফাইল কোথায় রাখবেন"
     readonly property string xlsxWhere: "Excel ফাইল কোথায় রাখবেন"
     readonly property string importFrom: "কোন ফাইল থেকে এন্ট্রি আনবেন"

@@ -229,3 +229,16 @@ QString LedgerPanelState::expenseCaption() const
     }
     return caption;
 }
+
+bool LedgerPanelState::shows(QDate day) const
+{
+    switch (m_period) {
+    case Ledger::Period::Year:
+        return day.year() == m_selectedDay.year();
+    case Ledger::Period::Month:
+        return day.year() == m_selectedDay.year() && day.month() == m_selectedDay.month();
+    case Ledger::Period::Day:
+        break;
+    }
+    return day == m_selectedDay;
+}

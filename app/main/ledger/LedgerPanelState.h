@@ -100,6 +100,8 @@ public:
     [[nodiscard]] EntryListModel *expenseModel() const { return m_expense; }
     [[nodiscard]] QString incomeTotalText() const { return m_incomeTotalText; }
     [[nodiscard]] QString expenseTotalText() const { return m_expenseTotalText; }
+    /// Whether `day` lies in the period the ledger shows.
+    [[nodiscard]] bool shows(QDate day) const;
     /// The totals last worked out; none while the error state shows.
     [[nodiscard]] const std::optional<CashTotals> &totals() const { return m_totals; }
 

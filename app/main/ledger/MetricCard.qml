@@ -44,6 +44,12 @@ Card {
             objectName: "metricValue"
             width: parent.width
             text: metric.value
+            // A figure never breaks over lines: in a narrow card its type
+            // shrinks until it fits, down to the small body size.
+            oneLine: true
+            elide: Text.ElideNone
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.bodySmall
             font.pixelSize: Theme.headlineSmall
             font.bold: true
             color: metric.dark ? "white" : Theme.onSurface

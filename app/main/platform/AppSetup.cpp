@@ -3,6 +3,7 @@
 
 #include "AppSetup.h"
 
+#include "QtTexts.h"
 #include "Theme.h"
 
 #include <QAccessible>
@@ -11,13 +12,17 @@
 #include <QLocale>
 #include <QQuickItem>
 
+#include <algorithm>
+
 namespace {
 
 // Qt Quick gives a password field no accessible name once a screen reader is
 // connected. The field's own interface, wrapped: its label (the field's
 // "label" property) answers as the name; while the password is hidden the
-// field offers no text to read but its mask; everything else is the field's own.
-class LabelledFieldAccessible : public QAccessibleInterface
+// field offers no text to read but its mask (one mask character for each of
+// the password's, as GTK's entries do: a reader can echo the typing and tell
+// an empty field, never read the password); everything else is the field's own.
+class LabelledFieldAccessible : public QAccessibleInterface, public QAccessibleTextInterface
 {
 public:
     explicit LabelledFieldAccessible(QAccessibleInterface *inner)
@@ -55,10 +60,77 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         // While the password is hidden, no reader gets at its characters.
-        if (hidden() && (type == QAccessible::TextInterface || type == QAccessible::EditableTextInterface)) {
+        if (hidden() && type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        if (hidden() && type == QAccessible::EditableTextInterface) {
             return nullptr;
         }
         return m_inner->interface_cast(type);
+    }
+
+    // The text interface of a hidden password: the mask, and the field's own
+    // cursor, selection and character boxes, which the mask shares.
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (auto *text = innerText()) {
+            text->selection(index, start, end);
+        }
+    }
+    int selectionCount() const override { return innerText() ? innerText()->selectionCount() : 0; }
+    void addSelection(int start, int end) override
+    {
+        if (auto *text = innerText()) {
+            text->addSelection(start, end);
+        }
+    }
+    void removeSelection(int index) override
+    {
+        if (auto *text = innerText()) {
+            text->removeSelection(index);
+        }
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (auto *text = innerText()) {
+            text->setSelection(index, start, end);
+        }
+    }
+    int cursorPosition() const override { return innerText() ? innerText()->cursorPosition() : 0; }
+    void setCursorPosition(int position) override
+    {
+        if (auto *text = innerText()) {
+            text->setCursorPosition(position);
+        }
+    }
+    QString text(int start, int end) const override
+    {
+        const QString shown = mask();
+        start = std::clamp(start, 0, int(shown.size()));
+        end = end < 0 ? int(shown.size()) : std::clamp(end, start, int(shown.size()));
+        return shown.mid(start, end - start);
+    }
+    int characterCount() const override { return int(mask().size()); }
+    QRect characterRect(int offset) const override
+    {
+        return innerText() ? innerText()->characterRect(offset) : QRect();
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return innerText() ? innerText()->offsetAtPoint(point) : -1;
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        if (auto *text = innerText()) {
+            text->scrollToSubstring(start, end);
+        }
+    }
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override
@@ -68,6 +140,12 @@ public:
 
 private:
     bool hidden() const { return object() && object()->property("echoMode").toInt() != 0; }
+    // What the field draws while hidden: a mask character for each character.
+    QString mask() const { return object() ? object()->property("displayText").toString() : QString(); }
+    QAccessibleTextInterface *innerText() const
+    {
+        return static_cast<QAccessibleTextInterface *>(m_inner->interface_cast(QAccessible::TextInterface));
+    }
 
     QAccessibleInterface *m_inner;
 };
@@ -102,4 +180,10 @@ void AppSetup::apply()
     Theme::loadIconFont();
 
     QAccessible::installFactory(labelledFieldFactory);
+
+    // Qt's own dialogs (print, and the file dialog where the desktop has none)
+    // in Bengali: once per application, which owns the translation.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !app->findChild<QtTexts *>()) {
+        QCoreApplication::installTranslator(new QtTexts(app));
+    }
 }

@@ -18,6 +18,7 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     T.ScrollBar.vertical: AppScrollBar {}
+    FocusInView { flickable: scroller }
 
     Card {
         id: card

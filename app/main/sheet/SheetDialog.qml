@@ -229,6 +229,7 @@ AppDialog {
         id: fileDialog
         title: SheetScreenText.pdfWhere
         fileMode: FileDialog.SaveFile
+        acceptLabel: ScreenText.saveFile
         nameFilters: [SheetScreenText.pdfFilter]
         defaultSuffix: "pdf"
         currentFolder: dialog.dialogState.suggestedFolder

@@ -6,7 +6,7 @@
 #include "ControllerText.h"
 #include "components/ControllerText.h"
 #include "platform/ControllerText.h"
-
+#include "platform/FileFailure.h"
 #include "platform/SaveLocation.h"
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
@@ -197,13 +197,14 @@ void SheetDialogState::saveTo(const QUrl &file)
     if (writing()) {
         return;
     }
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const QString path = SaveLocation::chosenPath(file);
+    SaveLocation::remember(path);
     auto saveFile = std::make_unique<QSaveFile>(path);
     // Only ever the temporary file next to the target, renamed over it at the end.
     saveFile->setDirectWriteFallback(false);
     if (path.isEmpty() || !saveFile->open(QIODevice::WriteOnly)) {
         m_statusText.clear();
-        m_errorText = ControllerText::fileNotWritten.arg(saveFile->errorString());
+        m_errorText = ControllerText::fileNotWritten.arg(FileFailure::reason(path, saveFile->errorString(), true));
         Q_EMIT changed();
         return;
     }
@@ -346,7 +347,8 @@ void SheetDialogState::finishJob()
         }
         m_errorText = job->failure;
     } else if (file && !file->commit()) {
-        m_errorText = ControllerText::fileNotWritten.arg(file->errorString());
+        m_errorText
+            = ControllerText::fileNotWritten.arg(FileFailure::reason(file->fileName(), file->errorString(), true));
     } else if (file) {
         m_progress = 1;
         m_statusText = ControllerText::pdfSaved.arg(QDir::toNativeSeparators(job->target));

@@ -26,6 +26,7 @@ ColumnLayout {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        FocusInView { flickable: viewRow }
 
         Row {
             id: buttons
@@ -71,6 +72,8 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         T.ScrollBar.vertical: AppScrollBar {}
+        // Whatever takes the keyboard focus is scrolled into view first.
+        FocusInView { flickable: panelArea }
 
         Item {
             id: panelBox

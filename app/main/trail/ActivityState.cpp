@@ -138,7 +138,12 @@ QVariantMap ActivityState::itemOf(const Record &record)
             day = Format::readableDay(day);
         } catch (const Failure &) {
         }
-        subject = Records::text(record, Key::title) + u" · "_s + day;
+        subject = Records::text(record, Key::title);
+        // The amount as it was then, so that a deleted entry can be audited.
+        if (record.contains(Key::amount) && record[Key::amount].is_number_integer()) {
+            subject += u" · "_s + Format::money(record[Key::amount].get<qint64>());
+        }
+        subject += u" · "_s + day;
     } else {
         subject = Records::text(record, Key::username);
         const QString peer = Records::text(record, Key::peer);

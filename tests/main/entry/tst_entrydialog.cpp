@@ -8,6 +8,7 @@
 
 #include "entry/EntryDialogState.h"
 #include "entry/EntryTile.h"
+#include "ledger/LedgerPanelState.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 #include "protocol/Today.h"
@@ -207,6 +208,48 @@ private Q_SLOTS:
         // A new opening has a new identifier.
         QVERIFY(open(u"newEntryButton"_s));
         QVERIFY(dialog()->requestIdentifier() != text(body, "request_id"));
+    }
+
+    // An entry saved on a day the ledger does not show would vanish from
+    // sight: a notice names its day. Today is 5 March 2024.
+    void savedOutsideThePeriodSaysWhere_data()
+    {
+        QTest::addColumn<bool>("monthly");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("the day shown") << false << QDate(2024, 3, 5) << QString();
+        QTest::newRow("another day") << false << QDate(2024, 1, 5)
+                                     << u"এন্ট্রিটি ৫ জানু, ২০২৪ তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
+        QTest::newRow("the month shown") << true << QDate(2024, 3, 1) << QString();
+        QTest::newRow("another month")
+            << true << QDate(2024, 2, 29)
+            << u"এন্ট্রিটি ২৯ ফেব, ২০২৪ তারিখে সংরক্ষিত হয়েছে; সেই দিনটি দেখানো সময়কালের বাইরে"_s;
+    }
+    void savedOutsideThePeriodSaysWhere()
+    {
+        QFETCH(bool, monthly);
+        QFETCH(QDate, day);
+        QFETCH(QString, notice);
+        if (monthly) {
+            QCoro::waitFor(home()->ledger()->choosePeriodTask(Ledger::Period::Month));
+        }
+        QVERIFY(open(u"newEntryButton"_s));
+        dialog()->setDay(day);
+        QVERIFY(m_screen.type(u"titleField"_s, u"চা"_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u"10"_s));
+        m_screen.server->enqueue(TestReply::json(201, R"({"id":9})"));
+        QSignalSpy noticed(home(), &CashHomeState::noticed);
+        m_screen.script->clear();
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s));
+        // The list fetched again after the save: any notice came before it.
+        QTRY_VERIFY(m_screen.script->calls().contains("GET entries") && !home()->busy());
+        if (notice.isEmpty()) {
+            QCOMPARE(noticed.count(), 0);
+        } else {
+            QCOMPARE(noticed.count(), 1);
+            QTRY_COMPARE(m_screen.text(u"snackBarText"_s), notice);
+        }
     }
 
     void editSendsIdAndVersionUnchanged()

@@ -10,6 +10,7 @@
 
 #include "AwaitTask.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -73,9 +74,12 @@ private Q_SLOTS:
         QCOMPARE(state.entryCount(), 2);
         QVERIFY(state.headline().endsWith(u" · ২টি এন্ট্রি"_s));
         QVERIFY(!state.canImport());
+        // An accountant's dialog offers the export alone, and says so.
+        QCOMPARE(state.title(), u"এক্সপোর্ট"_s);
 
         QVERIFY(state.exportCsv(fileUrl(m_dir, u"march.csv"_s)));
-        QCOMPARE(state.message(), u"২টি এন্ট্রি CSV ফাইলে রাখা হয়েছে।"_s);
+        QCOMPARE(state.message(),
+            u"২টি এন্ট্রি CSV ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.csv"_s)));
         QFile csv(m_dir.filePath(u"march.csv"_s));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray bytes = csv.readAll();
@@ -84,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(u",'=ভাড়া,"_s.toUtf8()));
 
         QVERIFY(state.exportXlsx(fileUrl(m_dir, u"march.xlsx"_s)));
-        QCOMPARE(state.message(), u"২টি এন্ট্রি Excel ফাইলে রাখা হয়েছে।"_s);
+        QCOMPARE(state.message(),
+            u"২টি এন্ট্রি Excel ফাইলে রাখা হয়েছে: "_s + QDir::toNativeSeparators(m_dir.filePath(u"march.xlsx"_s)));
         QVERIFY(QFile(m_dir.filePath(u"march.xlsx"_s)).size() > 0);
 
         // A folder that does not exist: the reason, no file.
@@ -111,6 +116,7 @@ private Q_SLOTS:
             u"তারিখ,ধরন,বিবরণ,মন্তব্য,পরিমাণ (টাকা)\r\n2024-01-05,আয়,চাঁদা,,১০০\r\n2024-02-30,আয়,ভুল দিন,,১\r\n"
             u"2024-01-06,খরচ,কাগজ,,12.345\r\n"_s.toUtf8());
         ExchangeDialogState state(nullptr, book, SheetPeriod::day(QDate(2024, 3, 1)), true, QDate(2026, 12, 15));
+        QCOMPARE(state.title(), u"এক্সপোর্ট ও ইমপোর্ট"_s);
         QVERIFY(state.planImport(file));
         QCOMPARE(state.plannedCount(), 1);
         QCOMPARE(state.refusedRows().size(), 2);

@@ -44,8 +44,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("utc");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("evening in UTC is the next morning") << u"2026-12-14T23:37:00Z"_s << u"১৫ ডিসে, ২০২৬, ৫:৩৭ AM"_s;
-        QTest::newRow("afternoon") << u"2024-03-05T08:05:00Z"_s << u"৫ মার্চ, ২০২৪, ২:০৫ PM"_s;
+        QTest::newRow("evening in UTC is the next morning") << u"2026-12-14T23:37:00Z"_s << u"১৫ ডিসে, ২০২৬, ০৫:৩৭"_s;
+        QTest::newRow("afternoon") << u"2024-03-05T08:05:00Z"_s << u"৫ মার্চ, ২০২৪, ১৪:০৫"_s;
     }
     void bangladeshTimeIsSixHoursAheadInBengali()
     {
@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<RecordList>("states");
         QTest::addColumn<QStringList>("rows");
-        const QString created = u"করিম তৈরি করেছেন | ১৪ ডিসে, ২০২৬, ৪:০০ PM |  | "_s;
+        const QString created = u"করিম তৈরি করেছেন | ১৪ ডিসে, ২০২৬, ১৬:০০ |  | "_s;
         QTest::newRow("created only") << RecordList { state(1, "create", "করিম", "2026-12-14T10:00:00Z") }
                                       << QStringList { created };
         QTest::newRow("edit, approve")
@@ -68,8 +68,8 @@ private Q_SLOTS:
                    state(3, "approve", "anika", "2026-12-14T11:00:00Z",
                        { { "title", "কাগজ ও কালি" }, { "amount", 20000 }, { "notes", "দুই রিম" },
                            { "status", "approved" }, { "reviewer", "anika" } }) }
-            << QStringList { u"anika অনুমোদন করেছেন | ১৪ ডিসে, ২০২৬, ৫:০০ PM |  | "_s,
-                   u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ৪:৩০ PM | বিবরণ: অফিসের কাগজ → কাগজ ও কালি; "
+            << QStringList { u"anika অনুমোদন করেছেন | ১৪ ডিসে, ২০২৬, ১৭:০০ |  | "_s,
+                   u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ১৬:৩০ | বিবরণ: অফিসের কাগজ → কাগজ ও কালি; "
                    u"পরিমাণ: ১২৫.৫০৳ → ২০০.০০৳; অতিরিক্ত বিবরণ: — → দুই রিম | "_s,
                    created };
         QTest::newRow("reject with a reason, edit the day, delete")
@@ -79,12 +79,12 @@ private Q_SLOTS:
                            { "rejection_reason", "  রসিদ <b>নেই</b> " } }),
                    state(3, "edit", "করিম", "2026-12-14T10:20:00Z", { { "day", "2026-12-13" } }),
                    state(4, "delete", "করিম", "2026-12-14T10:40:00Z", { { "day", "2026-12-13" } }) }
-            << QStringList { u"করিম মুছে ফেলেছেন | ১৪ ডিসে, ২০২৬, ৪:৪০ PM |  | "_s,
-                   u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ৪:২০ PM | তারিখ: ১৪ ডিসে, ২০২৬ → ১৩ ডিসে, ২০২৬ | "_s,
-                   u"anika বাতিল করেছেন | ১৪ ডিসে, ২০২৬, ৪:১০ PM |  | কারণ:   রসিদ <b>নেই</b> "_s, created };
+            << QStringList { u"করিম মুছে ফেলেছেন | ১৪ ডিসে, ২০২৬, ১৬:৪০ |  | "_s,
+                   u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ১৬:২০ | তারিখ: ১৪ ডিসে, ২০২৬ → ১৩ ডিসে, ২০২৬ | "_s,
+                   u"anika বাতিল করেছেন | ১৪ ডিসে, ২০২৬, ১৬:১০ |  | কারণ:   রসিদ <b>নেই</b> "_s, created };
         QTest::newRow("an edit that changed nothing shown lists nothing") << RecordList {
             state(1, "create", "করিম", "2026-12-14T10:00:00Z"), state(2, "edit", "করিম", "2026-12-14T10:00:00Z")
-        } << QStringList { u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ৪:০০ PM |  | "_s, created };
+        } << QStringList { u"করিম সম্পাদনা করেছেন | ১৪ ডিসে, ২০২৬, ১৬:০০ |  | "_s, created };
     }
     void historyRowsAreNewestFirstWithTheirChanges()
     {
@@ -104,19 +104,23 @@ private Q_SLOTS:
         QTest::newRow("an entry as it was")
             << QByteArray(R"({"action":"edit","by":"karim","at":"2026-12-14T10:00:00Z","id":5,"version":2,)"
                           R"("day":"2026-12-13","title":"চা <i>ও</i> নাস্তা","username":null,"peer":null})")
-            << u"karim সম্পাদনা করেছেন | চা <i>ও</i> নাস্তা · ১৩ ডিসে, ২০২৬ | ১৪ ডিসে, ২০২৬, ৪:০০ PM"_s;
+            << u"karim সম্পাদনা করেছেন | চা <i>ও</i> নাস্তা · ১৩ ডিসে, ২০২৬ | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("a deleted entry with its amount")
+            << QByteArray(R"({"action":"delete","by":"anika","at":"2026-12-14T10:00:00Z","id":6,"version":3,)"
+                          R"("day":"2026-12-13","title":"ভাড়া","username":null,"peer":null,"amount":140000})")
+            << u"anika মুছে ফেলেছেন | ভাড়া · ১,৪০০.০০৳ · ১৩ ডিসে, ২০২৬ | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
         QTest::newRow("a wrong password")
             << QByteArray(R"({"action":"sign-in-failed","by":"rahim","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"rahim","peer":"10.0.0.7"})")
-            << u"rahim ভুল পাসওয়ার্ডে সাইন ইন করতে চেয়েছেন | rahim · 10.0.0.7 | ১৪ ডিসে, ২০২৬, ৪:০০ PM"_s;
+            << u"rahim ভুল পাসওয়ার্ডে সাইন ইন করতে চেয়েছেন | rahim · 10.0.0.7 | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
         QTest::newRow("an account switched off")
             << QByteArray(R"({"action":"account-off","by":"anika","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"rahim","peer":null})")
-            << u"anika অ্যাকাউন্ট বন্ধ করেছেন | rahim | ১৪ ডিসে, ২০২৬, ৪:০০ PM"_s;
+            << u"anika অ্যাকাউন্ট বন্ধ করেছেন | rahim | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
         QTest::newRow("the service's own set-up")
             << QByteArray(R"({"action":"account-create","by":"","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"boss","peer":null})")
-            << u"সার্ভার অ্যাকাউন্ট তৈরি করেছেন | boss | ১৪ ডিসে, ২০২৬, ৪:০০ PM"_s;
+            << u"সার্ভার অ্যাকাউন্ট তৈরি করেছেন | boss | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
     }
     void activityItemsNameWhoWhatAndWhich()
     {
