@@ -37,6 +37,18 @@ private:
         QTRY_VERIFY(!m_screen.home()->busy());
         m_screen.script->clear();
     }
+    /// Closes the open dialog as `how` says: "back" (its button `back`),
+    /// "escape" or "outside" (a click beside it).
+    void closeDialog(const QString &how, const QString &back = {})
+    {
+        if (how == u"back") {
+            QVERIFY(m_screen.click(back));
+        } else if (how == u"escape") {
+            m_screen.key(Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, QPoint(5, m_screen.view->height() - 5));
+        }
+    }
     void openDialog()
     {
         QVERIFY(m_screen.click(u"createAccountButton"_s));
@@ -515,11 +527,7 @@ private Q_SLOTS:
         m_screen.script->reply("users", 200, karimOn);
         QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
         QTRY_VERIFY(m_screen.shown(u"temporaryPasswordText"_s));
-        if (how == u"escape") {
-            m_screen.key(Qt::Key_Escape);
-        } else {
-            QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, QPoint(5, m_screen.view->height() - 5));
-        }
+        closeDialog(how);
         QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
         QTRY_COMPARE(calls(), (QList<QByteArray> { "POST password-reset", "GET users" }));
         QTRY_VERIFY(!m_screen.home()->busy());
@@ -540,13 +548,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
         QPointer<PasswordResetDialogState> state = m_screen.home()->accounts()->resetDialog();
         QVERIFY(state);
-        if (how == u"back") {
-            QVERIFY(m_screen.click(u"passwordResetBack"_s));
-        } else if (how == u"escape") {
-            m_screen.key(Qt::Key_Escape);
-        } else {
-            QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, QPoint(5, m_screen.view->height() - 5));
-        }
+        closeDialog(how, u"passwordResetBack"_s);
         // The state goes once its dialog has: the action has ended.
         QTRY_VERIFY(!state);
         QVERIFY(!m_screen.shown(u"passwordResetDialog"_s));
