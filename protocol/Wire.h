@@ -23,6 +23,8 @@ inline constexpr char approve[] = "approve";
 inline constexpr char reject[] = "reject";
 inline constexpr char users[] = "users"; ///< GET: the accounts; POST: a new account
 inline constexpr char userActive[] = "user-active";
+/// POST: a new temporary password for another account, which it must change at its next sign-in
+inline constexpr char passwordReset[] = "password-reset";
 inline constexpr char history[] = "history"; ///< GET ?id=N: every state of one entry, oldest first
 inline constexpr char activity[] = "activity"; ///< GET: the book's trail, newest first, a page at a time
 } // namespace Endpoint
@@ -53,9 +55,10 @@ inline constexpr char accountCreate[] = "account-create";
 inline constexpr char accountOn[] = "account-on";
 inline constexpr char accountOff[] = "account-off";
 inline constexpr char passwordChange[] = "password-change";
+inline constexpr char passwordReset[] = "password-reset"; ///< an administrator gave the account a temporary password
 /// Every action, entries' first, in this order.
 inline constexpr const char *all[] = { create, edit, approve, reject, remove, signIn, signInFailed, accountCreate,
-    accountOn, accountOff, passwordChange };
+    accountOn, accountOff, passwordChange, passwordReset };
 } // namespace Action
 
 /// Member keys of request bodies, replies and records, spelt as on the wire.
@@ -84,6 +87,8 @@ inline constexpr char token[] = "token";
 inline constexpr char mustChangePassword[] = "mustChangePassword";
 inline constexpr char currentPassword[] = "currentPassword";
 inline constexpr char newPassword[] = "newPassword";
+/// The reply of a password reset: the new temporary password, sent this once
+inline constexpr char temporaryPassword[] = "temporaryPassword";
 // The trail: a state in an entry's history, an item of the activity
 inline constexpr char action[] = "action";
 inline constexpr char by[] = "by"; ///< who did it; empty for the service's own set-up

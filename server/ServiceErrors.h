@@ -64,6 +64,8 @@ inline constexpr const char *userNameTaken = "এই ইউজারনেমে
 inline constexpr const char *badRole = "ভূমিকা হিসাবরক্ষক বা অ্যাডমিন হতে হবে।";
 inline constexpr const char *accountNotFound = "অ্যাকাউন্টটি পাওয়া যায়নি।";
 inline constexpr const char *onlyAccountantsSwitch = "শুধু হিসাবরক্ষকের অ্যাকাউন্ট চালু বা বন্ধ করা যায়।";
+inline constexpr const char *ownPasswordReset
+    = "নিজের পাসওয়ার্ড রিসেট করা যায় না। পাসওয়ার্ড পরিবর্তন থেকে নতুন পাসওয়ার্ড দিন।";
 
 inline constexpr const char *badAmount = "শূন্যের বেশি সঠিক পরিমাণ লিখুন";
 inline constexpr const char *noTitle = "বিবরণ লিখুন";

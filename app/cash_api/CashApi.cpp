@@ -345,6 +345,19 @@ QCoro::Task<RecordList> CashApi::history(qint64 id)
         co_await request(QString::fromLatin1(Endpoint::history) + u'?' + query.toString(QUrl::FullyEncoded)));
 }
 
+QCoro::Task<QString> CashApi::resetPassword(QString userName)
+{
+    Json body = Json::object();
+    body[Key::username] = userName.toStdString();
+    const Json reply = co_await request(QString::fromLatin1(Endpoint::passwordReset), std::move(body));
+    const auto password = reply.is_object() ? reply.find(Key::temporaryPassword) : reply.end();
+    if (!reply.is_object() || password == reply.end() || !password->is_string()
+        || password->get_ref<const std::string &>().empty()) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    co_return QString::fromStdString(password->get_ref<const std::string &>());
+}
+
 QCoro::Task<CashApi::ActivityPage> CashApi::activity(ActivityQuery wanted)
 {
     namespace Query = Protocol::Query;

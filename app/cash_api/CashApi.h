@@ -48,6 +48,11 @@ public:
     QCoro::Task<RecordList> accounts();
     /// Every state entry `id` had, oldest first.
     QCoro::Task<RecordList> history(qint64 id);
+    /// Gives the account `userName` a new temporary password, which it must
+    /// change at its next sign-in, and ends its sessions (administrators only).
+    /// Completes with that password, which the service sends this once; a
+    /// reply without a non-empty text of it fails with the wrong-shape text.
+    QCoro::Task<QString> resetPassword(QString userName);
 
     /// Which page of the book's activity to fetch, and with which filters.
     struct ActivityQuery

@@ -71,6 +71,7 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::users, "GET", Access::Admin, &CashService::listAccounts },
         { Endpoint::users, "POST", Access::Admin, &CashService::addAccount },
         { Endpoint::userActive, "POST", Access::Admin, &CashService::switchAccount },
+        { Endpoint::passwordReset, "POST", Access::Admin, &CashService::resetPassword },
         { Endpoint::history, "GET", Access::Signed, &CashService::entryHistory },
         { Endpoint::activity, "GET", Access::Admin, &CashService::activity },
     };
@@ -310,6 +311,16 @@ ServiceReply CashService::changePassword(const Caller &caller, const ServiceRequ
     const std::string next = body::rawText(json, Key::newPassword);
     m_accounts->changePassword(caller, current, next, request.peer);
     return ok();
+}
+
+ServiceReply CashService::resetPassword(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const QString userName = body::text(json, Key::username).trimmed();
+    const Accounts::Reset reset = m_accounts->resetPassword(caller, userName);
+    // The one place the temporary password ever leaves the service: this reply.
+    return reply(200,
+        Json { { Key::username, reset.userName.toStdString() }, { Key::temporaryPassword, reset.temporaryPassword } });
 }
 
 ServiceReply CashService::entryHistory(const Caller &caller, const ServiceRequest &request)

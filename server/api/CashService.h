@@ -91,6 +91,7 @@ private:
     ServiceReply addAccount(const Caller &, const ServiceRequest &request);
     ServiceReply switchAccount(const Caller &, const ServiceRequest &request);
     ServiceReply changePassword(const Caller &caller, const ServiceRequest &request);
+    ServiceReply resetPassword(const Caller &caller, const ServiceRequest &request);
     ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
     ServiceReply activity(const Caller &, const ServiceRequest &request);
     /// GET /velmora/health: 200 when the book answers, 503 when it does not.

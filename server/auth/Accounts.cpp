@@ -207,4 +207,43 @@ void Accounts::changePassword(
     });
 }
 
+Accounts::Reset Accounts::resetPassword(const Caller &caller, const QString &userName)
+{
+    // A name no account can have names no account.
+    if (!isValidUserName(userName)) {
+        throw DomainError(Failure::NotFound, texts::accountNotFound);
+    }
+    const QString key = userNameKey(userName);
+    // Their own password is changed with the current one, which a reset would skip.
+    if (key == userNameKey(caller.userName)) {
+        throw DomainError(Failure::Forbidden, texts::ownPasswordReset);
+    }
+    {
+        QSqlDatabase db = m_store.connection();
+        if (!AccountTable::byKey(db, key)) {
+            throw DomainError(Failure::NotFound, texts::accountNotFound);
+        }
+    }
+    // Hashed before the write, so that the writer never waits for argon2id.
+    Reset reset { {}, secrets::temporaryPassword() };
+    const std::string hash = secrets::hashPassword(reset.temporaryPassword);
+    m_store.write([&](QSqlDatabase &db) {
+        const auto account = AccountTable::byKey(db, key);
+        if (!account) {
+            throw DomainError(Failure::NotFound, texts::accountNotFound);
+        }
+        if (account->id == caller.id) {
+            throw DomainError(Failure::Forbidden, texts::ownPasswordReset);
+        }
+        AccountTable::setTemporaryPassword(db, account->id, hash);
+        // The trail names who reset whose password, never the password.
+        TrailTable::record(
+            db, { Protocol::Action::passwordReset, caller.userName, account->userName, {} }, nowSeconds());
+        // Whoever signed in with the old password is out, on every device.
+        SessionTable::removeOfAccount(db, account->id);
+        reset.userName = account->userName;
+    });
+    return reset;
+}
+
 } // namespace velmora

@@ -49,6 +49,17 @@ public:
     void changePassword(
         const Caller &caller, const std::string &current, const std::string &next, const std::string &peer);
 
+    struct Reset
+    {
+        QString userName; // as the account spells it
+        std::string temporaryPassword;
+    };
+    /// Gives the account named `userName` a new random temporary password, to
+    /// be changed at its next sign-in, and ends every session of it. Only the
+    /// password's hash is kept; the caller hands the password on once. An
+    /// administrator resets another account, never their own (they change it).
+    Reset resetPassword(const Caller &caller, const QString &userName);
+
 private:
     Store &m_store;
     Sessions &m_sessions;

@@ -94,4 +94,16 @@ std::string randomPassword(int length)
     return out;
 }
 
+std::string temporaryPassword()
+{
+    std::string out;
+    for (int group = 0; group < 4; ++group) {
+        if (group > 0) {
+            out += '-';
+        }
+        out += randomPassword(4);
+    }
+    return out;
+}
+
 } // namespace velmora::secrets

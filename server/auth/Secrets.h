@@ -29,6 +29,10 @@ std::string tokenHash(const std::string &token);
 
 /// A random password of `length` characters from an alphabet without look-alikes.
 std::string randomPassword(int length);
+/// A temporary password an administrator hands on: 16 random characters of
+/// randomPassword's alphabet (about 92 bits) in four groups of four joined by
+/// '-', easy to read out and type, e.g. "k7Pq-xM3d-9RtZ-hw2E".
+std::string temporaryPassword();
 
 } // namespace secrets
 } // namespace velmora

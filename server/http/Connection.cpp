@@ -59,7 +59,8 @@ bool hashesPassword(const ServiceRequest &request)
         return false;
     }
     const std::string_view endpoint = std::string_view(request.path).substr(prefix.size());
-    return endpoint == Endpoint::login || endpoint == Endpoint::changePassword || endpoint == Endpoint::users;
+    return endpoint == Endpoint::login || endpoint == Endpoint::changePassword || endpoint == Endpoint::users
+        || endpoint == Endpoint::passwordReset;
 }
 
 } // namespace

@@ -79,4 +79,10 @@ void AccountTable::setPassword(QSqlDatabase &db, std::int64_t id, const std::str
         { QString::fromStdString(passwordHash), QVariant::fromValue(id) });
 }
 
+void AccountTable::setTemporaryPassword(QSqlDatabase &db, std::int64_t id, const std::string &passwordHash)
+{
+    sql(db, u"UPDATE accounts SET password_hash = ?, must_change = 1 WHERE id = ?"_s,
+        { QString::fromStdString(passwordHash), QVariant::fromValue(id) });
+}
+
 } // namespace velmora

@@ -38,6 +38,8 @@ public:
     static void setActive(QSqlDatabase &db, std::int64_t id, bool active);
     /// A new password, which also clears the forced change.
     static void setPassword(QSqlDatabase &db, std::int64_t id, const std::string &passwordHash);
+    /// A temporary password from an administrator, which sets the forced change.
+    static void setTemporaryPassword(QSqlDatabase &db, std::int64_t id, const std::string &passwordHash);
 };
 
 } // namespace velmora

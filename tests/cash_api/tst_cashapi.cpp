@@ -639,6 +639,47 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().constFirst().header("authorization"), "Bearer tok-1");
     }
 
+    // The reset's reply gives the temporary password; any other shape of a
+    // 2xx reply is a type failure, and a refusal carries the service's text.
+    void resetPasswordReadsTheTemporaryPassword_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("outcome"); // the password, or the failure's text
+        const QString wrong = u"RecordError: "_s + Failure::textOf(Failure::Reason::WrongShape);
+        QTest::newRow("password") << 200 << QByteArray(R"({"username":"karim","temporaryPassword":"k7Pq-xM3d"})")
+                                  << u"k7Pq-xM3d"_s;
+        QTest::newRow("password alone") << 200 << QByteArray(R"({"temporaryPassword":"abcd"})") << u"abcd"_s;
+        QTest::newRow("missing") << 200 << QByteArray(R"({"username":"karim"})") << wrong;
+        QTest::newRow("empty") << 200 << QByteArray(R"({"temporaryPassword":""})") << wrong;
+        QTest::newRow("a number") << 200 << QByteArray(R"({"temporaryPassword":12345678})") << wrong;
+        QTest::newRow("not an object") << 200 << QByteArray(R"(["abcd"])") << wrong;
+        QTest::newRow("refused") << 404 << QByteArray(R"({"error":"অ্যাকাউন্টটি পাওয়া যায়নি।"})")
+                                 << u"অ্যাকাউন্টটি পাওয়া যায়নি।"_s;
+    }
+    void resetPasswordReadsTheTemporaryPassword()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, outcome);
+        signIn();
+        m_server->enqueue(TestReply::json(status, reply));
+        QString got;
+        try {
+            got = awaitTask(m_api->resetPassword(u"karim"_s));
+        } catch (const ApiFailure &failure) {
+            got = failure.error();
+        } catch (const RecordError &error) {
+            got = u"RecordError: "_s + error.text();
+        }
+        QCOMPARE(got, outcome);
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.path, "/velmora/api/password-reset");
+        QCOMPARE(request.body, QByteArray(R"({"username":"karim"})"));
+        QCOMPARE(request.header("authorization"), "Bearer tok-1");
+    }
+
     void postSendsOrderedHeadersAndCompactUtf8Body()
     {
         signIn();

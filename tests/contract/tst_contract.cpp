@@ -9,6 +9,7 @@
 // protocol, but where a test is about the extensions themselves.
 
 #include "HttpsServer.h"
+#include "ServiceErrors.h"
 #include "api/CashService.h"
 #include "auth/Secrets.h"
 #include "store/Statements.h"
@@ -392,6 +393,44 @@ private Q_SLOTS:
         // A 401 from any endpoint does the same.
         QVERIFY(!failureOf(other->accounts()).isEmpty());
         QVERIFY(!other->signedIn());
+    }
+
+    // An administrator's reset reaches the client as the temporary password,
+    // which signs in held on the forced change; the account's sessions are
+    // over; a refusal reaches the user as the service's text.
+    void passwordResetGivesAPasswordThatSignsInHeld()
+    {
+        auto admin = client();
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        Json account = Json::object();
+        account[Protocol::Key::username] = "reset.me";
+        account[Protocol::Key::password] = password;
+        account[Protocol::Key::role] = "accountant";
+        wait(admin->request(QString::fromLatin1(Protocol::Endpoint::users), account));
+        // The account's own password first, so that only the reset can force the change.
+        auto user = client();
+        wait(user->login(u"reset.me"_s, QString::fromStdString(password)));
+        Json change = Json::object();
+        change[Protocol::Key::currentPassword] = password;
+        change[Protocol::Key::newPassword] = "a password of its own";
+        wait(user->request(QString::fromLatin1(Protocol::Endpoint::changePassword), change));
+        wait(user->login(u"reset.me"_s, u"a password of its own"_s));
+        QVERIFY(!Records::mustChangePassword(*user->user()));
+
+        const QString temporary = wait(admin->resetPassword(u"reset.me"_s));
+        QVERIFY(temporary.size() >= 12);
+        QCOMPARE(failureOf(user->entries()), QString::fromUtf8(texts::sessionEnded));
+        QVERIFY(!user->signedIn());
+        wait(user->login(u"reset.me"_s, temporary));
+        QVERIFY(Records::mustChangePassword(*user->user()));
+
+        QCOMPARE(failureOf(admin->resetPassword(u"anika"_s)), QString::fromUtf8(texts::ownPasswordReset));
+        QCOMPARE(failureOf(admin->resetPassword(u"nobody"_s)), QString::fromUtf8(texts::accountNotFound));
+        auto accountant = client();
+        wait(accountant->login(u"karim"_s, QString::fromStdString(password)));
+        QCOMPARE(failureOf(accountant->resetPassword(u"reset.me"_s)), QString::fromUtf8(texts::noPermission));
+        QVERIFY(admin->signedIn());
+        QVERIFY(accountant->signedIn());
     }
 };
 

@@ -310,6 +310,32 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
     dialog->finish(false);
     QTest::qWait(300);
 
+    // The password reset of karim's card: the question, then the password,
+    // in the full window and at 800x600.
+    script.reply("users", 200,
+        R"([{"id":1,"username":"admin","role":"admin","active":1},)"
+        R"({"id":2,"username":"karim","role":"accountant","active":1},)"
+        R"({"id":3,"username":"sultana","role":"accountant","active":0}])");
+    for (const QSize size : { QSize(1280, 800), QSize(800, 600) }) {
+        view.resize(size);
+        const QString suffix = size.width() == 800 ? u"-800x600.png"_s : u".png"_s;
+        home->accounts()->resetPassword(1);
+        QTest::qWait(300);
+        PasswordResetDialogState *reset = home->accounts()->resetDialog();
+        if (!reset || !shot(u"password-reset-question"_s + suffix)) {
+            return false;
+        }
+        script.reply("password-reset", 200, R"({"username":"karim","temporaryPassword":"k7Pq-xM3d-9RtZ-hw2E"})");
+        QCoro::waitFor(reset->confirmTask());
+        reset->copyPassword();
+        if (!shot(u"password-reset-shown"_s + suffix)) {
+            return false;
+        }
+        reset->requestClose(true);
+        QTest::qWait(500);
+    }
+    view.resize(1280, 800);
+
     // The review view, then each question asked over it.
     QCoro::waitFor(home->navTask(CashHomeState::View::Review));
     if (!shot(u"review.png"_s)) {

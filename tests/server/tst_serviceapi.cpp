@@ -7,8 +7,10 @@
 #include "HttpsServer.h"
 #include "ServiceErrors.h"
 #include "book/EntryRules.h"
+#include "protocol/Limits.h"
 #include "store/EntryTable.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -194,14 +196,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         const QStringList endpoints = { u"GET entries"_s, u"entries"_s, u"edit"_s, u"delete"_s, u"approve"_s,
             u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s,
-            u"GET history"_s, u"GET activity"_s };
+            u"GET history"_s, u"GET activity"_s, u"password-reset"_s };
         const QMap<QString, int> admin = { { u"GET entries"_s, 200 }, { u"entries"_s, 201 }, { u"edit"_s, 200 },
             { u"delete"_s, 200 }, { u"approve"_s, 200 }, { u"reject"_s, 200 }, { u"GET users"_s, 200 },
             { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 },
-            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 } };
+            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 } };
         QMap<QString, int> accountant = admin;
-        for (const QString &e :
-            { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"GET activity"_s }) {
+        for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s,
+                 u"GET activity"_s, u"password-reset"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -278,6 +280,8 @@ private Q_SLOTS:
                 token);
         } else if (endpoint == u"logout") {
             reply = f.post("logout", Json::object(), token);
+        } else if (endpoint == u"password-reset") {
+            reply = f.post("password-reset", Json { { "username", "karim" } }, token);
         } else {
             reply = f.post(endpoint.toStdString(), target, token);
         }
@@ -876,6 +880,174 @@ private Q_SLOTS:
         QCOMPARE(f.get("entries", first).status, 401);
         QCOMPARE(f.get("entries", second).status, 401);
         QCOMPARE(f.get("entries", other).status, 200);
+    }
+
+    // An administrator gives another account, an accountant's or an
+    // administrator's, a temporary password: the old password and every
+    // session of that account are dead, and the temporary one signs in held on
+    // the forced change until it is replaced.
+    void passwordResetGivesATemporaryPassword_data()
+    {
+        QTest::addColumn<QString>("user"); // as the card sends it
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("switchedOff");
+        QTest::newRow("accountant") << u"karim"_s << u"accountant"_s << false;
+        QTest::newRow("name in other case") << u"Karim"_s << u"accountant"_s << false;
+        QTest::newRow("another administrator") << u"salma"_s << u"admin"_s << false;
+        QTest::newRow("accountant switched off") << u"karim"_s << u"accountant"_s << true;
+    }
+    void passwordResetGivesATemporaryPassword()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, role);
+        QFETCH(bool, switchedOff);
+        const std::string admin = f.session("anika");
+        if (role == u"admin") {
+            QCOMPARE(
+                f.post("users",
+                     Json { { "username", "salma" }, { "password", ServiceFixture::password }, { "role", "admin" } },
+                     admin)
+                    .status,
+                201);
+            // As if the first password had been changed already.
+            f.store().write([](QSqlDatabase &db) { sql(db, u"UPDATE accounts SET must_change = 0"_s); });
+        }
+        const std::string name = user.toLower().toStdString();
+        const std::string first = f.session(name);
+        const std::string second = f.session(name);
+        const std::string other = f.session("rahim");
+        if (switchedOff) {
+            QCOMPARE(
+                f.post("user-active", Json { { "id", f.accountId(name) }, { "active", false } }, admin).status, 200);
+        }
+
+        const HttpReply reset = f.post("password-reset", Json { { "username", user.toStdString() } }, admin);
+        checkJson(reset);
+        QCOMPARE(reset.status, 200);
+        QCOMPARE(keys(reset.json), (std::vector<std::string> { "username", "temporaryPassword" }));
+        JCOMPARE(reset.json["username"], name);
+        const std::string temporary = reset.json["temporaryPassword"];
+        // Four groups of four, without look-alikes (0/O, 1/l/I), within the password rule.
+        QVERIFY2(QRegularExpression(u"^[a-km-np-zA-HJ-NP-Z2-9]{4}(-[a-km-np-zA-HJ-NP-Z2-9]{4}){3}$"_s)
+                     .match(q(temporary))
+                     .hasMatch(),
+            temporary.c_str());
+        QVERIFY(qsizetype(temporary.size()) >= Protocol::minPasswordLength);
+
+        // Only its argon2id hash is kept.
+        {
+            QSqlDatabase db = f.store().connection();
+            QSqlQuery row
+                = sql(db, u"SELECT password_hash, must_change FROM accounts WHERE username = ?"_s, { q(name) });
+            QVERIFY(row.next());
+            QVERIFY(row.value(0).toString().startsWith(u"$argon2id$"_s));
+            QVERIFY(!row.value(0).toString().contains(q(temporary)));
+            QCOMPARE(row.value(1).toInt(), 1);
+        }
+
+        // Every session of the account is over, no one else's.
+        checkRefusal(f.get("entries", first), 401, texts::sessionEnded);
+        checkRefusal(f.get("entries", second), 401, texts::sessionEnded);
+        QCOMPARE(f.get("entries", other).status, 200);
+        QCOMPARE(f.get("entries", admin).status, 200);
+        if (switchedOff) {
+            // Still off: the reset switches nothing on.
+            checkRefusal(f.signIn(name, temporary), 403, texts::accountOff);
+            QCOMPARE(
+                f.post("user-active", Json { { "id", f.accountId(name) }, { "active", true } }, admin).status, 200);
+        }
+
+        // The old password is dead; the temporary one signs in held on the change.
+        checkRefusal(f.signIn(name), 401, texts::wrongCredentials);
+        const HttpReply login = f.signIn(name, temporary);
+        QCOMPARE(login.status, 200);
+        JCOMPARE(login.json["mustChangePassword"], true);
+        JCOMPARE(login.json["role"], role.toStdString());
+        const std::string token = login.json["token"];
+        checkRefusal(f.get("entries", token), 403, texts::mustChangePassword);
+        checkRefusal(
+            f.post("change-password", Json { { "currentPassword", temporary }, { "newPassword", temporary } }, token),
+            400, texts::samePassword);
+        QCOMPARE(f.post("change-password",
+                      Json { { "currentPassword", temporary }, { "newPassword", "a password of my own" } }, token)
+                     .status,
+            200);
+        const HttpReply again = f.signIn(name, "a password of my own");
+        QCOMPARE(again.status, 200);
+        JCOMPARE(again.json["mustChangePassword"], false);
+        QCOMPARE(f.get("entries", again.json["token"].get<std::string>()).status, 200);
+    }
+
+    void everyResetGivesAnotherPassword()
+    {
+        const std::string admin = f.session("anika");
+        const HttpReply one = f.post("password-reset", Json { { "username", "karim" } }, admin);
+        const HttpReply two = f.post("password-reset", Json { { "username", "karim" } }, admin);
+        QCOMPARE(one.status, 200);
+        QCOMPARE(two.status, 200);
+        QVERIFY(one.json["temporaryPassword"] != two.json["temporaryPassword"]);
+        // Only the last one signs in.
+        checkRefusal(f.signIn("karim", one.json["temporaryPassword"]), 401, texts::wrongCredentials);
+        QCOMPARE(f.signIn("karim", two.json["temporaryPassword"]).status, 200);
+    }
+
+    void passwordResetRefusals_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("origin"); // empty: the service's own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QString own = QString::fromUtf8(texts::ownPasswordReset);
+        const QString notFound = QString::fromUtf8(texts::accountNotFound);
+        const QString missing = QString::fromUtf8(texts::missingMember);
+        // Administrators change their own password with the current one.
+        QTest::newRow("own account") << u"anika"_s << QByteArray(R"({"username":"anika"})") << QString() << 403 << own;
+        QTest::newRow("own account, other case")
+            << u"anika"_s << QByteArray(R"({"username":" ANIKA "})") << QString() << 403 << own;
+        QTest::newRow("accountant") << u"karim"_s << QByteArray(R"({"username":"rahim"})") << QString() << 403
+                                    << QString::fromUtf8(texts::noPermission);
+        QTest::newRow("accountant, own") << u"karim"_s << QByteArray(R"({"username":"karim"})") << QString() << 403
+                                         << QString::fromUtf8(texts::noPermission);
+        QTest::newRow("unknown user") << u"anika"_s << QByteArray(R"({"username":"ghost"})") << QString() << 404
+                                      << notFound;
+        QTest::newRow("name no account can have")
+            << u"anika"_s << QByteArray(R"({"username":"করিম"})") << QString() << 404 << notFound;
+        QTest::newRow("no name") << u"anika"_s << QByteArray("{}") << QString() << 400 << missing;
+        QTest::newRow("name a number") << u"anika"_s << QByteArray(R"({"username":7})") << QString() << 400 << missing;
+        QTest::newRow("name twice") << u"anika"_s << QByteArray(R"({"username":"ghost","username":"karim"})")
+                                    << QString() << 400 << QString::fromUtf8(texts::unreadableRequest);
+        QTest::newRow("foreign origin") << u"anika"_s << QByteArray(R"({"username":"karim"})")
+                                        << u"https://evil.example"_s << 403 << QString::fromUtf8(texts::foreignOrigin);
+    }
+    void passwordResetRefusals()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, origin);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        const std::string token = f.session(caller.toStdString());
+        const std::string karim = f.session("karim");
+        const auto accounts = [this] {
+            QSqlDatabase db = f.store().connection();
+            QSqlQuery rows = sql(db, u"SELECT username, password_hash, must_change FROM accounts ORDER BY id"_s);
+            QStringList out;
+            while (rows.next()) {
+                out << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' + rows.value(2).toString();
+            }
+            return out;
+        };
+        const QStringList before = accounts();
+        const std::string originText = origin.isEmpty() ? std::string(ServiceFixture::origin) : origin.toStdString();
+        const HttpReply reply = f.postRaw("/velmora/api/password-reset", body.toStdString(), token, originText.c_str());
+        checkJson(reply);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(q(reply.error()), error);
+        // Nothing changed: every password and forced change as it was, the sessions live on.
+        QCOMPARE(accounts(), before);
+        QCOMPARE(f.get("entries", token).status, 200);
+        QCOMPARE(f.get("entries", karim).status, 200);
     }
 
     void bootstrapMakesTheFirstAdministratorOnly()

@@ -8,13 +8,18 @@
 #include "ServiceErrors.h"
 #include "store/Migrations.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cstdio>
 #include <set>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace velmora;
@@ -50,6 +55,49 @@ QString summary(const Json &s)
     return u"%1 %2 %3 %4 %5 [%6] %7 %8"_s.arg(text(s["version"]), text(s["action"]), text(s["by"]), text(s["status"]),
         text(s["reviewer"]), text(s["rejection_reason"]), text(s["amount"]), text(s["title"]));
 }
+
+// Standard error, where the service writes its log, sent to a file while
+// it lives, and the file's text.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        if (!m_file.open()) {
+            return;
+        }
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0) {
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    ~StandardErrorCapture() { stop(); }
+    [[nodiscard]] bool started() const { return m_saved >= 0; }
+    /// What was written so far.
+    [[nodiscard]] QString text()
+    {
+        std::fflush(stderr);
+        QFile file(m_file.fileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    /// Gives standard error back; returns what was written.
+    QString stop()
+    {
+        const QString written = text();
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        return written;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 } // namespace
 
@@ -402,6 +450,62 @@ private Q_SLOTS:
                     const QString value = rows.value(i).toString();
                     QVERIFY(!value.contains(q(secret)) && !value.contains(q(next)) && !value.contains(u"whatever"_s)
                         && !value.contains(u"argon2"_s) && !value.contains(u"ghost"_s));
+                }
+            }
+        }
+    }
+
+    // A reset is kept with who did it and whose password it was; the
+    // temporary password is in the reply alone: not in the trail, the
+    // accounts' table or the service's log.
+    void passwordResetIsKeptWithoutThePassword()
+    {
+        StandardErrorCapture log;
+        QVERIFY2(log.started(), "cannot capture standard error");
+        const std::string admin = f.session("anika");
+        const HttpReply reset = f.post("password-reset", Json { { "username", "KARIM" } }, admin);
+        QCOMPARE(reset.status, 200);
+        const std::string temporary = reset.json["temporaryPassword"];
+        const HttpReply in = f.signIn("karim", temporary);
+        QCOMPARE(in.status, 200);
+        const std::string next = "karim's own new password";
+        QCOMPARE(f.post("change-password", Json { { "currentPassword", temporary }, { "newPassword", next } },
+                      in.json["token"].get<std::string>())
+                     .status,
+            200);
+        // Each line is written once its reply has gone: wait for the last one.
+        QTRY_VERIFY(log.text().contains(u"POST /velmora/api/change-password 200"_s));
+        const QString written = log.stop();
+        QVERIFY(written.contains(u"POST /velmora/api/password-reset 200"_s));
+        QVERIFY(!written.contains(q(temporary)));
+        QVERIFY(!written.contains(q(next)));
+
+        const HttpReply page = f.get("activity?action=password-reset&limit=1", admin);
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.json["items"].size(), size_t(1));
+        const Json &item = page.json["items"][0];
+        QCOMPARE(keys(item), itemKeys);
+        JCOMPARE(item["action"], "password-reset");
+        JCOMPARE(item["by"], "anika");
+        JCOMPARE(item["username"], "karim");
+        JCOMPARE(item["peer"], nullptr);
+        JCOMPARE(item["id"], nullptr);
+        // In the order it happened: what came after it.
+        const std::vector<Json> after = walk(
+            "", 10, [](const Json &item) { return item["action"] == "password-reset" && item["username"] == "karim"; });
+        QStringList got;
+        for (auto it = after.rbegin(); it != after.rend(); ++it) {
+            got << q((*it)["action"].get<std::string>());
+        }
+        QCOMPARE(got, (QStringList { u"sign-in"_s, u"password-change"_s }));
+
+        QSqlDatabase db = f.store().connection();
+        for (const QString &table : { u"trail"_s, u"entry_history"_s, u"accounts"_s, u"sessions"_s }) {
+            QSqlQuery rows = sql(db, u"SELECT * FROM "_s + table);
+            while (rows.next()) {
+                for (int i = 0; i < rows.record().count(); ++i) {
+                    const QString value = rows.value(i).toString();
+                    QVERIFY2(!value.contains(q(temporary)) && !value.contains(q(next)), qPrintable(table));
                 }
             }
         }

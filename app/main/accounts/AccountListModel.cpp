@@ -62,6 +62,11 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
         return isAccountant(account);
     case SwitchLabelRole:
         return active ? ControllerText::switchOff : ControllerText::switchOn;
+    case ResetShownRole: {
+        // Names are one account whatever their case, as the service keys them.
+        const QString name = Records::text(account, Protocol::Key::username);
+        return !name.isEmpty() && name.compare(m_ownName, Qt::CaseInsensitive) != 0;
+    }
     default:
         return {};
     }
@@ -70,5 +75,5 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AccountListModel::roleNames() const
 {
     return { { UsernameRole, "username" }, { DetailsRole, "details" }, { SwitchShownRole, "switchShown" },
-        { SwitchLabelRole, "switchLabel" } };
+        { SwitchLabelRole, "switchLabel" }, { ResetShownRole, "resetShown" } };
 }

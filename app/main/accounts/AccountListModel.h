@@ -10,7 +10,9 @@
 
 /// The accounts view's cards, one row per account in list order. Each row
 /// gives the card's texts: `username`, `details` (role and state),
-/// `switchShown` (only accountants are switched on and off) and `switchLabel`.
+/// `switchShown` (only accountants are switched on and off), `switchLabel`
+/// and `resetShown` (every account's password but the signed-in user's own
+/// can be reset).
 class AccountListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
         DetailsRole,
         SwitchShownRole,
         SwitchLabelRole,
+        ResetShownRole,
     };
 
     explicit AccountListModel(QObject *parent = nullptr);
@@ -31,6 +34,9 @@ public:
     /// Shows `accounts`; the view remakes its cards.
     void setAccounts(RecordList accounts);
     [[nodiscard]] const RecordList &accounts() const { return m_accounts; }
+    /// The signed-in user's name, whose card offers no reset: their own
+    /// password is changed on the password view. Read at the next setAccounts.
+    void setOwnName(const QString &name) { m_ownName = name; }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -41,4 +47,5 @@ Q_SIGNALS:
 
 private:
     RecordList m_accounts;
+    QString m_ownName;
 };

@@ -58,18 +58,21 @@ ColumnLayout {
             required property string details
             required property bool switchShown
             required property string switchLabel
+            required property bool resetShown
             required property int index
             objectName: "accountCard_" + index
             Layout.fillWidth: true
             implicitWidth: panel.width
-            implicitHeight: Math.max(lines.implicitHeight, switchButton.visible ? switchButton.implicitHeight : 0)
+            implicitHeight: Math.max(lines.implicitHeight, switchButton.visible ? switchButton.implicitHeight : 0,
+                                     resetButton.visible ? resetButton.implicitHeight : 0)
                             + 2 * padding
             padding: 16
 
             Column {
                 id: lines
                 anchors.left: parent.left
-                anchors.right: switchButton.visible ? switchButton.left : parent.right
+                anchors.right: resetButton.visible ? resetButton.left
+                                                   : switchButton.visible ? switchButton.left : parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
@@ -88,6 +91,19 @@ ColumnLayout {
                     text: card.details
                     color: Theme.onSurfaceVariant
                 }
+            }
+            // The card's icon row, before the switch.
+            IconButton {
+                id: resetButton
+                objectName: "accountReset_" + card.index
+                anchors.right: switchButton.visible ? switchButton.left : parent.right
+                anchors.rightMargin: switchButton.visible ? 8 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.resetShown
+                iconText: Icons.lockReset
+                toolTipText: AccountsScreenText.resetPassword
+                enabled: !panel.home.busy
+                onClicked: panel.home.accounts.resetPassword(card.index)
             }
             AppButton {
                 id: switchButton

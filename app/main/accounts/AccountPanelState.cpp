@@ -29,6 +29,8 @@ bool AccountPanelState::show()
     if (m_accountList.isSharedWith(shown) && m_accountList.size() == shown.size()) {
         return false;
     }
+    const std::optional<Record> &user = m_home.api()->user();
+    m_cards->setOwnName(user ? Records::text(*user, Protocol::Key::username) : QString());
     m_cards->setAccounts(m_accountList);
     return true;
 }
@@ -87,6 +89,40 @@ QCoro::Task<> AccountPanelState::switchAccountTask(int index)
         }
         co_await fetchAccounts();
     });
+}
+
+QCoro::Task<> AccountPanelState::resetPasswordTask(int index)
+{
+    // The name the card shows, read now: the reset is of the account the user chose.
+    const RecordList &shown = m_cards->accounts();
+    if (m_resetDialog || m_home.disposed() || index < 0 || index >= shown.size()) {
+        co_return;
+    }
+    const QString name = Records::text(shown.at(index), Protocol::Key::username);
+    if (name.isEmpty()) {
+        co_return;
+    }
+    QPointer<AccountPanelState> self = this;
+    QPointer<PasswordResetDialogState> dialog = new PasswordResetDialogState(m_home.api(), name, this);
+    m_resetDialog = dialog;
+    m_home.openDialog(dialog);
+    co_await DialogAnswer(dialog.get());
+    if (!self || !dialog) {
+        co_return;
+    }
+    m_resetDialog = nullptr;
+    const bool reset = dialog->passwordReset();
+    dialog->deleteAfterDialog();
+    // However the dialog closed: the trail under the list shows the reset.
+    if (reset && !m_home.disposed()) {
+        std::function<QCoro::Task<>()> fetch = [this]() { return fetchAccounts(); };
+        co_await m_home.run(std::move(fetch));
+    }
+}
+
+void AccountPanelState::resetPassword(int index)
+{
+    resetPasswordTask(index);
 }
 
 void AccountPanelState::createAccount()

@@ -5,6 +5,7 @@
 
 #include "AccountDialogState.h"
 #include "AccountListModel.h"
+#include "PasswordResetDialogState.h"
 #include "cash_api/Json.h"
 
 #include <QCoroTask>
@@ -35,6 +36,8 @@ public:
     [[nodiscard]] int accountCount() const { return m_cards->rowCount(); }
     /// The open account dialog, or null.
     [[nodiscard]] AccountDialogState *accountDialog() const { return m_accountDialog; }
+    /// The open password reset dialog, or null.
+    [[nodiscard]] PasswordResetDialogState *resetDialog() const { return m_resetDialog; }
     /// The list last fetched, shown or not yet.
     [[nodiscard]] const RecordList &accountList() const { return m_accountList; }
 
@@ -51,10 +54,15 @@ public:
     /// Switches the accountant of the card at `index` on or off, without asking,
     /// and fetches the account list again.
     Q_INVOKABLE void switchAccount(int index);
+    /// Asks, then resets the password of the account of the card at `index`
+    /// and shows the temporary password once; fetches the account list again
+    /// after a reset.
+    Q_INVOKABLE void resetPassword(int index);
 
     /// The same actions as tasks, for callers that wait for them.
     QCoro::Task<> createAccountTask();
     QCoro::Task<> switchAccountTask(int index);
+    QCoro::Task<> resetPasswordTask(int index);
 
 Q_SIGNALS:
     void accountCountChanged();
@@ -64,4 +72,5 @@ private:
     RecordList m_accountList;
     AccountListModel *m_cards;
     QPointer<AccountDialogState> m_accountDialog;
+    QPointer<PasswordResetDialogState> m_resetDialog;
 };

@@ -17,4 +17,8 @@ QtObject {
     readonly property string accountUserName: "ইউজারনেম (ইংরেজি)"
     readonly property string temporaryPassword: "অস্থায়ী পাসওয়ার্ড (অন্তত ১২ অক্ষর)"
     readonly property string create: "তৈরি করুন"
+
+    // The password reset
+    readonly property string resetPassword: "পাসওয়ার্ড রিসেট করুন"
+    readonly property string reset: "রিসেট করুন"
 }

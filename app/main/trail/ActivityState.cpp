@@ -69,6 +69,7 @@ QString ActivityState::actionText(const QString &action)
         { Action::accountOn, ControllerText::accountSwitchedOn },
         { Action::accountOff, ControllerText::accountSwitchedOff },
         { Action::passwordChange, ControllerText::passwordChanged },
+        { Action::passwordReset, ControllerText::passwordReset },
     };
     for (const auto &[wire, text] : accountTexts) {
         if (action == QLatin1StringView(wire)) {

@@ -30,6 +30,7 @@ inline const QString accountCreated = u"অ্যাকাউন্ট তৈর
 inline const QString accountSwitchedOn = u"অ্যাকাউন্ট চালু করেছেন"_s;
 inline const QString accountSwitchedOff = u"অ্যাকাউন্ট বন্ধ করেছেন"_s;
 inline const QString passwordChanged = u"পাসওয়ার্ড পরিবর্তন করেছেন"_s;
+inline const QString passwordReset = u"পাসওয়ার্ড রিসেট করেছেন"_s;
 inline const QString everyone = u"সবাই"_s;
 inline const QString allActions = u"সব কাজ"_s;
 inline const QString theServer = u"সার্ভার"_s;

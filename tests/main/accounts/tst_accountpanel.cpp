@@ -8,7 +8,9 @@
 #include "ScreenFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -34,6 +36,18 @@ private:
         QTRY_VERIFY(m_screen.shown(u"panel_accounts"_s));
         QTRY_VERIFY(!m_screen.home()->busy());
         m_screen.script->clear();
+    }
+    /// Closes the open dialog as `how` says: "back" (its button `back`),
+    /// "escape" or "outside" (a click beside it).
+    void closeDialog(const QString &how, const QString &back = {})
+    {
+        if (how == u"back") {
+            QVERIFY(m_screen.click(back));
+        } else if (how == u"escape") {
+            m_screen.key(Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, QPoint(5, m_screen.view->height() - 5));
+        }
     }
     void openDialog()
     {
@@ -397,6 +411,226 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen.home()->busy());
         QCOMPARE(m_screen.text(u"accountName_0"_s), u"karim"_s);
         QVERIFY(!m_screen.shown(u"accountName_1"_s));
+    }
+
+    // --- the password reset ---
+
+    // Every card offers the reset but the signed-in user's own ("rahim"):
+    // their password is changed on the password view.
+    void resetIsOfferedOnEveryCardButTheOwn_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("accountant") << QByteArray(R"({"id":7,"username":"karim","role":"accountant","active":1})")
+                                    << true;
+        QTest::newRow("accountant switched off")
+            << QByteArray(R"({"id":7,"username":"karim","role":"accountant","active":0})") << true;
+        QTest::newRow("another administrator")
+            << QByteArray(R"({"id":1,"username":"anika","role":"admin","active":1})") << true;
+        QTest::newRow("own") << QByteArray(R"({"id":2,"username":"rahim","role":"admin","active":1})") << false;
+        QTest::newRow("own, other case") << QByteArray(R"({"id":2,"username":"Rahim","role":"admin","active":1})")
+                                         << false;
+        QTest::newRow("no name") << QByteArray(R"({"id":3,"role":"accountant","active":1})") << false;
+    }
+    void resetIsOfferedOnEveryCardButTheOwn()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, shown);
+        openAccounts('[' + record + ']');
+        QCOMPARE(m_screen.shown(u"accountReset_0"_s), shown);
+        if (shown) {
+            QQuickItem *button = m_screen.find(u"accountReset_0"_s);
+            QCOMPARE(button->property("toolTipText").toString(), u"পাসওয়ার্ড রিসেট করুন"_s);
+            QVERIFY(m_screen.enabled(u"accountReset_0"_s));
+        }
+    }
+
+    // The question first; only its confirmation sends the reset. The
+    // password then shows once, is copied to the clipboard, and is gone
+    // from the dialog's state as it closes; the list is fetched again.
+    void resetAsksThenShowsThePasswordOnce()
+    {
+        openAccounts(karimOn);
+        QVERIFY(m_screen.click(u"accountReset_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        QCOMPARE(m_screen.text(u"passwordResetDialogTitle"_s), u"পাসওয়ার্ড রিসেট করবেন?"_s);
+        QCOMPARE(m_screen.text(u"passwordResetText"_s),
+            u"karim-এর জন্য নতুন একটি অস্থায়ী পাসওয়ার্ড তৈরি হবে। সব ডিভাইসে তাঁর সাইন ইন শেষ হবে, "
+            u"আর পরের সাইন ইনে তাঁকে পাসওয়ার্ড পরিবর্তন করতে হবে।"_s);
+        QCOMPARE(m_screen.text(u"passwordResetBack"_s), u"ফিরে যান"_s);
+        QCOMPARE(m_screen.text(u"passwordResetConfirm"_s), u"রিসেট করুন"_s);
+        QVERIFY(!m_screen.shown(u"temporaryPasswordText"_s));
+        QVERIFY(!m_screen.shown(u"passwordResetError"_s));
+        QTRY_COMPARE(m_screen.focused(), u"passwordResetBack"_s);
+        QVERIFY(m_screen.server->requests().isEmpty());
+
+        const QString password = u"k7Pq-xM3d-9RtZ-hw2E"_s;
+        m_screen.script->reply(
+            "password-reset", 200, R"({"username":"karim","temporaryPassword":")" + password.toUtf8() + R"("})");
+        m_screen.script->reply("users", 200, karimOff);
+        QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
+        QTRY_VERIFY(m_screen.shown(u"temporaryPasswordText"_s));
+        QCOMPARE(m_screen.text(u"temporaryPasswordText"_s), password);
+        QCOMPARE(m_screen.find(u"temporaryPasswordText"_s)->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(m_screen.text(u"passwordResetDialogTitle"_s), u"অস্থায়ী পাসওয়ার্ড"_s);
+        QCOMPARE(m_screen.text(u"passwordResetText"_s),
+            u"karim-এর অস্থায়ী পাসওয়ার্ড নিচে দেওয়া হলো। এটি আর কখনো দেখানো হবে না: "
+            u"কপি করে নিরাপদে তাঁকে জানিয়ে দিন।"_s);
+        QVERIFY(!m_screen.shown(u"passwordResetConfirm"_s));
+        QVERIFY(!m_screen.shown(u"passwordResetBack"_s));
+        QCOMPARE(m_screen.text(u"passwordResetClose"_s), u"বন্ধ করুন"_s);
+        QCOMPARE(m_screen.text(u"temporaryPasswordCopy"_s), u"কপি করুন"_s);
+        QTRY_COMPARE(m_screen.focused(), u"temporaryPasswordCopy"_s);
+        QCOMPARE(calls(), QList<QByteArray> { "POST password-reset" });
+        QCOMPARE(m_screen.server->requests().first().body, QByteArray(R"({"username":"karim"})"));
+
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(m_screen.click(u"temporaryPasswordCopy"_s));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), password);
+        // Marked for clipboard histories that keep no secrets.
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(u"x-kde-passwordManagerHint"_s), QByteArray("secret"));
+        QCOMPARE(m_screen.text(u"temporaryPasswordCopy"_s), u"কপি হয়েছে"_s);
+
+        PasswordResetDialogState *state = m_screen.home()->accounts()->resetDialog();
+        QVERIFY(state);
+        QCOMPARE(state->password(), password);
+        // What the state holds the moment it has finished, before it goes.
+        std::optional<std::pair<bool, QString>> atFinish;
+        connect(state, &ModalState::finished, this,
+            [&atFinish, state](bool result) { atFinish.emplace(result, state->password()); });
+        QVERIFY(m_screen.click(u"passwordResetClose"_s));
+        QTRY_VERIFY(atFinish);
+        QCOMPARE(atFinish->first, true);
+        QCOMPARE(atFinish->second, QString());
+        QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QTRY_COMPARE(calls(), (QList<QByteArray> { "POST password-reset", "GET users" }));
+        QTRY_VERIFY(!m_screen.home()->busy());
+        QCOMPARE(m_screen.text(u"accountDetails_0"_s), u"হিসাবরক্ষক · বন্ধ আছে"_s);
+        QVERIFY(!m_screen.home()->accounts()->resetDialog());
+    }
+
+    // Once reset, the list is fetched however the dialog closes.
+    void closingAfterTheResetFetchesTheList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << u"escape"_s;
+        QTest::newRow("click outside") << u"outside"_s;
+    }
+    void closingAfterTheResetFetchesTheList()
+    {
+        QFETCH(QString, how);
+        openAccounts(karimOn);
+        QVERIFY(m_screen.click(u"accountReset_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        m_screen.script->reply(
+            "password-reset", 200, R"({"username":"karim","temporaryPassword":"abcd-efgh-jkmn-pqrs"})");
+        m_screen.script->reply("users", 200, karimOn);
+        QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
+        QTRY_VERIFY(m_screen.shown(u"temporaryPasswordText"_s));
+        closeDialog(how);
+        QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QTRY_COMPARE(calls(), (QList<QByteArray> { "POST password-reset", "GET users" }));
+        QTRY_VERIFY(!m_screen.home()->busy());
+    }
+
+    void closingWithoutConfirmingSendsNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("go back") << u"back"_s;
+        QTest::newRow("escape") << u"escape"_s;
+        QTest::newRow("click outside") << u"outside"_s;
+    }
+    void closingWithoutConfirmingSendsNothing()
+    {
+        QFETCH(QString, how);
+        openAccounts(karimOn);
+        QVERIFY(m_screen.click(u"accountReset_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        QPointer<PasswordResetDialogState> state = m_screen.home()->accounts()->resetDialog();
+        QVERIFY(state);
+        closeDialog(how, u"passwordResetBack"_s);
+        // The state goes once its dialog has: the action has ended.
+        QTRY_VERIFY(!state);
+        QVERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QVERIFY(m_screen.server->requests().isEmpty());
+        QVERIFY(!m_screen.home()->busy());
+    }
+
+    // A refusal shows the service's text under the question, which stays
+    // for another try; nothing is shown in the snack bar.
+    void refusedResetShowsItsText()
+    {
+        openAccounts(karimOn);
+        QVERIFY(m_screen.click(u"accountReset_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        m_screen.script->reply("password-reset", 403, R"({"error":"এই কাজের অনুমতি আপনার নেই।"})");
+        QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetError"_s));
+        QCOMPARE(m_screen.text(u"passwordResetError"_s), u"এই কাজের অনুমতি আপনার নেই।"_s);
+        QCOMPARE(m_screen.find(u"passwordResetError"_s)->property("color").value<QColor>(), QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(m_screen.text(u"passwordResetDialogTitle"_s), u"পাসওয়ার্ড রিসেট করবেন?"_s);
+        QVERIFY(!m_screen.shown(u"temporaryPasswordText"_s));
+        QVERIFY(m_screen.enabled(u"passwordResetConfirm"_s));
+        QVERIFY(m_screen.enabled(u"passwordResetBack"_s));
+        QVERIFY(!m_screen.shown(u"snackBarText"_s));
+
+        // A reply without the password is a failure too; the next try clears the line first.
+        m_screen.script->reply("password-reset", 200, R"({"username":"karim"})");
+        QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
+        QTRY_COMPARE(m_screen.text(u"passwordResetError"_s), u"সার্ভারের উত্তর প্রত্যাশিত ধরনের নয়।"_s);
+        QVERIFY(!m_screen.shown(u"temporaryPasswordText"_s));
+
+        // Going back after refusals fetches nothing.
+        QVERIFY(m_screen.click(u"passwordResetBack"_s));
+        QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QTRY_VERIFY(!m_screen.home()->accounts()->resetDialog());
+        QCOMPARE(calls(), (QList<QByteArray> { "POST password-reset", "POST password-reset" }));
+    }
+
+    // While the reset is on its way, both buttons rest; the home screen is
+    // not busy. Escape still closes the dialog, and nothing follows.
+    void sendingDisablesTheButtons()
+    {
+        openAccounts(karimOn);
+        QVERIFY(m_screen.click(u"accountReset_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        // Held for longer than the test runs: the state is the sending one throughout.
+        TestReply held = TestReply::json(200, R"({"temporaryPassword":"abcd-efgh-jkmn-pqrs"})");
+        held.delay = 10min;
+        m_screen.script->reply("password-reset", held);
+        QVERIFY(m_screen.click(u"passwordResetConfirm"_s));
+        QTRY_COMPARE(m_screen.server->requests().size(), 1);
+        QTRY_VERIFY(!m_screen.enabled(u"passwordResetConfirm"_s));
+        QVERIFY(!m_screen.enabled(u"passwordResetBack"_s));
+        QVERIFY(!m_screen.home()->busy());
+        QPointer<PasswordResetDialogState> state = m_screen.home()->accounts()->resetDialog();
+        QVERIFY(state && state->busy());
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QTRY_VERIFY(!state);
+        QCOMPARE(calls(), QList<QByteArray> { "POST password-reset" });
+    }
+
+    void keyboardReachesTheResetDialog()
+    {
+        openAccounts(karimOn);
+        m_screen.find(u"accountReset_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(m_screen.shown(u"passwordResetConfirm"_s));
+        QTRY_COMPARE(m_screen.focused(), u"passwordResetBack"_s);
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"passwordResetConfirm"_s);
+        m_screen.script->reply("password-reset", 200, R"({"temporaryPassword":"abcd-efgh-jkmn-pqrs"})");
+        m_screen.script->reply("users", 200, karimOn);
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_screen.focused(), u"temporaryPasswordCopy"_s);
+        m_screen.key(Qt::Key_Space);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"abcd-efgh-jkmn-pqrs"_s);
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"passwordResetClose"_s);
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(!m_screen.shown(u"passwordResetDialog"_s));
+        QTRY_COMPARE(calls(), (QList<QByteArray> { "POST password-reset", "GET users" }));
     }
 
     void keyboardReachesTheDialog()

@@ -117,6 +117,10 @@ private Q_SLOTS:
             << QByteArray(R"({"action":"account-off","by":"anika","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"rahim","peer":null})")
             << u"anika অ্যাকাউন্ট বন্ধ করেছেন | rahim | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("a password reset")
+            << QByteArray(R"({"action":"password-reset","by":"anika","at":"2026-12-14T10:00:00Z","id":null,)"
+                          R"("version":null,"day":null,"title":null,"username":"karim","peer":null})")
+            << u"anika পাসওয়ার্ড রিসেট করেছেন | karim | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
         QTest::newRow("the service's own set-up")
             << QByteArray(R"({"action":"account-create","by":"","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"boss","peer":null})")
