@@ -550,9 +550,11 @@ private:
         const bool signIn = action == QLatin1StringView(Action::signIn);
         const bool failed = action == QLatin1StringView(Action::signInFailed);
         const bool own = action == QLatin1StringView(Action::passwordChange);
+        // A reset is an administrator's act on another account.
+        const bool reset = action == QLatin1StringView(Action::passwordReset);
         const bool byAnyone = action == QLatin1StringView(Action::accountCreate)
             || action == QLatin1StringView(Action::accountOn) || action == QLatin1StringView(Action::accountOff);
-        if (!signIn && !failed && !own && !byAnyone) {
+        if (!signIn && !failed && !own && !reset && !byAnyone) {
             wrong(u"the action is no account event"_s);
         }
         if (!isNull(5) || !subject || !isValidUserName(*subject)) {
@@ -561,6 +563,7 @@ private:
         // A failed sign-in is nobody's act (older books name the account).
         const bool actorFits = signIn || own ? actor == *subject
             : failed                         ? actor.isEmpty() || actor == *subject
+            : reset                          ? isValidUserName(actor) && actor != *subject
                                              : actor.isEmpty() || isValidUserName(actor);
         if (!actorFits) {
             wrong(u"the event names someone who cannot have done it"_s);

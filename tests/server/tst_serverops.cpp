@@ -68,6 +68,7 @@ struct InOrder
 const InOrder entriesInOrder { u"entries"_s, u"id"_s };
 const InOrder historyInOrder { u"entry_history"_s, u"entry_id, version"_s };
 const InOrder accountsInOrder { u"accounts"_s, u"id"_s };
+const InOrder trailInOrder { u"trail"_s, u"seq"_s };
 
 Table rowsOf(Store &store, const InOrder &what)
 {
@@ -653,6 +654,30 @@ private Q_SLOTS:
         QFETCH(QString, where);
         QFETCH(QString, rule);
         expectRefused(changedBackup(statements, true), { where, rule, u"nothing was restored"_s });
+    }
+
+    // Every account event the service writes is one a restore takes back:
+    // a password reset by an administrator, an account switched off.
+    void restoreKeepsTheAccountEvents()
+    {
+        const std::string anika = f.session("anika");
+        QCOMPARE(f.post("password-reset", Json { { "username", "karim" } }, anika).status, 200);
+        QCOMPARE(f.post("user-active", Json { { "id", f.accountId("rahim") }, { "active", false } }, anika).status, 200);
+        const QString file = newFile(u"accounts.backup"_s);
+        const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        const QString target = emptyBook();
+        const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
+        Store restored(target);
+        QCOMPARE(rowsOf(restored, accountsInOrder), rowsOf(f.store(), accountsInOrder));
+        const Table trail = rowsOf(restored, trailInOrder);
+        QCOMPARE(trail, rowsOf(f.store(), trailInOrder));
+        const auto hasAction = [&](const QString &action) {
+            return std::any_of(trail.begin(), trail.end(), [&](const QStringList &row) { return row.contains(action); });
+        };
+        QVERIFY(hasAction(u"password-reset"_s));
+        QVERIFY(hasAction(u"account-off"_s));
     }
 
     // Sessions are never restored, whatever the file holds: a token planted
