@@ -4,6 +4,7 @@
 #include "AppSetup.h"
 
 #include "Theme.h"
+#include "platform/ShippedFonts.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -93,6 +94,7 @@ QAccessibleInterface *labelledFieldFactory(const QString &, QObject *object)
 void AppSetup::apply()
 {
     QLocale::setDefault(QLocale(QLocale::Bengali, QLocale::Bangladesh));
+    Platform::loadShippedFonts();
 
     // Noto Sans Bengali shapes the conjuncts; Latin falls back to the system sans.
     QFont font(Theme::fontFamily());
