@@ -12,7 +12,12 @@ name and password into it, and waits for the ledger to be drawn after the
 sign-in over TLS (schannel) and saves that. The Linux client's sign-in screen
 is drawn on the same display for comparison. Screens are kept in WORK.
 
-    wine-client-test.py SOURCE_DIR WINDOWS_BUILD LINUX_BUILD WORK PORT
+    wine-client-test.py SOURCE_DIR WINDOWS_BUILD LINUX_BUILD WORK PORT [BARE_EXE RUNS]
+
+With BARE_EXE (tests/client_windows/bare_window built with the same SDK) it
+then measures, RUNS times each and alternating, the start of the installed
+client and of that bare Qt Quick window: from the start of the program to its
+window showing its first drawn frame (figures, not a check).
 
 Under Wine Qt Quick draws the view, a child window of the host's, only with
 the software renderer, which a .bat chooses inside Windows (Wine passes no
@@ -24,6 +29,8 @@ import xgrab  # noqa: E402
 
 SOURCE, WIN_BUILD, LINUX_BUILD, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
 PORT = int(sys.argv[5])
+BARE = os.path.abspath(sys.argv[6]) if len(sys.argv) > 7 else None
+RUNS = int(sys.argv[7]) if len(sys.argv) > 7 else 0
 ORIGIN = f"https://localhost:{PORT}"
 INSTALL = r"C:\Program Files\Velmora"
 USER, NEW_PASSWORD = "karim", "wine-ledger-2027"
@@ -176,6 +183,39 @@ def api(path, body, token=None):
     return json.loads(text) if text else {}
 
 
+def measure_startup(wine, display, prefix, root):
+    shutil.copy(BARE, os.path.join(root, "bare_window.exe"))
+    times = {"velmora.exe": [], "bare_window.exe": []}
+    titles = {"velmora.exe": "Velmora", "bare_window.exe": "Bare"}
+    env = dict(os.environ, WINEPREFIX=prefix, DISPLAY=display, WINEDEBUG="-all", LANG="C.UTF-8",
+               FONTCONFIG_FILE=os.path.join(WORK, "fonts.conf"), WINEDLLOVERRIDES="mscoree,mshtml=")
+    for run in range(RUNS):
+        for exe in times:
+            bat = os.path.join(prefix, "drive_c", "start-" + exe + ".bat")
+            with open(bat, "w", newline="\r\n") as f:
+                f.write(f'@echo off\nset QT_QUICK_BACKEND=software\n"{INSTALL}\\{exe}"\n')
+            started = time.monotonic()
+            process = subprocess.Popen(["wine", "cmd", "/c", "C:\\start-" + exe + ".bat"], env=env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+            def drawn():
+                rect = window_rect(display, titles[exe])
+                return rect and colours(crop(display, rect)) >= 8
+            wait_for(exe + " drawn", drawn)
+            times[exe].append(time.monotonic() - started)
+            wine("taskkill", "/F", "/IM", exe)
+            wait_for(exe + " to end", lambda: not window_rect(display, titles[exe]))
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()  # the cmd around a killed program may linger
+                process.wait()
+    for exe, values in times.items():
+        values.sort()
+        print(f"wine-client-test: start-up of {exe} under Wine, start to first frame on screen, {RUNS} runs: "
+              f"median {values[len(values) // 2]:.2f} s, min {values[0]:.2f} s, max {values[-1]:.2f} s", flush=True)
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
@@ -307,6 +347,10 @@ def main():
         print(f"wine-client-test: sign-in to ledger drawn took {time.monotonic() - t:.1f} s", flush=True)
         save(ledger_image, "windows-ledger.png")
         check(True, "the client signed in over schannel and drew the ledger (windows-ledger.png)")
+        if RUNS:
+            wine("taskkill", "/F", "/IM", "velmora.exe")
+            wait_for("the client to end", lambda: not window_rect(display, "Velmora"))
+            measure_startup(wine, display, prefix, root)
     finally:
         if client:
             subprocess.run(["wineserver", "-k"], env=env)
