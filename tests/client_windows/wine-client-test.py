@@ -328,7 +328,7 @@ def main():
         diff = difference(sign_in, linux_image)
         print(f"wine-client-test: sign-in screens {sign_in[0]}x{sign_in[1]} (Windows) and "
               f"{linux_image[0]}x{linux_image[1]} (Linux): the middle differs by {diff:.1f} of 255", flush=True)
-        check(diff < 12, "the Windows sign-in screen matches the Linux one (Bengali shaped alike)")
+        check(diff < 5, "the Windows sign-in screen matches the Linux one (Bengali shaped alike)")
 
         # Sign in: the user-name field has the focus.
         keyboard = Keyboard(display)
