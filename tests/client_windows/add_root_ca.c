@@ -4,8 +4,8 @@
 // add_root_ca.exe FILE.der: puts one certificate into the local machine's
 // Root store, where schannel looks for the authorities it trusts. The Wine
 // tests trust their own certificate authority with it.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <stdio.h>
 
@@ -23,14 +23,13 @@ int wmain(int argc, wchar_t **argv)
     static BYTE der[65536];
     const size_t size = fread(der, 1, sizeof der, file);
     fclose(file);
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                     CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
     if (!store) {
         fwprintf(stderr, L"add_root_ca: cannot open the Root store (%lu)\n", GetLastError());
         return 1;
     }
-    const BOOL added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der, (DWORD)size,
-                                                        CERT_STORE_ADD_REPLACE_EXISTING, NULL);
+    const BOOL added = CertAddEncodedCertificateToStore(
+        store, X509_ASN_ENCODING, der, (DWORD)size, CERT_STORE_ADD_REPLACE_EXISTING, NULL);
     if (!added) {
         fwprintf(stderr, L"add_root_ca: the certificate was refused (%lu)\n", GetLastError());
     }

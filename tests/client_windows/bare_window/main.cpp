@@ -26,7 +26,8 @@ int main(int argc, char **argv)
 Rectangle {
     gradient: Gradient { GradientStop { position: 0; color: "#e8f5ee" } GradientStop { position: 1; color: "#006a44" } }
     Text { anchors.centerIn: parent; text: "Velmora"; font.pixelSize: 48 }
-})", QUrl(u"inline:bare.qml"_s));
+})",
+        QUrl(u"inline:bare.qml"_s));
     view.setContent(QUrl(u"inline:bare.qml"_s), &component, component.create());
     view.setPosition(10, 10);
     view.show();
