@@ -4,8 +4,9 @@
 // add_root_ca.exe FILE.der: puts one certificate into the local machine's
 // Root store, where schannel looks for the authorities it trusts. The Wine
 // tests trust their own certificate authority with it.
-#include <wincrypt.h>
 #include <windows.h>
+// after <windows.h>, which it needs
+#include <wincrypt.h>
 
 #include <stdio.h>
 

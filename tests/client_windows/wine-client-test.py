@@ -333,11 +333,22 @@ def main():
         # Sign in: the user-name field has the focus.
         keyboard = Keyboard(display)
         wait_for("the Windows client's window again", lambda: window_rect(display, "Velmora"))
+        server_log = os.path.join(WORK, "server.log")
+        served_before = len(open(server_log).read().splitlines())
         keyboard.type(USER)
         keyboard.key("Tab")
         keyboard.type(NEW_PASSWORD)
         keyboard.key("Return")
         t = time.monotonic()
+
+        # The service's log says when the client has signed in and fetched
+        # the book; the picture is taken once it has settled after that.
+        def served(line_start):
+            lines = open(server_log).read().splitlines()[served_before:]
+            return any(line.startswith(line_start) for line in lines)
+        wait_for("the client's sign-in", lambda: served("127.0.0.1 POST /velmora/api/login 200"))
+        wait_for("the client's fetch of the book", lambda: served("127.0.0.1 GET /velmora/api/entries 200"))
+        check(True, "the client signed in over schannel and fetched the book")
         after = []
 
         def ledger():
@@ -346,7 +357,7 @@ def main():
         ledger_image = wait_for("the ledger", ledger)
         print(f"wine-client-test: sign-in to ledger drawn took {time.monotonic() - t:.1f} s", flush=True)
         save(ledger_image, "windows-ledger.png")
-        check(True, "the client signed in over schannel and drew the ledger (windows-ledger.png)")
+        check(changed(ledger_image, sign_in), "the client drew the ledger (windows-ledger.png)")
         if RUNS:
             wine("taskkill", "/F", "/IM", "velmora.exe")
             wait_for("the client to end", lambda: not window_rect(display, "Velmora"))
