@@ -221,10 +221,12 @@ int main(int argc, char **argv)
     // The client runs with glibc's default allocator settings. With
     // VELMORA_BENCH_KEEP_FREED=1 freed memory stays with the process instead,
     // to measure what that tuning would gain.
+#if defined(__GLIBC__)
     if (qEnvironmentVariableIntValue("VELMORA_BENCH_KEEP_FREED") == 1) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
     }
+#endif
 
     // The first decode of the process also pays for touching fresh memory (the
     // parser's working memory and the list itself); it is shown apart.

@@ -20,7 +20,7 @@
 #include <QSGRendererInterface>
 #include <QUrl>
 
-#if defined(VELMORA_SYSTEM_ICU)
+#if defined(VELMORA_SYSTEM_ICU) && __has_include(<icu.h>)
 // Windows 10's own ICU (icu.dll): one header for the whole C interface.
 #include <icu.h>
 #else

@@ -6,6 +6,7 @@
 // of a monitor. Built only for Windows, together with velmora_engine.cpp.
 #include "EngineHandles.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
@@ -58,6 +59,12 @@ VelmoraViewController *velmora_view_controller_create(int width, int height, Vel
     }
     auto controller = std::make_unique<VelmoraViewController>();
     controller->engine.reset(engine);
+
+    // Qt's event dispatcher makes its hidden message window, through which
+    // posted events and timers reach the host's message loop, only when it
+    // first processes events; before that, a posted event (the first frame,
+    // queued signals) waits for a QEventLoop that never runs here.
+    QCoreApplication::processEvents();
 
     // The host speaks physical pixels, Qt windows logical ones.
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -5,6 +5,7 @@
 
 #include "QtTexts.h"
 #include "Theme.h"
+#include "platform/ShippedFonts.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -171,6 +172,7 @@ QAccessibleInterface *labelledFieldFactory(const QString &, QObject *object)
 void AppSetup::apply()
 {
     QLocale::setDefault(QLocale(QLocale::Bengali, QLocale::Bangladesh));
+    Platform::loadShippedFonts();
 
     // Noto Sans Bengali shapes the conjuncts; Latin falls back to the system sans.
     QFont font(Theme::fontFamily());
