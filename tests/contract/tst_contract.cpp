@@ -33,7 +33,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -331,27 +330,28 @@ private Q_SLOTS:
         create(*karim, u"expense"_s, earliest);
         same("another instance's writes", true);
 
-        // Writes of the other instance while the list is fetched again and
-        // again: each list laid over is the one its tag names, so none of
-        // them is ever missed.
-        std::atomic<bool> writing { true };
-        std::atomic<int> written { 0 };
-        std::thread writer([&] {
-            while (writing || written < 10) {
-                const Json entry = otherWrites(Protocol::Endpoint::entries, newEntry(u"income"_s, u"1"_s, u"চলমান"_s));
-                if (written++ % 3 == 0 && entry.is_object()) {
-                    otherWrites(Protocol::Endpoint::remove, key(entry));
-                }
+        // Writes of the other instance between the fetches and amid them: each
+        // list laid over is the one its tag names, so none of them is ever
+        // missed. The test says when each write lands: in even rounds before
+        // the fetch, which must then come as a delta; in odd rounds on another
+        // thread while the fetch is under way, so either order may come.
+        int written = 0;
+        const auto write = [&] {
+            const Json entry = otherWrites(Protocol::Endpoint::entries, newEntry(u"income"_s, u"1"_s, u"চলমান"_s));
+            if (written++ % 3 == 0 && entry.is_object()) {
+                otherWrites(Protocol::Endpoint::remove, key(entry));
             }
-        });
-        int deltas = 0;
+        };
         for (int round = 0; round < 20; ++round) {
-            held = wait(karim->entryList());
-            deltas += karim->lastListTiming().delta ? 1 : 0;
+            if (round % 2 == 0) {
+                write();
+                held = wait(karim->entryList());
+                QVERIFY2(karim->lastListTiming().delta, qPrintable(u"round %1"_s.arg(round)));
+            } else {
+                std::jthread writer(write); // joined however the fetch ends
+                held = wait(karim->entryList());
+            }
         }
-        writing = false;
-        writer.join();
-        QVERIFY(deltas > 0);
         same("after writes amid the fetches", true);
 
         // More changes than a delta carries (a quarter of the list, or 64): the whole list.
