@@ -352,6 +352,9 @@ private Q_SLOTS:
                 held = wait(karim->entryList());
             }
         }
+        // The last round's write may have come with its own fetch: one more
+        // lands before the fetch that must bring the rest as a delta.
+        write();
         same("after writes amid the fetches", true);
 
         // More changes than a delta carries (a quarter of the list, or 64): the whole list.
