@@ -111,13 +111,6 @@ private Q_SLOTS:
         QVERIFY(tls.addCaCertificates(m_dir.filePath(u"ca.pem"_s)));
         QSslConfiguration::setDefaultConfiguration(tls);
 
-        // The origin names the port, so the port is chosen before the service is made.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const int port = probe.serverPort();
-        probe.close();
-        m_origin = u"https://127.0.0.1:%1"_s.arg(port);
-
         const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
         m_dbSpec = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
         m_store = std::make_unique<Store>(m_dbSpec);
@@ -128,14 +121,27 @@ private Q_SLOTS:
             sql(db, u"DELETE FROM entries"_s);
             sql(db, u"DELETE FROM accounts"_s);
         });
-        m_settings.origin = m_origin.toStdString();
-        m_service = std::make_unique<CashService>(*m_store, m_settings);
+        // The origin names the port, so the port is chosen before the service
+        // is made; when another process takes it before the service binds it,
+        // another one is chosen.
+        for (int attempt = 0; attempt < 20 && !m_server; ++attempt) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const int port = probe.serverPort();
+            probe.close();
+            m_origin = u"https://127.0.0.1:%1"_s.arg(port);
+            m_settings.origin = m_origin.toStdString();
+            m_service = std::make_unique<CashService>(*m_store, m_settings);
+            m_server = std::make_unique<HttpsServer>(*m_service, m_dir.filePath(u"server.pem"_s).toStdString(),
+                m_dir.filePath(u"server-key.pem"_s).toStdString());
+            if (m_server->bind("127.0.0.1", port) != port) {
+                m_server.reset();
+            }
+        }
+        QVERIFY2(m_server, "no loopback port could be bound");
         m_service->createAccount(u"anika"_s, password, u"admin"_s, false);
         m_service->createAccount(u"karim"_s, password, u"accountant"_s, false);
         m_service->createAccount(u"newbie"_s, password, u"accountant"_s, true);
-        m_server = std::make_unique<HttpsServer>(*m_service, m_dir.filePath(u"server.pem"_s).toStdString(),
-            m_dir.filePath(u"server-key.pem"_s).toStdString());
-        QCOMPARE(m_server->bind("127.0.0.1", port), port);
         m_thread = std::thread([this] { m_server->run(); });
         m_server->waitUntilReady();
     }
