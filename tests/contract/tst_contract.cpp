@@ -34,7 +34,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -113,13 +112,6 @@ private Q_SLOTS:
         QVERIFY(tls.addCaCertificates(m_dir.filePath(u"ca.pem"_s)));
         QSslConfiguration::setDefaultConfiguration(tls);
 
-        // The origin names the port, so the port is chosen before the service is made.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const int port = probe.serverPort();
-        probe.close();
-        m_origin = u"https://127.0.0.1:%1"_s.arg(port);
-
         const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
         m_dbSpec = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
         m_store = std::make_unique<Store>(m_dbSpec);
@@ -130,14 +122,27 @@ private Q_SLOTS:
             sql(db, u"DELETE FROM entries"_s);
             sql(db, u"DELETE FROM accounts"_s);
         });
-        m_settings.origin = m_origin.toStdString();
-        m_service = std::make_unique<CashService>(*m_store, m_settings);
+        // The origin names the port, so the port is chosen before the service
+        // is made; when another process takes it before the service binds it,
+        // another one is chosen.
+        for (int attempt = 0; attempt < 20 && !m_server; ++attempt) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const int port = probe.serverPort();
+            probe.close();
+            m_origin = u"https://127.0.0.1:%1"_s.arg(port);
+            m_settings.origin = m_origin.toStdString();
+            m_service = std::make_unique<CashService>(*m_store, m_settings);
+            m_server = std::make_unique<HttpsServer>(*m_service, m_dir.filePath(u"server.pem"_s).toStdString(),
+                m_dir.filePath(u"server-key.pem"_s).toStdString());
+            if (m_server->bind("127.0.0.1", port) != port) {
+                m_server.reset();
+            }
+        }
+        QVERIFY2(m_server, "no loopback port could be bound");
         m_service->createAccount(u"anika"_s, password, u"admin"_s, false);
         m_service->createAccount(u"karim"_s, password, u"accountant"_s, false);
         m_service->createAccount(u"newbie"_s, password, u"accountant"_s, true);
-        m_server = std::make_unique<HttpsServer>(*m_service, m_dir.filePath(u"server.pem"_s).toStdString(),
-            m_dir.filePath(u"server-key.pem"_s).toStdString());
-        QCOMPARE(m_server->bind("127.0.0.1", port), port);
         m_thread = std::thread([this] { m_server->run(); });
         m_server->waitUntilReady();
     }
@@ -332,27 +337,31 @@ private Q_SLOTS:
         create(*karim, u"expense"_s, earliest);
         same("another instance's writes", true);
 
-        // Writes of the other instance while the list is fetched again and
-        // again: each list laid over is the one its tag names, so none of
-        // them is ever missed.
-        std::atomic<bool> writing { true };
-        std::atomic<int> written { 0 };
-        std::thread writer([&] {
-            while (writing || written < 10) {
-                const Json entry = otherWrites(Protocol::Endpoint::entries, newEntry(u"income"_s, u"1"_s, u"চলমান"_s));
-                if (written++ % 3 == 0 && entry.is_object()) {
-                    otherWrites(Protocol::Endpoint::remove, key(entry));
-                }
+        // Writes of the other instance between the fetches and amid them: each
+        // list laid over is the one its tag names, so none of them is ever
+        // missed. The test says when each write lands: in even rounds before
+        // the fetch, which must then come as a delta; in odd rounds on another
+        // thread while the fetch is under way, so either order may come.
+        int written = 0;
+        const auto write = [&] {
+            const Json entry = otherWrites(Protocol::Endpoint::entries, newEntry(u"income"_s, u"1"_s, u"চলমান"_s));
+            if (written++ % 3 == 0 && entry.is_object()) {
+                otherWrites(Protocol::Endpoint::remove, key(entry));
             }
-        });
-        int deltas = 0;
+        };
         for (int round = 0; round < 20; ++round) {
-            held = wait(karim->entryList());
-            deltas += karim->lastListTiming().delta ? 1 : 0;
+            if (round % 2 == 0) {
+                write();
+                held = wait(karim->entryList());
+                QVERIFY2(karim->lastListTiming().delta, qPrintable(u"round %1"_s.arg(round)));
+            } else {
+                std::jthread writer(write); // joined however the fetch ends
+                held = wait(karim->entryList());
+            }
         }
-        writing = false;
-        writer.join();
-        QVERIFY(deltas > 0);
+        // The last round's write may have come with its own fetch: one more
+        // lands before the fetch that must bring the rest as a delta.
+        write();
         same("after writes amid the fetches", true);
 
         // More changes than a delta carries (a quarter of the list, or 64): the whole list.

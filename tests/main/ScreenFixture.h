@@ -9,6 +9,7 @@
 #include "VisibleItem.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -79,11 +80,38 @@ public:
 
     /// Waits for the next frame, so that layouts have placed their items
     /// (positioners and layouts move items only when a frame is prepared).
-    void settle() const
+    /// However long a loaded machine takes to draw it; false when none came.
+    bool settle() const
     {
         QSignalSpy frame(view.get(), &QQuickWindow::frameSwapped);
         view->update();
-        frame.wait(500);
+        return frame.wait(20000);
+    }
+    /// Whether a click at the item's centre reaches it: the centre lies inside
+    /// every item around it that clips or scrolls, as they are placed now.
+    [[nodiscard]] static bool reachable(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+            if ((around->clip() || around->inherits("QQuickFlickable"))
+                && !around->contains(around->mapFromScene(centre))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    /// Clicks the middle of the item once the lists and pages around it have
+    /// caught up with its place (a list moves its view over its cards a turn
+    /// of the event loop after they moved); false when it went away first.
+    bool clickWhenReachable(QQuickItem *target) const
+    {
+        QPointer<QQuickItem> item = target;
+        if (!QTest::qWaitFor([&] { return !item || (settle() && reachable(item)); }, 20000) || !item) {
+            return false;
+        }
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
     }
 
     /// A mouse click in the middle of the item; false when it is not shown.
@@ -91,12 +119,7 @@ public:
     {
         settle();
         QQuickItem *item = find(name);
-        if (!item) {
-            return false;
-        }
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        return item && clickWhenReachable(item);
     }
     /// The entry cards shown under the item `under`, top to bottom.
     [[nodiscard]] QList<QQuickItem *> entryCards(const QString &under) const
@@ -148,9 +171,7 @@ public:
             return false;
         }
         reveal(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        return clickWhenReachable(item);
     }
 
     /// Focuses the field and types the text key by key, any script included.

@@ -747,9 +747,12 @@ private Q_SLOTS:
         RawTlsClient waiting;
         QVERIFY(inFlight.connect(port) && inFlight.handshake(verified()));
         QVERIFY(waiting.connect(port) && waiting.handshake(verified()));
+        // The service asks for the body once it has read the head: from then
+        // on the body is being read when the stop comes.
         QVERIFY(inFlight.send(head("POST", "/velmora/api/entries",
-            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10))));
-        QTest::qWait(100); // the body is being read when the stop comes
+            "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")));
+        QCOMPARE(inFlight.read(30s).status, 100);
+        QVERIFY(inFlight.send(body.substr(0, 10)));
         server.stop();
         QVERIFY2(waiting.closedByServer(2s), "a connection without a request was kept at the stop");
         QVERIFY(inFlight.send(body.substr(10)));

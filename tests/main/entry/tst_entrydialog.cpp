@@ -263,14 +263,17 @@ private Q_SLOTS:
                 walk(child);
             }
         };
-        QTest::qWait(300); // the cards settle in their places
-        walk(m_screen.view->contentItem());
-        QCOMPARE(cards.size(), 2);
+        // The cards settle in their places.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                cards.clear();
+                m_screen.settle();
+                walk(m_screen.view->contentItem());
+                return cards.size() == 2;
+            },
+            20000));
         // The income card is first: its edit button opens it.
-        QQuickItem *edit = visibleItem(cards.first(), u"editButton"_s);
-        QVERIFY(edit);
-        const QPointF centre = edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2));
-        QTest::mouseClick(m_screen.view.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(m_screen.clickIn(cards.first(), u"editButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown(u"saveButton"_s), 10000);
 
         QCOMPARE(m_screen.find(u"entryDialog"_s)->property("title").toString(), u"এন্ট্রি সংশোধন"_s);

@@ -129,6 +129,35 @@ private Q_SLOTS:
         QVERIFY(!m_screen.shown(u"bottomBar"_s));
     }
 
+    // An unchanged list (a 304) leaves the review's cards as they are, so a
+    // click in the same instant lands on the card it was aimed at.
+    void unchangedListKeepsTheCards()
+    {
+        openReview(onePending);
+        TestReply tagged = TestReply::json(200, onePending);
+        tagged.headers = { { "ETag", "\"v1\"" } };
+        m_screen.script->reply("entries", tagged);
+        QVERIFY(m_screen.click(u"nav_review"_s));
+        QTRY_VERIFY(!m_screen.home()->busy());
+        const QPointer<QQuickItem> card = cards().value(0);
+        QVERIFY(card);
+        QSignalSpy reset(m_screen.home()->review()->entries(), &QAbstractItemModel::modelReset);
+
+        TestReply unchanged { 304 };
+        unchanged.headers = { { "ETag", "\"v1\"" } };
+        m_screen.script->reply("entries", unchanged);
+        m_screen.script->clear();
+        QVERIFY(m_screen.click(u"nav_review"_s));
+        QTRY_VERIFY(!m_screen.home()->busy());
+        QCOMPARE(m_screen.server->requests().size(), 1);
+        QCOMPARE(m_screen.server->requests().first().header("If-None-Match"), QByteArray("\"v1\""));
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(card);
+        QCOMPARE(cards().value(0), card.data());
+        QVERIFY(m_screen.clickIn(card, u"rejectButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"reasonField"_s));
+    }
+
     void reviewCardsOfferDecisionsOnPendingOnly()
     {
         openReview(mixedBook);
