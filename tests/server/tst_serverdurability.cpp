@@ -6,6 +6,8 @@
 // of writes, and a renewed certificate taken on SIGHUP.
 #include "RawTlsClient.h"
 #include "auth/Secrets.h"
+#include "store/Statements.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QProcess>
@@ -111,6 +113,17 @@ private Q_SLOTS:
         m_port = freePort();
         const QString db = qEnvironmentVariable("VELMORA_TEST_DB", u"sqlite"_s);
         m_db = db == u"sqlite" ? u"sqlite:"_s + m_dir.filePath(u"book.sqlite"_s) : db;
+        if (db != u"sqlite") {
+            // A PostgreSQL book outlives the run: start it without the
+            // accounts of an earlier one, so that the administrator is made anew.
+            velmora::Store store(m_db);
+            store.migrate();
+            store.write([](QSqlDatabase &book) {
+                velmora::sql(book, u"DELETE FROM sessions"_s);
+                velmora::sql(book, u"DELETE FROM entries"_s);
+                velmora::sql(book, u"DELETE FROM accounts"_s);
+            });
+        }
     }
 
     void helpDescribesEveryOption()
