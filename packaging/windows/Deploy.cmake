@@ -88,6 +88,11 @@ foreach(i RANGE ${last})
 endforeach()
 list(REMOVE_DUPLICATES qml_modules)
 list(LENGTH qml_modules module_count)
+# A folder without the module's screens yields no imports at all: an installer
+# without Qt Quick would start to an empty window, so that is an error here.
+if(NOT "QtQuick" IN_LIST qml_modules)
+    message(FATAL_ERROR "Deploy.cmake: no QtQuick import found under ${QML_SOURCE}")
+endif()
 message(STATUS "QML modules (${module_count}): ${qml_modules}")
 
 # --- DLLs and plugins, to a fixed point --------------------------------------
