@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +110,7 @@ private Q_SLOTS:
 private:
     QProcessEnvironment wineEnvironment() const;
     bool runWine(const QStringList &arguments);
+    QString m_wineOutput;
     void setRegistry(const Registry &registry);
     HostRun runHost(const QStringList &arguments, const QList<std::pair<QString, QString>> &settings = {},
         const QString &program = u"velmora.exe"_s);
@@ -139,13 +143,19 @@ bool HostWindowsTest::runWine(const QStringList &arguments)
 {
     QProcess wine;
     wine.setProcessEnvironment(wineEnvironment());
-    // Wine's services outlive the command and would hold its output open.
+    // Wine's services outlive the command and would hold a pipe open, so what
+    // it prints goes to a file, read back to say why a command failed.
+    QTemporaryDir outputDir;
+    const QString outputPath = outputDir.filePath(u"wine.txt"_s);
     wine.setStandardInputFile(QProcess::nullDevice());
-    wine.setStandardOutputFile(QProcess::nullDevice());
-    wine.setStandardErrorFile(QProcess::nullDevice());
+    wine.setStandardOutputFile(outputPath);
+    wine.setStandardErrorFile(outputPath, QIODevice::Append);
     wine.start(QStringLiteral(WINE_PATH), arguments);
-    return wine.waitForFinished(kProcessTimeout * 2) && wine.exitStatus() == QProcess::NormalExit
+    const bool ok = wine.waitForFinished(kProcessTimeout * 2) && wine.exitStatus() == QProcess::NormalExit
         && wine.exitCode() == 0;
+    QFile output(outputPath);
+    m_wineOutput = output.open(QIODevice::ReadOnly) ? QString::fromUtf8(output.read(4096)) : QString();
+    return ok;
 }
 
 void HostWindowsTest::initTestCase()
@@ -164,6 +174,16 @@ void HostWindowsTest::initTestCase()
     }
     m_display = u":"_s + QString::fromLatin1(m_xvfb.readLine().trimmed());
 
+    // The prefix is made once and kept in the build directory; the marker says
+    // that it was finished. One left half made, or made by another user (Wine
+    // refuses a prefix that is not the caller's), is made afresh. It goes
+    // before the server starts, whose socket belongs to the folder's inode.
+    const QString marker = m_prefix + u"/velmora-prefix-ready"_s;
+    const QFileInfo prefix(m_prefix);
+    const bool reusable = QFile::exists(marker) && prefix.ownerId() == ::getuid();
+    if (!reusable) {
+        QDir(m_prefix).removeRecursively();
+    }
     QVERIFY(QDir().mkpath(m_prefix));
     m_wineserver.setProcessEnvironment(wineEnvironment());
     m_wineserver.setStandardOutputFile(QProcess::nullDevice());
@@ -171,11 +191,8 @@ void HostWindowsTest::initTestCase()
     m_wineserver.start(QStringLiteral(WINESERVER_PATH), { u"--foreground"_s, u"--persistent"_s });
     QVERIFY(m_wineserver.waitForStarted());
 
-    // The prefix is made once and kept in the build directory; the marker says
-    // that it was finished.
-    const QString marker = m_prefix + u"/velmora-prefix-ready"_s;
-    if (!QFile::exists(marker)) {
-        QVERIFY2(runWine({ u"wineboot"_s, u"--init"_s }), "wineboot failed");
+    if (!reusable) {
+        QVERIFY2(runWine({ u"wineboot"_s, u"--init"_s }), qPrintable(u"wineboot failed: "_s + m_wineOutput));
         // Wine draws the frames itself; no window manager runs under Xvfb.
         QVERIFY(runWine({ u"reg"_s, u"add"_s, u"HKCU\\Software\\Wine\\X11 Driver"_s, u"/v"_s, u"Managed"_s, u"/d"_s,
             u"N"_s, u"/f"_s }));
