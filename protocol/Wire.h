@@ -27,6 +27,16 @@ inline constexpr char userActive[] = "user-active";
 inline constexpr char passwordReset[] = "password-reset";
 inline constexpr char history[] = "history"; ///< GET ?id=N: every state of one entry, oldest first
 inline constexpr char activity[] = "activity"; ///< GET: the book's trail, newest first, a page at a time
+// Heads of account (খাত) and their budgets
+inline constexpr char heads[] = "heads"; ///< GET: every head, in order; POST: a new head
+inline constexpr char headEdit[] = "head-edit"; ///< POST: a head's new name, kind and order
+inline constexpr char headActive[] = "head-active"; ///< POST: switch a head on or off for new entries
+inline constexpr char budgets[] = "budgets"; ///< GET ?fiscal_year=Y: the budgets of that fiscal year
+inline constexpr char budget[] = "budget"; ///< POST: set (or with amount "0", clear) one head's budget for a fiscal year
+// Closing the book
+inline constexpr char closes[] = "closes"; ///< GET: the day the book is closed through and every close and re-open
+inline constexpr char close[] = "close"; ///< POST: close the book through a day
+inline constexpr char reopen[] = "reopen"; ///< POST: open the book again after a day, or fully
 } // namespace Endpoint
 
 /// The query parameters of the GET endpoints that take them.
@@ -36,6 +46,7 @@ inline constexpr char before[] = "before"; ///< activity: the "next" of the page
 inline constexpr char limit[] = "limit"; ///< activity: items per page, at most maxActivityPage
 inline constexpr char user[] = "user"; ///< activity: only what this user did
 inline constexpr char action[] = "action"; ///< activity: only events of this action
+inline constexpr char fiscalYear[] = "fiscal_year"; ///< budgets: the fiscal year, by the calendar year its July is in
 } // namespace Query
 
 /// The most items one page of activity holds, and how many it holds when not asked.
@@ -56,9 +67,17 @@ inline constexpr char accountOn[] = "account-on";
 inline constexpr char accountOff[] = "account-off";
 inline constexpr char passwordChange[] = "password-change";
 inline constexpr char passwordReset[] = "password-reset"; ///< an administrator gave the account a temporary password
+inline constexpr char headCreate[] = "head-create";
+inline constexpr char headEdit[] = "head-edit";
+inline constexpr char headOn[] = "head-on";
+inline constexpr char headOff[] = "head-off";
+inline constexpr char budgetSet[] = "budget-set";
+inline constexpr char close[] = "close"; ///< the book closed through a day
+inline constexpr char reopen[] = "reopen"; ///< the book opened again after a day, or fully
 /// Every action, entries' first, in this order.
 inline constexpr const char *all[] = { create, edit, approve, reject, remove, signIn, signInFailed, accountCreate,
-    accountOn, accountOff, passwordChange, passwordReset };
+    accountOn, accountOff, passwordChange, passwordReset, headCreate, headEdit, headOn, headOff, budgetSet, close,
+    reopen };
 } // namespace Action
 
 /// Member keys of request bodies, replies and records, spelt as on the wire.
@@ -77,6 +96,20 @@ inline constexpr char reviewer[] = "reviewer";
 inline constexpr char rejectionReason[] = "rejection_reason";
 inline constexpr char requestId[] = "request_id";
 inline constexpr char reason[] = "reason";
+/// The entry's head of account: a head's id; absent or null for an entry under no head
+inline constexpr char head[] = "head";
+// Heads of account: id, kind ("income", "expense" or "both"), active, and
+inline constexpr char name[] = "name"; ///< the head's Bengali name, at most 60 code points
+inline constexpr char order[] = "order"; ///< where the head stands in lists, smallest first
+// Budgets: head, amount (paisa in records, the taka text in bodies), and
+inline constexpr char fiscalYear[] = "fiscal_year"; ///< the calendar year the fiscal year's July is in
+// Closing the book: day (the last day closed), reason (a re-open's), by, at, and
+inline constexpr char closedThrough[] = "closed_through"; ///< the last closed day, or null when nothing is closed
+inline constexpr char count[] = "count"; ///< the seal: entries dated on or before the day
+inline constexpr char income[] = "income"; ///< the seal: income through the day, paisa, counted as the summary cards count it
+inline constexpr char expense[] = "expense"; ///< the seal: expense through the day, paisa
+inline constexpr char balance[] = "balance"; ///< the seal: the closing balance of the day, paisa
+inline constexpr char sealsIntact[] = "seals_intact"; ///< health: every closed period still matches its seal
 // Accounts and the session
 inline constexpr char username[] = "username";
 inline constexpr char password[] = "password";

@@ -70,6 +70,13 @@ QString ActivityState::actionText(const QString &action)
         { Action::accountOff, ControllerText::accountSwitchedOff },
         { Action::passwordChange, ControllerText::passwordChanged },
         { Action::passwordReset, ControllerText::passwordReset },
+        { Action::headCreate, ControllerText::headCreated },
+        { Action::headEdit, ControllerText::headEdited },
+        { Action::headOn, ControllerText::headSwitchedOn },
+        { Action::headOff, ControllerText::headSwitchedOff },
+        { Action::budgetSet, ControllerText::budgetSet },
+        { Action::close, ControllerText::bookClosed },
+        { Action::reopen, ControllerText::bookReopened },
     };
     for (const auto &[wire, text] : accountTexts) {
         if (action == QLatin1StringView(wire)) {
