@@ -6,6 +6,7 @@
 #include "cash_api/Records.h"
 #include "format/BengaliFormat.h"
 #include "format/Format.h"
+#include "pdf/TextPdfWriter.h"
 #include "platform/Portable.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -18,7 +19,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -413,7 +413,7 @@ bool SheetWriter::writePdf(const QString &path, Result &result, QString &error, 
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        TextPdfWriter writer(&file);
         writer.setResolution(300);
         writer.setTitle(SheetText::book);
         writer.setCreator(u"Velmora"_s);
