@@ -13,7 +13,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using PdfSyntax::appendInt;
 using PdfSyntax::appendReal;
@@ -107,15 +109,16 @@ void PdfPaintEngine::startPage()
     // Device pixels, y downwards, from the top left of the margins, as QPainter draws.
     const double scale = 72.0 / m_writer->resolution();
     const QRectF full = m_pageLayout.fullRect(QPageLayout::Point);
-    const QRectF paint = m_pageLayout.paintRect(QPageLayout::Point);
+    // The margins in whole device pixels, as the device's metrics give the page.
+    const QPointF paint = QPointF(m_pageLayout.paintRectPixels(m_writer->resolution()).topLeft()) * scale;
     m_content += "q ";
     appendReal(m_content, scale);
     m_content += " 0 0 ";
     appendReal(m_content, -scale);
     m_content += ' ';
-    appendReal(m_content, paint.left());
+    appendReal(m_content, paint.x());
     m_content += ' ';
-    appendReal(m_content, full.height() - paint.top());
+    appendReal(m_content, full.height() - paint.y());
     m_content += " cm\n";
 }
 
@@ -655,7 +658,8 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
     setFill(m_pen.color());
     m_textFont = -1;
     bool inText = false;
-    for (const Cluster &cluster : clusters) {
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const Cluster &cluster = clusters[k];
         if (cluster.glyphs.empty()) {
             continue;
         }
@@ -667,6 +671,7 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
             = cluster.from == 0 && cluster.length == text.size() ? text : text.mid(cluster.from, cluster.length);
         if (outlines) {
             if (inText) {
+                closeArray();
                 m_content += "ET\n";
                 inText = false;
             }
@@ -694,34 +699,62 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
             plain = mapped.size() == 1 && mapped.first() == g.index && m_fonts[std::size_t(g.font)]->map(g.index, part);
         }
         const double size = cluster.glyphs.front().size;
-        emitGlyphs(cluster.glyphs, origin, size, plain ? nullptr : &part);
+        // Where the cluster ends: where the next one starts, or past its farthest glyph.
+        double end = -std::numeric_limits<double>::infinity();
+        if (k + 1 < clusters.size() && !clusters[k + 1].glyphs.empty()) {
+            end = std::numeric_limits<double>::infinity();
+            for (const Glyph &g : clusters[k + 1].glyphs) {
+                end = std::min(end, g.position.x());
+            }
+        } else {
+            for (const Glyph &g : cluster.glyphs) {
+                if (g.font >= 0) {
+                    end = std::max(end, g.position.x() + m_fonts[std::size_t(g.font)]->width(g.index) * g.size / 1000);
+                }
+            }
+        }
+        emitGlyphs(cluster.glyphs, origin, size, plain ? nullptr : &part, end);
     }
     if (inText) {
+        closeArray();
         m_content += "ET\n";
     }
 }
 
-void PdfPaintEngine::emitGlyphs(
-    const std::vector<Glyph> &glyphs, const QPointF &origin, double size, const QString *text)
+void PdfPaintEngine::closeArray()
 {
+    if (m_inHex) {
+        m_content += '>';
+        m_inHex = false;
+    }
+    if (m_inArray) {
+        m_content += "] TJ\n";
+        m_inArray = false;
+    }
+}
+
+void PdfPaintEngine::emitGlyphs(
+    const std::vector<Glyph> &clusterGlyphs, const QPointF &origin, double size, const QString *text, double end)
+{
+    // A reader places a span's text from its first glyph's origin to where its
+    // last glyph leaves the text position. So the leftmost glyph goes first,
+    // and the last one's character spacing (Tc, which moves only the text
+    // position) makes it end where the cluster ends: no gap for a reader to
+    // take for a space, no overlap with the next cluster.
+    std::vector<Glyph> glyphs = clusterGlyphs;
+    if (text && glyphs.size() > 1) {
+        const auto leftmost = std::min_element(glyphs.begin(), glyphs.end(),
+            [](const Glyph &a, const Glyph &b) { return a.position.x() < b.position.x(); });
+        std::rotate(glyphs.begin(), leftmost, leftmost + 1);
+    }
     if (text) {
+        closeArray();
         m_content += "/Span <</ActualText ";
         PdfSyntax::appendText(m_content, *text);
         m_content += ">> BDC\n";
     }
-    bool inArray = false;
-    bool inHex = false;
-    const auto closeArray = [&] {
-        if (inHex) {
-            m_content += '>';
-            inHex = false;
-        }
-        if (inArray) {
-            m_content += "] TJ\n";
-            inArray = false;
-        }
-    };
-    for (const Glyph &g : glyphs) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph &g = glyphs[i];
         PdfFont &font = *m_fonts[std::size_t(g.font)];
         font.use(g.index);
         bool place = false;
@@ -752,27 +785,50 @@ void PdfPaintEngine::emitGlyphs(
             m_penY = g.position.y();
             m_textNeedsPlace = false;
         }
-        const double adjust = size > 0 ? (m_penX - g.position.x()) * 1000 / size : 0;
-        if (!inArray) {
-            m_content += '[';
-            inArray = true;
+        double spacing = 0;
+        if (text && i + 1 == glyphs.size() && std::isfinite(end)) {
+            spacing = std::max(end, glyphs.front().position.x()) - (g.position.x() + font.width(g.index) * size / 1000);
+            if (std::fabs(spacing) < 1e-3) {
+                spacing = 0;
+            }
         }
-        if (std::fabs(adjust) >= 0.05) {
-            if (inHex) {
+        if (spacing != m_charSpacing) {
+            closeArray();
+            appendReal(m_content, spacing);
+            m_content += " Tc\n";
+            m_charSpacing = spacing;
+        }
+        // Qt places glyphs in 64ths of a pixel: an adjustment below half a
+        // thousandth of the size is left out, and the error never adds up,
+        // since the next glyph is measured from where this one really is.
+        const double adjust = size > 0 ? (m_penX - g.position.x()) * 1000 / size : 0;
+        if (!m_inArray) {
+            m_content += '[';
+            m_inArray = true;
+        }
+        double x = m_penX;
+        if (std::fabs(adjust) >= 0.5) {
+            if (m_inHex) {
                 m_content += '>';
-                inHex = false;
+                m_inHex = false;
             }
             appendReal(m_content, adjust);
+            x = g.position.x();
         }
-        if (!inHex) {
+        if (!m_inHex) {
             m_content += '<';
-            inHex = true;
+            m_inHex = true;
         }
         appendHexGlyph(m_content, g.index);
-        m_penX = g.position.x() + font.width(g.index) * size / 1000;
+        m_penX = x + font.width(g.index) * size / 1000 + m_charSpacing;
     }
-    closeArray();
+    if (m_charSpacing != 0) {
+        closeArray();
+        m_content += "0 Tc\n";
+        m_charSpacing = 0;
+    }
     if (text) {
+        closeArray();
         m_content += "EMC\n";
     }
 }

@@ -83,7 +83,9 @@ private:
     void appendPath(const QPainterPath &path);
     void paintPath(const QPainterPath &path, bool fill, bool stroke);
     int fontFor(const QRawFont &raw);
-    void emitGlyphs(const std::vector<Glyph> &glyphs, const QPointF &origin, double size, const QString *text);
+    void emitGlyphs(
+        const std::vector<Glyph> &glyphs, const QPointF &origin, double size, const QString *text, double end);
+    void closeArray();
     void emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString *text);
 
     TextPdfWriter *m_writer;
@@ -115,6 +117,9 @@ private:
     double m_penX = 0; ///< where the last glyph shown leaves the text position
     double m_penY = 0;
     bool m_textNeedsPlace = true;
+    double m_charSpacing = 0; ///< Tc in the text object
+    bool m_inArray = false; ///< a TJ array is open
+    bool m_inHex = false; ///< a glyph string in it is open
 
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
     std::vector<int> m_fontObjects;

@@ -10,6 +10,7 @@
 #include "sheet/SheetWriter.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,6 +109,33 @@ int firstPageRows()
     pdf.setResolution(300);
     writer.paint(pdf);
     return int(writer.pageStarts().at(1));
+}
+
+// The sheet painted by Qt's own PDF writer, as the sheet was written before:
+// the picture every change to the writer is compared with.
+void writeWithQtWriter(SheetWriter &writer, const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QPdfWriter pdf(&file);
+    pdf.setResolution(300);
+    pdf.setTitle(SheetText::book);
+    QCOMPARE(writer.paint(pdf), SheetWriter::Result::Written);
+}
+
+// The pages of `path` as grey images at 100 dpi.
+QList<QImage> render(const QString &path, const QString &prefix)
+{
+    run(u"pdftoppm"_s, { u"-r"_s, u"100"_s, u"-gray"_s, u"-png"_s, path, prefix });
+    QList<QImage> pages;
+    for (int page = 1;; ++page) {
+        const QImage image(u"%1-%2.png"_s.arg(prefix).arg(page));
+        if (image.isNull()) {
+            break;
+        }
+        pages.append(image.convertToFormat(QImage::Format_Grayscale8));
+    }
+    return pages;
 }
 
 struct Expected
@@ -274,8 +302,9 @@ private Q_SLOTS:
                 QVERIFY(lines.size() >= 7);
                 const qsizetype t = lines.size() - 6;
                 QCOMPARE(lines.at(t - 1).last(), Format::money(expected.closing())); // the last row's balance
-                const QStringList totals { Format::money(expected.opening), Format::money(expected.income), Format::money(expected.expense),
-                    Format::money(expected.pending), Format::money(expected.rejected), Format::money(expected.closing()) };
+                const QStringList totals { Format::money(expected.opening), Format::money(expected.income),
+                    Format::money(expected.expense), Format::money(expected.pending), Format::money(expected.rejected),
+                    Format::money(expected.closing()) };
                 for (int i = 0; i < 6; ++i) {
                     QCOMPARE(lines.at(t + i).last(), totals.at(i));
                 }
@@ -289,6 +318,126 @@ private Q_SLOTS:
                 exact += plain.contains(title) ? 1 : 0;
             }
             qInfo("conjunct titles copied out exactly: %d of %d", exact, int(conjunctTitles().size()));
+        }
+    }
+
+    // Every text of a sheet copies and searches out as written: conjuncts,
+    // vowel signs drawn before their consonant, reph, Latin and digits among
+    // Bengali, every label of both kinds of page and of the totals.
+    void textReadsBack()
+    {
+        const SheetPeriod period = SheetPeriod::fiscalYear(QDate(2024, 3, 1));
+        EntryList list;
+        QStringList expected;
+        const QStringList titles = conjunctRichTitles();
+        const QStringList notes = conjunctRichNotes();
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const char *status = i % 5 == 1 ? "pending" : i % 5 == 3 ? "rejected" : "approved";
+            list.append(entry(u"2024-03-%1"_s.arg(10 + i), i % 2 == 0 ? "income" : "expense", 12345 * (i + 1), status,
+                titles.at(i), notes.at(i % notes.size())));
+            expected << titles.at(i) << notes.at(i % notes.size()) << Format::readableDay(u"2024-03-%1"_s.arg(10 + i));
+        }
+        // Enough rows after them for a second page, with the balance carried to it.
+        const int filler = firstPageRows();
+        for (int i = 0; i < filler; ++i) {
+            list.append(entry(u"2024-04-02"_s, "income", 100, "approved", u"অফিস খরচ"_s));
+        }
+        SheetWriter writer(list, options(period));
+        const QString path = m_dir.filePath(u"read-back.pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY2(writer.writePdf(path, result, error), qPrintable(error));
+        QCOMPARE(writer.pageCount(), 2);
+
+        const QString printedAt = SheetText::bangladeshTime(options(period).printedAt);
+        expected << SheetText::book << SheetText::printed.arg(printedAt, u"করিম"_s) << period.words()
+                 << SheetText::bookAndPeriod.arg(period.words()) << SheetText::page.arg(u"১"_s, u"২"_s)
+                 << SheetText::page.arg(u"২"_s, u"২"_s) << SheetText::dayColumn << SheetText::titleColumn
+                 << SheetText::receiptColumn << SheetText::paymentColumn << SheetText::balanceColumn
+                 << SheetText::opening << SheetText::broughtForward << SheetText::carriedForward << SheetText::rejected
+                 << SheetText::pending << SheetText::totalReceipts << SheetText::totalPayments
+                 << SheetText::pendingOf.arg(SheetText::digits(QString::number(writer.totals().pendingCount)))
+                 << SheetText::rejectedOf.arg(SheetText::digits(QString::number(writer.totals().rejectedCount)))
+                 << SheetText::closing << SheetText::preparedBy << SheetText::checkedBy << SheetText::approvedBy
+                 << Format::money(writer.totals().closing);
+        // Both ways a reader takes text out: in reading order and as laid out.
+        for (const QStringList &mode : { QStringList {}, QStringList { u"-layout"_s } }) {
+            const QString text = run(u"pdftotext"_s, mode + QStringList { path, u"-"_s });
+            QStringList missing;
+            for (const QString &want : std::as_const(expected)) {
+                if (!text.contains(want)) {
+                    missing << want;
+                }
+            }
+            QVERIFY2(missing.isEmpty(), qPrintable(mode.join(u' ') + u": "_s + missing.join(u" | "_s)));
+        }
+
+        // Every font embedded, both faces of the Bengali one among them.
+        const QString fonts = run(u"pdffonts"_s, { path });
+        const QStringList rows = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!rows.isEmpty());
+        for (const QString &row : rows) {
+            QVERIFY2(
+                QRegularExpression(u"^\\S+\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"_s).match(row).hasMatch(),
+                qPrintable(fonts));
+        }
+        QVERIFY2(fonts.contains(u"+NotoSansBengali-Regular "_s) && fonts.contains(u"+NotoSansBengali-Bold "_s),
+            qPrintable(fonts));
+        const QString info = run(u"pdfinfo"_s, { path });
+        QVERIFY2(info.contains(QRegularExpression(u"Title:\\s+%1\\n"_s.arg(SheetText::book))), qPrintable(info));
+    }
+
+    // The sheet looks as it did when Qt's writer drew it: the same pages, and
+    // at 100 dpi the same pixels but for the edges of anti-aliased glyphs.
+    void looksAsBefore()
+    {
+        EntryList list;
+        const QStringList titles = conjunctRichTitles();
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            list.append(entry(isoDay(QDate(2024, 3, 1 + int(i))), i % 3 == 0 ? "income" : "expense", 98765 * (i + 1),
+                i % 4 == 1 ? "pending" : "approved", titles.at(i), conjunctRichNotes().at(i % 3)));
+        }
+        for (int i = 0; i < firstPageRows(); ++i) {
+            list.append(entry(u"2024-03-28"_s, "expense", 5000 + i, "approved", u"চা-নাস্তা ও আপ্যায়ন"_s));
+        }
+        const SheetOptions sheetOptions = options(SheetPeriod::month(QDate(2024, 3, 1)));
+        SheetWriter before(list, sheetOptions);
+        const QString beforePath = m_dir.filePath(u"look-before.pdf"_s);
+        writeWithQtWriter(before, beforePath);
+        SheetWriter after(list, sheetOptions);
+        const QString afterPath = m_dir.filePath(u"look-after.pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY2(after.writePdf(afterPath, result, error), qPrintable(error));
+        QCOMPARE(after.pageStarts(), before.pageStarts());
+
+        const QList<QImage> old = render(beforePath, m_dir.filePath(u"look-before"_s));
+        const QList<QImage> now = render(afterPath, m_dir.filePath(u"look-after"_s));
+        QCOMPARE(now.size(), old.size());
+        QCOMPARE(now.size(), after.pageCount());
+        for (qsizetype page = 0; page < now.size(); ++page) {
+            QCOMPARE(now.at(page).size(), old.at(page).size());
+            qint64 inked = 0;
+            qint64 differing = 0;
+            qint64 sum = 0;
+            for (int y = 0; y < now.at(page).height(); ++y) {
+                const uchar *a = old.at(page).constScanLine(y);
+                const uchar *b = now.at(page).constScanLine(y);
+                for (int x = 0; x < now.at(page).width(); ++x) {
+                    const int d = std::abs(int(a[x]) - int(b[x]));
+                    inked += a[x] < 128 ? 1 : 0;
+                    differing += d > 96 ? 1 : 0;
+                    sum += d;
+                }
+            }
+            const double pixels = double(now.at(page).width()) * now.at(page).height();
+            const double mean = double(sum) / pixels;
+            qInfo("page %d: %lld of %lld inked pixels differ by more than 96 grey levels, mean difference %.3f",
+                int(page) + 1, differing, inked, mean);
+            // What moves is the edge of a glyph by a fraction of a pixel, never a glyph or a rule.
+            QVERIFY(inked > 1000);
+            QVERIFY2(double(differing) < 0.005 * double(inked), qPrintable(u"page %1"_s.arg(page + 1)));
+            QVERIFY2(mean < 0.5, qPrintable(u"page %1"_s.arg(page + 1)));
         }
     }
 
@@ -365,6 +514,23 @@ private:
     {
         return { u"ক্ষতিপূরণ"_s, u"স্বাস্থ্য খাত"_s, u"ক্যাশ জমা"_s, u"অর্থ সম্পাদক"_s, u"কর্মী প্রশিক্ষণ"_s, u"রক্ষণাবেক্ষণ"_s,
             u"শিক্ষা উপকরণ"_s, u"চা-নাস্তা"_s };
+    }
+
+    // Titles and notes as bookkeepers write them: conjuncts (ক্ষ, স্ব, ন্ত্র, ক্ত),
+    // ya-phala (ক্যা), reph (র্ক), vowel signs before and around their consonant,
+    // chandrabindu, khanda ta, and Latin letters and digits among the Bengali.
+    static QStringList conjunctRichTitles()
+    {
+        return { u"ক্ষতিপূরণ ও রক্ষণাবেক্ষণ"_s, u"স্বাস্থ্য খাতে ব্যয়"_s, u"ক্যাশ জমা (ব্যাংক)"_s,
+            u"যন্ত্রপাতি ও মন্ত্রণালয়ের চিঠি"_s, u"কর্মী প্রশিক্ষণ কর্মশালা"_s, u"অর্থ সম্পাদকের সম্মানী"_s, u"শিক্ষা উপকরণ ক্রয়"_s,
+            u"চা-নাস্তা ও আপ্যায়ন"_s, u"Laptop HP 250 G8 মেরামত"_s, u"বিদ্যুৎ বিল - জুন 2024"_s, u"স্ত্রী ও সন্তানের চিকিৎসা"_s,
+            u"ট্রাক ভাড়া ১২টি ট্রিপ"_s, u"পৌঁছানো কৌশল ও সৌজন্য"_s, u"উজ্জ্বল দৃষ্টি ত্রৈমাসিক"_s, u"রক্তদান কর্মসূচি"_s };
+    }
+
+    static QStringList conjunctRichNotes()
+    {
+        return { u"রাষ্ট্রীয় কোষাগারে জমা"_s, u"দ্রুত সম্পন্ন করতে হবে"_s, u"Invoice #A-17/2024, ভ্যাট ১৫%"_s,
+            u"অর্কিড ও পদ্মফুল"_s, u"সংরক্ষিত নথি নং ৩৪৫"_s };
     }
 
     QTemporaryDir m_dir;
