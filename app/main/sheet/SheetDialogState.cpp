@@ -11,11 +11,11 @@
 #include "cash_api/Failure.h"
 #include "format/BengaliFormat.h"
 #include "ledger/CashTotals.h"
+#include "pdf/TextPdfWriter.h"
 #include "sheet/SheetWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -292,13 +292,20 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
         try {
             SheetWriter writer(entries, options);
             if (device) {
-                QPdfWriter pdf(device);
+                TextPdfWriter pdf(device);
                 pdf.setResolution(300);
                 pdf.setTitle(ControllerText::book);
                 pdf.setCreator(u"Velmora"_s);
                 job->result = writer.paint(pdf, progress);
                 if (job->result != SheetWriter::Result::Written && !job->cancelled) {
                     job->failure = ControllerText::notWritten;
+                }
+            } else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+                // "Print to file" in the print dialog makes a PDF too: the
+                // sheet's own writer makes it, so that its text reads back.
+                QString error;
+                if (!writer.writePdf(printer->outputFileName(), job->result, error, progress)) {
+                    job->failure = ControllerText::notSentToPrinter;
                 }
             } else {
                 // A cancelled print is aborted before the painter ends, so
