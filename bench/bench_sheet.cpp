@@ -3,7 +3,8 @@
 
 // The cash sheet of the synthetic book of 100,000 entries written to a PDF
 // file: a month (about 2,800 entries) and a whole year, with the time a page
-// costs and how far the process's memory grows while the sheet is written.
+// costs and how far the process's memory grows while the sheet is written;
+// each by the sheet's own writer and, to compare, by Qt's QPdfWriter.
 #include "SyntheticBook.h"
 
 #include "cash_api/ReplyDecoding.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -42,7 +44,22 @@ long statusKb(const char *field)
     return 0;
 }
 
-void writeSheet(benchmark::State &state, const SheetPeriod &period)
+enum class Writer { Sheet, Qt };
+
+// Qt's writer: glyphs mapped to text through the fonts' character maps only.
+bool writeWithQt(SheetWriter &writer, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QPdfWriter pdf(&file);
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("ক্যাশবই"));
+    return writer.paint(pdf) == SheetWriter::Result::Written;
+}
+
+void writeSheet(benchmark::State &state, const SheetPeriod &period, Writer with = Writer::Sheet)
 {
     const EntryList &entries = book();
     QTemporaryDir dir;
@@ -56,7 +73,12 @@ void writeSheet(benchmark::State &state, const SheetPeriod &period)
         SheetWriter writer(entries, { period, QStringLiteral("করিম"), QDateTime::currentDateTimeUtc() });
         SheetWriter::Result result {};
         QString error;
-        if (!writer.writePdf(path, result, error) || result != SheetWriter::Result::Written) {
+        if (with == Writer::Qt) {
+            if (!writeWithQt(writer, path)) {
+                state.SkipWithError("not written");
+                return;
+            }
+        } else if (!writer.writePdf(path, result, error) || result != SheetWriter::Result::Written) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -83,6 +105,18 @@ void sheetYear(benchmark::State &state)
     writeSheet(state, SheetPeriod::year(QDate(2024, 1, 1)));
 }
 BENCHMARK(sheetYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void sheetMonthQtWriter(benchmark::State &state)
+{
+    writeSheet(state, SheetPeriod::month(QDate(2024, 3, 1)), Writer::Qt);
+}
+BENCHMARK(sheetMonthQtWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void sheetYearQtWriter(benchmark::State &state)
+{
+    writeSheet(state, SheetPeriod::year(QDate(2024, 1, 1)), Writer::Qt);
+}
+BENCHMARK(sheetYearQtWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

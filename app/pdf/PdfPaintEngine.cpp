@@ -87,6 +87,7 @@ bool PdfPaintEngine::begin(QPaintDevice *)
     m_alphas.clear();
     m_lastRaw = QRawFont();
     m_lastFontIndex = -2;
+    m_shaped.clear();
     m_pagesObject = m_document->reserve();
     m_resourcesObject = m_document->reserve();
     m_matrix = QTransform();
@@ -217,6 +218,7 @@ bool PdfPaintEngine::end()
     m_fontsByFace.clear();
     m_lastRaw = QRawFont();
     m_lastFontIndex = -2;
+    m_shaped.clear();
     return !doc.failed();
 }
 
@@ -544,25 +546,22 @@ int PdfPaintEngine::fontFor(const QRawFont &raw)
     return index;
 }
 
-void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
+std::vector<PdfPaintEngine::Cluster> PdfPaintEngine::shape(const QString &text, const QFont &font, bool rightToLeft)
 {
-    const QString text = item.text();
-    if (text.isEmpty()) {
-        return;
-    }
+    std::vector<Cluster> clusters;
     // Shaped again as QPainter shaped it (same text, font and device), but
     // here with the glyphs of each run of characters at hand.
-    QTextLayout layout(text, item.font(), m_writer);
+    QTextLayout layout(text, font, m_writer);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(item.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
         layout.endLayout();
-        return;
+        return clusters;
     }
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
@@ -583,11 +582,10 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
         return glyphs;
     };
 
-    std::vector<Cluster> clusters;
     const QList<QGlyphRun> whole = layout.glyphRuns();
     // Most texts (amounts, digits, plain words) are one glyph per character
     // in the font's own character map: those need only the ToUnicode map.
-    bool simple = whole.size() == 1 && !(item.renderFlags() & QTextItem::RightToLeft);
+    bool simple = whole.size() == 1 && !(rightToLeft);
     if (simple) {
         const QRawFont raw = whole.first().rawFont();
         const int font = fontFor(raw);
@@ -653,40 +651,21 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
         }
     }
 
-    ensureClip();
-    setAlpha(1, m_opacity * m_pen.color().alphaF());
-    setFill(m_pen.color());
-    m_textFont = -1;
-    bool inText = false;
+    // What each cluster needs when it is drawn.
     for (std::size_t k = 0; k < clusters.size(); ++k) {
-        const Cluster &cluster = clusters[k];
+        Cluster &cluster = clusters[k];
         if (cluster.glyphs.empty()) {
             continue;
         }
-        bool outlines = false;
         for (const Glyph &g : cluster.glyphs) {
-            outlines = outlines || g.font < 0;
+            cluster.outlines = cluster.outlines || g.font < 0;
         }
         const QString part
             = cluster.from == 0 && cluster.length == text.size() ? text : text.mid(cluster.from, cluster.length);
-        if (outlines) {
-            if (inText) {
-                closeArray();
-                m_content += "ET\n";
-                inText = false;
-            }
-            emitOutlines(cluster.glyphs, origin, &part);
-            continue;
-        }
-        if (!inText) {
-            m_content += "BT\n";
-            inText = true;
-            m_textFont = -1;
-        }
         // A lone glyph that the font's character map gives for its character
         // reads back through the ToUnicode map; anything else carries its text.
-        bool plain = simple;
-        if (!plain && cluster.glyphs.size() == 1) {
+        bool plain = simple && !cluster.outlines;
+        if (!plain && !cluster.outlines && cluster.glyphs.size() == 1) {
             const Glyph &g = cluster.glyphs.front();
             QRawFont raw;
             for (const QGlyphRun &run : whole) {
@@ -698,22 +677,84 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
             const QList<quint32> mapped = raw.isValid() ? raw.glyphIndexesForString(part) : QList<quint32>();
             plain = mapped.size() == 1 && mapped.first() == g.index && m_fonts[std::size_t(g.font)]->map(g.index, part);
         }
-        const double size = cluster.glyphs.front().size;
+        if (!plain) {
+            cluster.text = part;
+        }
         // Where the cluster ends: where the next one starts, or past its farthest glyph.
-        double end = -std::numeric_limits<double>::infinity();
+        cluster.end = -std::numeric_limits<double>::infinity();
         if (k + 1 < clusters.size() && !clusters[k + 1].glyphs.empty()) {
-            end = std::numeric_limits<double>::infinity();
+            cluster.end = std::numeric_limits<double>::infinity();
             for (const Glyph &g : clusters[k + 1].glyphs) {
-                end = std::min(end, g.position.x());
+                cluster.end = std::min(cluster.end, g.position.x());
             }
         } else {
             for (const Glyph &g : cluster.glyphs) {
                 if (g.font >= 0) {
-                    end = std::max(end, g.position.x() + m_fonts[std::size_t(g.font)]->width(g.index) * g.size / 1000);
+                    cluster.end = std::max(
+                        cluster.end, g.position.x() + m_fonts[std::size_t(g.font)]->width(g.index) * g.size / 1000);
                 }
             }
         }
-        emitGlyphs(cluster.glyphs, origin, size, plain ? nullptr : &part, end);
+    }
+    return clusters;
+}
+
+void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
+{
+    const QString text = item.text();
+    if (text.isEmpty()) {
+        return;
+    }
+    // A sheet draws the same days, titles and labels again and again: each
+    // text is shaped once per font.
+    const QFont font = item.font();
+    const bool rightToLeft = item.renderFlags() & QTextItem::RightToLeft;
+    ShapedTexts *texts = nullptr;
+    for (auto &[known, shaped] : m_shaped) {
+        if (known == font) {
+            texts = &shaped;
+            break;
+        }
+    }
+    if (!texts) {
+        m_shaped.emplace_back(font, ShapedTexts());
+        texts = &m_shaped.back().second;
+    }
+    const QString key = rightToLeft ? text + QChar(u'\x1') : text;
+    auto found = texts->constFind(key);
+    if (found == texts->cend()) {
+        if (texts->size() > 20000) {
+            texts->clear();
+        }
+        found = texts->insert(key, shape(text, font, rightToLeft));
+    }
+    const std::vector<Cluster> &clusters = *found;
+
+    ensureClip();
+    setAlpha(1, m_opacity * m_pen.color().alphaF());
+    setFill(m_pen.color());
+    m_textFont = -1;
+    bool inText = false;
+    for (const Cluster &cluster : clusters) {
+        if (cluster.glyphs.empty()) {
+            continue;
+        }
+        if (cluster.outlines) {
+            if (inText) {
+                closeArray();
+                m_content += "ET\n";
+                inText = false;
+            }
+            emitOutlines(cluster.glyphs, origin, cluster.text);
+            continue;
+        }
+        if (!inText) {
+            m_content += "BT\n";
+            inText = true;
+            m_textFont = -1;
+        }
+        emitGlyphs(cluster.glyphs, origin, cluster.glyphs.front().size, cluster.text.isNull() ? nullptr : &cluster.text,
+            cluster.end);
     }
     if (inText) {
         closeArray();
@@ -833,10 +874,10 @@ void PdfPaintEngine::emitGlyphs(
     }
 }
 
-void PdfPaintEngine::emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString *text)
+void PdfPaintEngine::emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString &text)
 {
     m_content += "/Span <</ActualText ";
-    PdfSyntax::appendText(m_content, *text);
+    PdfSyntax::appendText(m_content, text);
     m_content += ">> BDC\n";
     QPainterPath path;
     for (const Glyph &g : glyphs) {

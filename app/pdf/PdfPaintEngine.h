@@ -7,6 +7,7 @@
 #include "PdfFont.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QHash>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -57,12 +58,17 @@ private:
         double size; ///< the face's pixel size
         QRawFont raw; ///< the face, for one drawn as outlines
     };
+    /// Glyphs that stand together for a run of characters.
     struct Cluster
     {
         qsizetype from = 0;
         qsizetype length = 0;
         std::vector<Glyph> glyphs;
+        QString text; ///< the characters, for /ActualText; null when ToUnicode gives them
+        double end = 0; ///< where the next cluster starts
+        bool outlines = false; ///< a face that cannot be embedded: drawn as outlines
     };
+    using ShapedTexts = QHash<QString, std::vector<Cluster>>;
     struct Graphics
     {
         QColor stroke = Qt::black;
@@ -86,7 +92,8 @@ private:
     void emitGlyphs(
         const std::vector<Glyph> &glyphs, const QPointF &origin, double size, const QString *text, double end);
     void closeArray();
-    void emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString *text);
+    void emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString &text);
+    std::vector<Cluster> shape(const QString &text, const QFont &font, bool rightToLeft);
 
     TextPdfWriter *m_writer;
     std::unique_ptr<PdfDocument> m_document;
@@ -126,6 +133,7 @@ private:
     QHash<QString, int> m_fontsByFace;
     QRawFont m_lastRaw; ///< the face looked up last, most often the next one too
     int m_lastFontIndex = -2;
+    std::vector<std::pair<QFont, ShapedTexts>> m_shaped; ///< by font, few of them
     std::vector<std::pair<int, int>> m_images; ///< (resource number, object)
     QHash<quint64, int> m_imagesByKey;
     std::vector<std::pair<int, int>> m_alphas; ///< (stroke, fill) in 1/255
