@@ -208,8 +208,10 @@ bool PdfPaintEngine::end()
     const int info = doc.reserve();
     QByteArray infoBody = "<< /Title ";
     PdfSyntax::appendText(infoBody, m_writer->title());
-    infoBody += " /Creator ";
-    PdfSyntax::appendText(infoBody, m_writer->creator());
+    if (!m_writer->creator().isEmpty()) {
+        infoBody += " /Creator ";
+        PdfSyntax::appendText(infoBody, m_writer->creator());
+    }
     infoBody += " /Producer (Velmora) /CreationDate (D:"
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
     doc.writeObject(info, infoBody);
