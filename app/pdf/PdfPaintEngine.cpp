@@ -6,6 +6,7 @@
 #include "TextPdfWriter.h"
 
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPixmap>
@@ -691,10 +692,10 @@ std::vector<PdfPaintEngine::Cluster> PdfPaintEngine::shape(const QString &text, 
             }
         } else {
             for (const Glyph &g : cluster.glyphs) {
-                if (g.font >= 0) {
-                    cluster.end = std::max(
-                        cluster.end, g.position.x() + m_fonts[std::size_t(g.font)]->width(g.index) * g.size / 1000);
-                }
+                const double advance = g.font >= 0
+                    ? m_fonts[std::size_t(g.font)]->width(g.index) * g.size / 1000
+                    : g.raw.advancesForGlyphIndexes(QList<quint32> { g.index }).value(0).x();
+                cluster.end = std::max(cluster.end, g.position.x() + advance);
             }
         }
     }
@@ -747,7 +748,7 @@ void PdfPaintEngine::drawTextItem(const QPointF &origin, const QTextItem &item)
                 m_content += "ET\n";
                 inText = false;
             }
-            emitOutlines(cluster.glyphs, origin, cluster.text);
+            emitOutlines(cluster, origin, font);
             continue;
         }
         if (!inText) {
@@ -876,16 +877,59 @@ void PdfPaintEngine::emitGlyphs(
     }
 }
 
-void PdfPaintEngine::emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString &text)
+int PdfPaintEngine::invisibleFont(const QFont &font)
+{
+    if (!m_fonts.empty()) {
+        return 0;
+    }
+    // Any face that can be embedded will do: the item's, the system's, the first of the database's.
+    if (fontFor(QRawFont::fromFont(font)) >= 0
+        || fontFor(QRawFont::fromFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont))) >= 0) {
+        return 0;
+    }
+    for (const QString &family : QFontDatabase::families()) {
+        if (fontFor(QRawFont::fromFont(QFont(family))) >= 0) {
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void PdfPaintEngine::emitOutlines(const Cluster &cluster, const QPointF &origin, const QFont &font)
 {
     m_content += "/Span <</ActualText ";
-    PdfSyntax::appendText(m_content, text);
+    PdfSyntax::appendText(m_content, cluster.text);
     m_content += ">> BDC\n";
     QPainterPath path;
-    for (const Glyph &g : glyphs) {
+    double start = std::numeric_limits<double>::infinity();
+    for (const Glyph &g : cluster.glyphs) {
         path.addPath(g.raw.pathForGlyph(g.index).translated(origin + g.position));
+        start = std::min(start, g.position.x());
     }
     appendPath(m_matrix.map(path));
-    m_content += "f\nEMC\n";
+    m_content += "f\n";
+    // A reader takes a span's text only where glyphs are shown: an invisible
+    // .notdef of an embedded face (render mode 3) as wide as the cluster.
+    if (std::isfinite(cluster.end) && invisibleFont(font) == 0) {
+        const Glyph &first = cluster.glyphs.front();
+        const double size = first.size;
+        QByteArray text = "BT\n3 Tr\n/F0 ";
+        appendReal(text, size);
+        text += " Tf\n";
+        appendReal(text, m_matrix.m11());
+        text += ' ';
+        appendReal(text, m_matrix.m12());
+        text += ' ';
+        appendReal(text, -m_matrix.m21());
+        text += ' ';
+        appendReal(text, -m_matrix.m22());
+        text += ' ';
+        appendPoint(text, m_matrix.map(origin + QPointF(start, first.position.y())));
+        text += "Tm\n";
+        appendReal(text, std::max(0.0, cluster.end - start) - m_fonts.front()->width(0) * size / 1000);
+        text += " Tc\n[<0000>] TJ\n0 Tc\n0 Tr\nET\n";
+        m_content += text;
+    }
+    m_content += "EMC\n";
     m_textNeedsPlace = true;
 }

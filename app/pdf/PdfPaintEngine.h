@@ -92,7 +92,9 @@ private:
     void emitGlyphs(
         const std::vector<Glyph> &glyphs, const QPointF &origin, double size, const QString *text, double end);
     void closeArray();
-    void emitOutlines(const std::vector<Glyph> &glyphs, const QPointF &origin, const QString &text);
+    void emitOutlines(const Cluster &cluster, const QPointF &origin, const QFont &font);
+    /// The embedded face whose invisible glyphs carry the text of outlines: 0, or -1 when none can be.
+    int invisibleFont(const QFont &font);
     std::vector<Cluster> shape(const QString &text, const QFont &font, bool rightToLeft);
 
     TextPdfWriter *m_writer;

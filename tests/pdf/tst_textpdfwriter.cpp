@@ -48,7 +48,11 @@ class TextPdfWriterTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_dir.setAutoRemove(!qEnvironmentVariableIsSet("VELMORA_KEEP_PDFS"));
+    }
 
     // Each page in the layout set before it began; the title in the document's information.
     void pagesKeepTheirLayout()
@@ -154,16 +158,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qreal>("angle");
-        QTest::newRow("conjuncts") << u"ক্ষমা স্বাক্ষর ক্যাশবই মন্ত্রণালয় অর্কিড"_s << 0.0;
-        QTest::newRow("vowel signs before their consonant") << u"কিছু দৈনিক পৌঁছানো কৌশল"_s << 0.0;
-        QTest::newRow("Latin and digits among Bengali") << u"Invoice A-17: ১২,৩৪৫.৬৭৳ (VAT 15%)"_s << 0.0;
-        QTest::newRow("turned") << u"প্রারম্ভিক জের"_s << 90.0;
+        QTest::addColumn<QString>("face"); ///< a font file, or the Bengali face
+        QTest::newRow("conjuncts") << u"ক্ষমা স্বাক্ষর ক্যাশবই মন্ত্রণালয় অর্কিড"_s << 0.0 << QString();
+        QTest::newRow("vowel signs before their consonant") << u"কিছু দৈনিক পৌঁছানো কৌশল"_s << 0.0 << QString();
+        QTest::newRow("Latin and digits among Bengali") << u"Invoice A-17: ১২,৩৪৫.৬৭৳ (VAT 15%)"_s << 0.0 << QString();
+        QTest::newRow("turned") << u"প্রারম্ভিক জের"_s << 90.0 << QString();
+        // A face of CFF outlines is drawn as outlines; its text still reads back.
+        QTest::newRow("CFF face") << u"Nimbus 2024 ক্যাশ"_s << 0.0
+                                  << u"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"_s;
     }
 
     void textReadsBack()
     {
         QFETCH(QString, text);
         QFETCH(qreal, angle);
+        QFETCH(QString, face);
+        QString family = bengaliFamily();
+        if (!face.isEmpty()) {
+            QVERIFY2(QFile::exists(face), "fonts-urw-base35, installed by scripts/setup");
+            family = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(face)).value(0);
+            QVERIFY(!family.isEmpty());
+        }
         const QString path
             = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".pdf"_s);
         QFile file(path);
@@ -171,7 +186,7 @@ private Q_SLOTS:
         TextPdfWriter writer(&file);
         {
             QPainter painter(&writer);
-            QFont font(bengaliFamily());
+            QFont font(family);
             font.setPointSizeF(12);
             painter.setFont(font);
             painter.translate(400, 400);
@@ -182,7 +197,9 @@ private Q_SLOTS:
         const QString read = run(u"pdftotext"_s, { path, u"-"_s }).trimmed();
         QCOMPARE(read, text);
         const QString fonts = run(u"pdffonts"_s, { path });
-        QVERIFY2(fonts.contains(QRegularExpression(u"NotoSansBengali-Regular\\s+CID TrueType\\s+Identity-H\\s+yes"_s)),
+        QVERIFY2(!face.isEmpty()
+                || fonts.contains(
+                    QRegularExpression(u"NotoSansBengali-Regular\\s+CID TrueType\\s+Identity-H\\s+yes"_s)),
             qPrintable(fonts));
         QVERIFY2(
             !fonts.contains(QRegularExpression(u"\\s+no\\s+\\S+\\s+\\S+\\s+\\d+\\s+\\d+\\n"_s)), qPrintable(fonts));
