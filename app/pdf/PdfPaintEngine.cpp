@@ -65,6 +65,30 @@ double scaleOf(const QTransform &m)
     return std::sqrt(std::fabs(m.m11() * m.m22() - m.m12() * m.m21()));
 }
 
+// The colour components of a baseline or progressive JPEG (its SOF segment), 0 when it is none.
+int jpegComponents(const QByteArray &jpeg)
+{
+    if (jpeg.size() < 4 || quint8(jpeg[0]) != 0xFF || quint8(jpeg[1]) != 0xD8) {
+        return 0;
+    }
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size()) {
+        if (quint8(jpeg[at]) != 0xFF) {
+            return 0;
+        }
+        const quint8 marker = quint8(jpeg[at + 1]);
+        const int length = (quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            return at + 9 < jpeg.size() ? quint8(jpeg[at + 9]) : 0;
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2) {
+            return 0;
+        }
+        at += 2 + length;
+    }
+    return 0;
+}
+
 } // namespace
 
 PdfPaintEngine::PdfPaintEngine(TextPdfWriter *writer)
@@ -481,6 +505,22 @@ void PdfPaintEngine::drawImage(const QRectF &rect, const QImage &image, const QR
     // One object for an image drawn again (a logo on every page).
     const quint64 key = image.cacheKey() ^ (quint64(qHash(part)) << 1);
     auto known = m_imagesByKey.constFind(key);
+    if (known == m_imagesByKey.cend()) {
+        const QByteArray jpeg = part == image.rect() ? m_writer->m_jpegs.value(image.cacheKey()) : QByteArray();
+        const int components = jpegComponents(jpeg);
+        if (components == 1 || components == 3) {
+            const int object = m_document->reserve();
+            m_document->writeStream(object,
+                " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) + " /Height "
+                    + QByteArray::number(image.height())
+                    + (components == 1 ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB")
+                    + " /BitsPerComponent 8 /Filter /DCTDecode",
+                jpeg, false);
+            const int name = int(m_images.size());
+            m_images.emplace_back(name, object);
+            known = m_imagesByKey.insert(key, name);
+        }
+    }
     if (known == m_imagesByKey.cend()) {
         const QImage cut = part == image.rect() ? image : image.copy(part);
         const bool alpha = cut.hasAlphaChannel();

@@ -80,6 +80,15 @@ bool TextPdfWriter::newPage()
     return m_engine->newPage();
 }
 
+QImage TextPdfWriter::jpegImage(const QByteArray &jpeg)
+{
+    QImage image = QImage::fromData(jpeg, "JPEG");
+    if (!image.isNull()) {
+        m_jpegs.insert(image.cacheKey(), jpeg);
+    }
+    return image;
+}
+
 bool TextPdfWriter::failed() const
 {
     return m_engine->failed();

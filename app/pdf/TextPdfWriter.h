@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QString>
 
@@ -41,6 +44,12 @@ public:
     /// Ends the page and starts the next, in the page layout set now.
     bool newPage() override;
 
+    /// Decodes a JPEG file's bytes for drawing (QPainter::drawImage) on this
+    /// writer, which then embeds the file itself rather than its pixels
+    /// again: smaller, and exactly the picture given. A null image when the
+    /// bytes are no JPEG.
+    [[nodiscard]] QImage jpegImage(const QByteArray &jpeg);
+
     /// True when writing onto the device failed.
     [[nodiscard]] bool failed() const;
 
@@ -57,4 +66,5 @@ private:
     QString m_title;
     QString m_creator;
     std::unique_ptr<PdfPaintEngine> m_engine;
+    QHash<qint64, QByteArray> m_jpegs; ///< by the decoded image's cache key
 };

@@ -152,6 +152,38 @@ private Q_SLOTS:
         }
     }
 
+    // A JPEG (the logo) is embedded as the file itself, once however often it is drawn.
+    void jpegIsEmbeddedAsItIs()
+    {
+        QFile logo(QStringLiteral(VELMORA_LOGO));
+        QVERIFY(logo.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = logo.readAll();
+        const QString path = m_dir.filePath(u"logo.pdf"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        TextPdfWriter writer(&file);
+        const QImage image = writer.jpegImage(jpeg);
+        QVERIFY(!image.isNull());
+        QVERIFY(writer.jpegImage(QByteArrayLiteral("<html>")).isNull());
+        {
+            QPainter painter(&writer);
+            painter.drawImage(QRectF(0, 0, 300, 300), image);
+            writer.newPage();
+            painter.drawImage(QRectF(100, 100, 150, 150), image);
+        }
+        file.close();
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray pdf = written.readAll();
+        QVERIFY(pdf.contains(jpeg));
+        QCOMPARE(pdf.count(jpeg), 1);
+        const QStringList images = run(u"pdfimages"_s, { u"-list"_s, path }).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(images.size(), 2);
+        for (const QString &row : images) {
+            QVERIFY2(row.contains(u" jpeg "_s), qPrintable(row));
+        }
+    }
+
     // Text under a transform and in two faces (Bengali and the Latin face Qt
     // falls back to) reads back exactly, with its fonts embedded.
     void textReadsBack_data()
