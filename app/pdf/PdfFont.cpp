@@ -242,8 +242,24 @@ QByteArray PdfFont::subset() const
     }
     put32(newLoca, quint32(newGlyf.size()));
 
+    // The metrics of glyphs left out are zeros, which compress to nearly nothing
+    // (readers take the advances from /W).
+    QByteArray newHmtx = m_tables.value("hmtx");
+    const int metrics = u16(m_tables.value("hhea"), 34);
+    for (int g = 1; g < m_glyphCount; ++g) {
+        if (keep[std::size_t(g)]) {
+            continue;
+        }
+        const qsizetype at = g < metrics ? 4 * qsizetype(g) : 4 * qsizetype(metrics) + 2 * qsizetype(g - metrics);
+        const qsizetype length = g < metrics ? 4 : 2;
+        if (at + length <= newHmtx.size()) {
+            std::fill_n(newHmtx.begin() + at, length, '\0');
+        }
+    }
+
     QHash<QByteArray, QByteArray> tables = m_tables;
     tables.remove("name");
+    tables.insert("hmtx", newHmtx);
     tables.insert("glyf", newGlyf);
     tables.insert("loca", newLoca);
     QByteArray newHead = head;
