@@ -132,16 +132,20 @@ void appendReal(QByteArray &out, double value)
     }
 }
 
-void appendText(QByteArray &out, const QString &text)
+void appendHex16(QByteArray &out, quint32 value)
 {
     static const char hex[] = "0123456789ABCDEF";
+    out += hex[(value >> 12) & 0xf];
+    out += hex[(value >> 8) & 0xf];
+    out += hex[(value >> 4) & 0xf];
+    out += hex[value & 0xf];
+}
+
+void appendText(QByteArray &out, const QString &text)
+{
     out += "<FEFF";
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        out += hex[(u >> 12) & 0xf];
-        out += hex[(u >> 8) & 0xf];
-        out += hex[(u >> 4) & 0xf];
-        out += hex[u & 0xf];
+        appendHex16(out, c.unicode());
     }
     out += '>';
 }

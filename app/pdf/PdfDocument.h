@@ -52,6 +52,8 @@ namespace PdfSyntax {
 /// A real with at most three decimals, no exponent, no trailing zeros.
 void appendReal(QByteArray &out, double value);
 void appendInt(QByteArray &out, qint64 value);
+/// Four hex digits: a glyph index in a string of Identity-H codes, a UTF-16 code unit.
+void appendHex16(QByteArray &out, quint32 value);
 /// A text string: UTF-16BE with its byte order mark, as a hex string.
 void appendText(QByteArray &out, const QString &text);
 /// A name without its slash, with the characters a name may not hold escaped.

@@ -66,15 +66,6 @@ quint32 checksum(const QByteArray &table)
 // post are left out, the PDF gives what they would.
 constexpr const char *embeddedTables[] = { "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep" };
 
-void appendHex16(QByteArray &out, quint32 v)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    out += hex[(v >> 12) & 0xf];
-    out += hex[(v >> 8) & 0xf];
-    out += hex[(v >> 4) & 0xf];
-    out += hex[v & 0xf];
-}
-
 } // namespace
 
 PdfFont::PdfFont(const QRawFont &font)
@@ -324,10 +315,10 @@ QByteArray PdfFont::toUnicode() const
         cmap += QByteArray::number(to - from) + " beginbfchar\n";
         for (qsizetype i = from; i < to; ++i) {
             cmap += '<';
-            appendHex16(cmap, glyphs[i]);
+            PdfSyntax::appendHex16(cmap, glyphs[i]);
             cmap += "> <";
             for (const QChar c : m_unicode.value(glyphs[i])) {
-                appendHex16(cmap, c.unicode());
+                PdfSyntax::appendHex16(cmap, c.unicode());
             }
             cmap += ">\n";
         }

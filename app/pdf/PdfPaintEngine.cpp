@@ -46,13 +46,20 @@ void appendColor(QByteArray &out, const QColor &color, const char *op)
     out += '\n';
 }
 
-void appendHexGlyph(QByteArray &out, quint32 glyph)
+// The text matrix that puts a glyph's origin at `at` (device pixels): text
+// space has x along the baseline and y up, the page's matrix has y down.
+void appendTextMatrix(QByteArray &out, const QTransform &m, const QPointF &at)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    out += hex[(glyph >> 12) & 0xf];
-    out += hex[(glyph >> 8) & 0xf];
-    out += hex[(glyph >> 4) & 0xf];
-    out += hex[glyph & 0xf];
+    appendReal(out, m.m11());
+    out += ' ';
+    appendReal(out, m.m12());
+    out += ' ';
+    appendReal(out, -m.m21());
+    out += ' ';
+    appendReal(out, -m.m22());
+    out += ' ';
+    appendPoint(out, at);
+    out += "Tm\n";
 }
 
 bool sameColor(const QColor &a, const QColor &b)
@@ -853,18 +860,7 @@ void PdfPaintEngine::emitGlyphs(
         }
         if (place || m_textNeedsPlace || std::fabs(g.position.y() - m_penY) > 1e-3) {
             closeArray();
-            // Text space: x along the baseline, y up; the page's matrix has y down.
-            const QPointF at = m_matrix.map(origin + g.position);
-            appendReal(m_content, m_matrix.m11());
-            m_content += ' ';
-            appendReal(m_content, m_matrix.m12());
-            m_content += ' ';
-            appendReal(m_content, -m_matrix.m21());
-            m_content += ' ';
-            appendReal(m_content, -m_matrix.m22());
-            m_content += ' ';
-            appendPoint(m_content, at);
-            m_content += "Tm\n";
+            appendTextMatrix(m_content, m_matrix, m_matrix.map(origin + g.position));
             m_penX = g.position.x();
             m_penY = g.position.y();
             m_textNeedsPlace = false;
@@ -903,7 +899,7 @@ void PdfPaintEngine::emitGlyphs(
             m_content += '<';
             m_inHex = true;
         }
-        appendHexGlyph(m_content, g.index);
+        PdfSyntax::appendHex16(m_content, g.index);
         m_penX = x + font.width(g.index) * size / 1000 + m_charSpacing;
     }
     if (m_charSpacing != 0) {
@@ -956,16 +952,7 @@ void PdfPaintEngine::emitOutlines(const Cluster &cluster, const QPointF &origin,
         QByteArray text = "BT\n3 Tr\n/F0 ";
         appendReal(text, size);
         text += " Tf\n";
-        appendReal(text, m_matrix.m11());
-        text += ' ';
-        appendReal(text, m_matrix.m12());
-        text += ' ';
-        appendReal(text, -m_matrix.m21());
-        text += ' ';
-        appendReal(text, -m_matrix.m22());
-        text += ' ';
-        appendPoint(text, m_matrix.map(origin + QPointF(start, first.position.y())));
-        text += "Tm\n";
+        appendTextMatrix(text, m_matrix, m_matrix.map(origin + QPointF(start, first.position.y())));
         appendReal(text, std::max(0.0, cluster.end - start) - m_fonts.front()->width(0) * size / 1000);
         text += " Tc\n[<0000>] TJ\n0 Tc\n0 Tr\nET\n";
         m_content += text;

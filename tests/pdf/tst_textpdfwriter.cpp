@@ -4,6 +4,7 @@
 // TextPdfWriter as a document of its own draws it: pages of their own sizes,
 // the document's title, what QPainter draws where it draws it, and text that
 // reads back as written.
+#include "Poppler.h"
 #include "pdf/TextPdfWriter.h"
 
 #include <QFile>
@@ -20,19 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        qFatal("%s is missing (poppler-utils, installed by scripts/setup)", qPrintable(program));
-    }
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using Poppler::run;
 
 QString bengaliFamily()
 {

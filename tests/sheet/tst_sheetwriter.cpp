@@ -4,6 +4,7 @@
 // The cash sheet written to PDF by the real writer and read back with
 // poppler's tools: pages, the embedded font, the figures and how the balance
 // is carried from page to page.
+#include "Poppler.h"
 #include "cash_api/Records.h"
 #include "format/Format.h"
 #include "sheet/SheetText.h"
@@ -57,19 +58,7 @@ EntryList spread(QDate first, int count, bool sameMonth = true)
     return list;
 }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        qFatal("%s is missing (poppler-utils, installed by scripts/setup)", qPrintable(program));
-    }
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using Poppler::run;
 
 const QRegularExpression &moneyPattern()
 {
