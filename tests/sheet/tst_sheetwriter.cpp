@@ -291,9 +291,8 @@ private Q_SLOTS:
                 QVERIFY(lines.size() >= 7);
                 const qsizetype t = lines.size() - 6;
                 QCOMPARE(lines.at(t - 1).last(), Format::money(expected.closing())); // the last row's balance
-                const QStringList totals { Format::money(expected.opening), Format::money(expected.income),
-                    Format::money(expected.expense), Format::money(expected.pending), Format::money(expected.rejected),
-                    Format::money(expected.closing()) };
+                const QStringList totals { Format::money(expected.opening), Format::money(expected.income), Format::money(expected.expense),
+                    Format::money(expected.pending), Format::money(expected.rejected), Format::money(expected.closing()) };
                 for (int i = 0; i < 6; ++i) {
                     QCOMPARE(lines.at(t + i).last(), totals.at(i));
                 }
