@@ -729,6 +729,10 @@ std::vector<PdfPaintEngine::Cluster> PdfPaintEngine::shape(const QString &text, 
         }
         if (!plain) {
             cluster.text = part;
+            // A reader that ignores /ActualText still gets a conjunct of one glyph from the ToUnicode map.
+            if (!cluster.outlines && cluster.glyphs.size() == 1) {
+                m_fonts[std::size_t(cluster.glyphs.front().font)]->map(cluster.glyphs.front().index, part);
+            }
         }
         // Where the cluster ends: where the next one starts, or past its farthest glyph.
         cluster.end = -std::numeric_limits<double>::infinity();
