@@ -60,8 +60,8 @@ HeadFields headFields(const Json &json, bool orderNeeded)
 {
     HeadFields fields { body::text(json, Key::name), body::text(json, Key::kind), std::nullopt };
     if (orderNeeded || json.contains(Key::order)) {
-        fields.order = body::integer(json, Key::order, -Protocol::maxHeadOrder, Protocol::maxHeadOrder,
-            texts::badHeadOrder);
+        fields.order
+            = body::integer(json, Key::order, -Protocol::maxHeadOrder, Protocol::maxHeadOrder, texts::badHeadOrder);
     }
     return fields;
 }
@@ -423,8 +423,8 @@ ServiceReply CashService::setBudget(const Caller &caller, const ServiceRequest &
 {
     const Json json = body::parse(request.body);
     const std::int64_t head = body::positiveInteger(json, Key::head);
-    const std::int64_t year = body::integer(json, Key::fiscalYear, Protocol::firstFiscalYear,
-        Protocol::lastFiscalYear, texts::badFiscalYear);
+    const std::int64_t year = body::integer(
+        json, Key::fiscalYear, Protocol::firstFiscalYear, Protocol::lastFiscalYear, texts::badFiscalYear);
     const QString amount = body::text(json, Key::amount);
     return reply(200, record::budget(m_heads->setBudget(caller.userName, head, year, amount)));
 }

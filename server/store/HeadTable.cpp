@@ -71,8 +71,8 @@ std::optional<std::int64_t> HeadTable::insert(
 
 bool HeadTable::keyTaken(QSqlDatabase &db, const QString &key, std::int64_t id)
 {
-    Rows result = prepared(
-        db, u"SELECT 1 FROM heads WHERE name_key = ? AND id <> ?"_s, { key, QVariant::fromValue(id) });
+    Rows result
+        = prepared(db, u"SELECT 1 FROM heads WHERE name_key = ? AND id <> ?"_s, { key, QVariant::fromValue(id) });
     return result.next();
 }
 
@@ -89,8 +89,7 @@ void HeadTable::setActive(QSqlDatabase &db, std::int64_t id, bool active)
 
 bool HeadTable::holdsLiveEntryOf(QSqlDatabase &db, std::int64_t id, const QString &kind)
 {
-    Rows result = prepared(db,
-        u"SELECT 1 FROM entries WHERE head_id = ? AND kind = ? AND deleted_at IS NULL LIMIT 1"_s,
+    Rows result = prepared(db, u"SELECT 1 FROM entries WHERE head_id = ? AND kind = ? AND deleted_at IS NULL LIMIT 1"_s,
         { QVariant::fromValue(id), kind });
     return result.next();
 }
@@ -103,7 +102,8 @@ std::vector<BudgetRow> HeadTable::budgets(QSqlDatabase &db, int fiscalYear)
         { fiscalYear });
     std::vector<BudgetRow> rows;
     while (result.next()) {
-        rows.push_back(BudgetRow { result.value(0).toLongLong(), result.value(1).toInt(), result.value(2).toLongLong() });
+        rows.push_back(
+            BudgetRow { result.value(0).toLongLong(), result.value(1).toInt(), result.value(2).toLongLong() });
     }
     return rows;
 }

@@ -37,8 +37,8 @@ public:
     static std::vector<HeadRow> all(QSqlDatabase &db);
     static std::optional<HeadRow> byId(QSqlDatabase &db, std::int64_t id);
     /// The new head's id, or nothing when the key is taken.
-    static std::optional<std::int64_t> insert(QSqlDatabase &db, const HeadRow &head, const QString &key,
-        std::int64_t now);
+    static std::optional<std::int64_t> insert(
+        QSqlDatabase &db, const HeadRow &head, const QString &key, std::int64_t now);
     /// Whether another head than `id` has the key.
     static bool keyTaken(QSqlDatabase &db, const QString &key, std::int64_t id);
     static void update(QSqlDatabase &db, const HeadRow &head, const QString &key);

@@ -179,8 +179,8 @@ int seedDemoHeads(Store &store, const QDate &today)
     const int fiscalYear = today.month() >= 7 ? today.year() : today.year() - 1;
     std::int64_t order = 0;
     for (const DemoHead &demo : demoHeads) {
-        const HeadRow head = book.create(u"admin"_s,
-            HeadFields { QString::fromUtf16(demo.name), Protocol::wireString(demo.kind), ++order });
+        const HeadRow head = book.create(
+            u"admin"_s, HeadFields { QString::fromUtf16(demo.name), Protocol::wireString(demo.kind), ++order });
         if (demo.budgetTaka > 0) {
             book.setBudget(u"admin"_s, head.id, fiscalYear, QString::number(demo.budgetTaka));
         }

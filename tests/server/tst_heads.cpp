@@ -115,15 +115,15 @@ private Q_SLOTS:
         QTest::newRow("conjuncts") << u"বিদ্যুৎ ও পানি"_s << 201 << u"বিদ্যুৎ ও পানি"_s;
         QTest::newRow("trimmed") << u"  স্বাস্থ্য ক্যাম্প \t"_s << 201 << u"স্বাস্থ্য ক্যাম্প"_s;
         QTest::newRow("sixty code points") << sixty << 201 << sixty;
-        QTest::newRow("outside the BMP counts once") << u"ক"_s.repeated(59) + u"😀"_s << 201
-                                                     << u"ক"_s.repeated(59) + u"😀"_s;
+        QTest::newRow("outside the BMP counts once")
+            << u"ক"_s.repeated(59) + u"😀"_s << 201 << u"ক"_s.repeated(59) + u"😀"_s;
         QTest::newRow("too long") << sixty + u"ক"_s << 400 << QString::fromUtf8(texts::headNameTooLong);
         QTest::newRow("empty") << QString() << 400 << QString::fromUtf8(texts::noHeadName);
         QTest::newRow("empty after trim") << u" \t\n "_s << 400 << QString::fromUtf8(texts::noHeadName);
         QTest::newRow("line break inside") << u"অফিস\nভাড়া"_s << 400 << QString::fromUtf8(texts::headNameControl);
         QTest::newRow("same name") << u"অফিস ভাড়া"_s << 409 << QString::fromUtf8(texts::headNameTaken);
-        QTest::newRow("same name with space around") << u" অফিস ভাড়া  "_s << 409
-                                                     << QString::fromUtf8(texts::headNameTaken);
+        QTest::newRow("same name with space around")
+            << u" অফিস ভাড়া  "_s << 409 << QString::fromUtf8(texts::headNameTaken);
         QTest::newRow("other case") << u"office RENT"_s << 409 << QString::fromUtf8(texts::headNameTaken);
         QTest::newRow("space inside differs") << u"অফিস  ভাড়া"_s << 201 << u"অফিস  ভাড়া"_s;
     }
@@ -134,8 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         QVERIFY(head("অফিস ভাড়া").is_object());
         QVERIFY(head("Office Rent").is_object());
-        const HttpReply made
-            = f.post("heads", Json { { "name", name.toStdString() }, { "kind", "expense" } }, m_admin);
+        const HttpReply made = f.post("heads", Json { { "name", name.toStdString() }, { "kind", "expense" } }, m_admin);
         QCOMPARE(made.status, status);
         if (status == 201) {
             QCOMPARE(keys(made.json), headKeys);
@@ -162,13 +161,12 @@ private Q_SLOTS:
         QTest::newRow("name a number") << u"heads"_s << uR"({"name":5,"kind":"both"})"_s << 400 << missing;
         QTest::newRow("order a text") << u"heads"_s << uR"({"name":"যাতায়াত","kind":"both","order":"1"})"_s << 400
                                       << badOrder;
-        QTest::newRow("order a fraction") << u"heads"_s << uR"({"name":"যাতায়াত","kind":"both","order":1.5})"_s
-                                          << 400 << badOrder;
-        QTest::newRow("order too large") << u"heads"_s
-                                         << uR"({"name":"যাতায়াত","kind":"both","order":1000000000})"_s << 400
-                                         << badOrder;
-        QTest::newRow("edit without order") << u"head-edit"_s << uR"({"id":%1,"name":"যাতায়াত","kind":"both"})"_s
-                                            << 400 << badOrder;
+        QTest::newRow("order a fraction")
+            << u"heads"_s << uR"({"name":"যাতায়াত","kind":"both","order":1.5})"_s << 400 << badOrder;
+        QTest::newRow("order too large") << u"heads"_s << uR"({"name":"যাতায়াত","kind":"both","order":1000000000})"_s
+                                         << 400 << badOrder;
+        QTest::newRow("edit without order")
+            << u"head-edit"_s << uR"({"id":%1,"name":"যাতায়াত","kind":"both"})"_s << 400 << badOrder;
         QTest::newRow("edit of no head") << u"head-edit"_s
                                          << uR"({"id":999999,"name":"যাতায়াত","kind":"both","order":1})"_s << 404
                                          << QString::fromUtf8(texts::headNotFound);
@@ -184,8 +182,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         const Json made = head("বেতন");
         const Json before = f.get("heads", m_admin).json;
-        const HttpReply reply = f.postRaw("/velmora/api/" + endpoint.toStdString(),
-            body.arg(made["id"].get<std::int64_t>()).toStdString(), m_admin);
+        const HttpReply reply = f.postRaw(
+            "/velmora/api/" + endpoint.toStdString(), body.arg(made["id"].get<std::int64_t>()).toStdString(), m_admin);
         QCOMPARE(reply.status, status);
         QCOMPARE(q(reply.error()), error);
         JCOMPARE(f.get("heads", m_admin).json, before);
@@ -221,16 +219,17 @@ private Q_SLOTS:
             Json { { "id", rent["id"] }, { "name", " বাড়ি ভাড়া " }, { "kind", "both" }, { "order", 7 } }, m_admin);
         QCOMPARE(edited.status, 200);
         JCOMPARE(edited.json,
-            Json({ { "id", rent["id"] }, { "name", "বাড়ি ভাড়া" }, { "kind", "both" }, { "order", 7 }, { "active", 1 } }));
+            Json({ { "id", rent["id"] }, { "name", "বাড়ি ভাড়া" }, { "kind", "both" }, { "order", 7 },
+                { "active", 1 } }));
         // Its own name again, in another case, is no duplicate; another head's is.
-        QCOMPARE(f.post("head-edit",
-                      Json { { "id", rent["id"] }, { "name", "বাড়ি ভাড়া" }, { "kind", "both" }, { "order", 7 } },
-                      m_admin)
-                     .status,
+        QCOMPARE(
+            f.post("head-edit",
+                 Json { { "id", rent["id"] }, { "name", "বাড়ি ভাড়া" }, { "kind", "both" }, { "order", 7 } }, m_admin)
+                .status,
             200);
-        checkRefusal(f.post("head-edit",
-                         Json { { "id", rent["id"] }, { "name", "সদস্য চাঁদা " }, { "kind", "both" }, { "order", 7 } },
-                         m_admin),
+        checkRefusal(
+            f.post("head-edit",
+                Json { { "id", rent["id"] }, { "name", "সদস্য চাঁদা " }, { "kind", "both" }, { "order", 7 } }, m_admin),
             409, texts::headNameTaken);
 
         const HttpReply off = switchHead(rent, false);
@@ -271,7 +270,8 @@ private Q_SLOTS:
         toIncome["kind"] = "income";
         QCOMPARE(f.post("head-edit", toIncome, m_admin).status, 200);
         // Once the income is gone, nothing holds the head to income.
-        QCOMPARE(f.post("delete", Json { { "id", income["id"] }, { "version", income["version"] } }, karim).status, 200);
+        QCOMPARE(
+            f.post("delete", Json { { "id", income["id"] }, { "version", income["version"] } }, karim).status, 200);
         QCOMPARE(f.post("head-edit", toExpense, m_admin).status, 200);
     }
 
@@ -290,10 +290,10 @@ private Q_SLOTS:
         QTest::newRow("expense under a head for both") << u"both"_s << u"expense"_s << u"H"_s << 201 << QString();
         QTest::newRow("no head") << u"expense"_s << u"expense"_s << QString() << 201 << QString();
         QTest::newRow("head null") << u"expense"_s << u"expense"_s << u"null"_s << 201 << QString();
-        QTest::newRow("expense under an income head") << u"income"_s << u"expense"_s << u"H"_s << 400
-                                                      << QString::fromUtf8(texts::headKindMismatch);
-        QTest::newRow("income under an expense head") << u"expense"_s << u"income"_s << u"H"_s << 400
-                                                      << QString::fromUtf8(texts::headKindMismatch);
+        QTest::newRow("expense under an income head")
+            << u"income"_s << u"expense"_s << u"H"_s << 400 << QString::fromUtf8(texts::headKindMismatch);
+        QTest::newRow("income under an expense head")
+            << u"expense"_s << u"income"_s << u"H"_s << 400 << QString::fromUtf8(texts::headKindMismatch);
         QTest::newRow("unknown head") << u"expense"_s << u"expense"_s << u"999999"_s << 400
                                       << QString::fromUtf8(texts::headNotFound);
         QTest::newRow("head as a text") << u"expense"_s << u"expense"_s << u"\"1\""_s << 400
@@ -342,7 +342,8 @@ private Q_SLOTS:
         QVERIFY(kept.is_object() && other.is_object());
         QCOMPARE(switchHead(travel, false).status, 200);
 
-        checkRefusal(f.post("entries",
+        checkRefusal(f.post(
+                         "entries",
                          [&] {
                              Json body = ServiceFixture::newEntry();
                              body["head"] = travel["id"];
@@ -433,7 +434,8 @@ private Q_SLOTS:
         const Json rent = head("অফিস ভাড়া");
         const Json fees = head("সদস্য চাঁদা", "income");
         const auto set = [&](const Json &h, int year, const char *amount) {
-            return f.post("budget", Json { { "head", h["id"] }, { "fiscal_year", year }, { "amount", amount } }, m_admin);
+            return f.post(
+                "budget", Json { { "head", h["id"] }, { "fiscal_year", year }, { "amount", amount } }, m_admin);
         };
         const HttpReply made = set(rent, 2026, "১২০০০০.৫০");
         QCOMPARE(made.status, 200);
@@ -481,16 +483,15 @@ private Q_SLOTS:
         const QString badYear = QString::fromUtf8(texts::badFiscalYear);
         const QString badBudget = QString::fromUtf8(texts::badBudget);
         QTest::newRow("no year asked") << u"GET budgets"_s << 400 << badYear;
-        QTest::newRow("year not a number") << u"GET budgets?fiscal_year=abc"_s << 400
-                                           << QString::fromUtf8(texts::missingMember);
+        QTest::newRow("year not a number")
+            << u"GET budgets?fiscal_year=abc"_s << 400 << QString::fromUtf8(texts::missingMember);
         QTest::newRow("year before the book") << u"GET budgets?fiscal_year=1998"_s << 400 << badYear;
-        QTest::newRow("year asked twice") << u"GET budgets?fiscal_year=2026&fiscal_year=2025"_s << 400
-                                          << QString::fromUtf8(texts::missingMember);
+        QTest::newRow("year asked twice")
+            << u"GET budgets?fiscal_year=2026&fiscal_year=2025"_s << 400 << QString::fromUtf8(texts::missingMember);
         QTest::newRow("negative amount") << uR"({"head":H,"fiscal_year":2026,"amount":"-5"})"_s << 400 << badBudget;
         QTest::newRow("amount a number") << uR"({"head":H,"fiscal_year":2026,"amount":500})"_s << 400
                                          << QString::fromUtf8(texts::missingMember);
-        QTest::newRow("three decimals") << uR"({"head":H,"fiscal_year":2026,"amount":"5.001"})"_s << 400
-                                        << badBudget;
+        QTest::newRow("three decimals") << uR"({"head":H,"fiscal_year":2026,"amount":"5.001"})"_s << 400 << badBudget;
         QTest::newRow("year as text") << uR"({"head":H,"fiscal_year":"2026","amount":"5"})"_s << 400 << badYear;
         QTest::newRow("year too late") << uR"({"head":H,"fiscal_year":9999,"amount":"5"})"_s << 400 << badYear;
         QTest::newRow("unknown head") << uR"({"head":999999,"fiscal_year":2026,"amount":"5"})"_s << 404

@@ -691,9 +691,8 @@ private Q_SLOTS:
         QTest::newRow("a budget of a head the book lacks")
             << QStringList { keysOff, u"UPDATE budgets SET head_id = 999999"_s } << budgets
             << u"the head is not in the book"_s;
-        QTest::newRow("a budget of nothing")
-            << QStringList { u"UPDATE budgets SET amount = 0"_s } << budgets
-            << u"the amount is not a whole number of paisa from 1 to 999999999999"_s;
+        QTest::newRow("a budget of nothing") << QStringList { u"UPDATE budgets SET amount = 0"_s } << budgets
+                                             << u"the amount is not a whole number of paisa from 1 to 999999999999"_s;
         QTest::newRow("a budget of a year before the book")
             << QStringList { u"UPDATE budgets SET fiscal_year = 1990"_s } << budgets
             << u"the fiscal year is out of range"_s;
@@ -760,9 +759,9 @@ private Q_SLOTS:
         body["head"] = fees["id"];
         QCOMPARE(f.post("entries", body, karim).status, 201);
         QCOMPARE(f.post("head-active", Json { { "id", fees["id"] }, { "active", false } }, anika).status, 200);
-        QCOMPARE(f.post("budget", Json { { "head", salary["id"] }, { "fiscal_year", 2026 }, { "amount", "90000" } },
-                      anika)
-                     .status,
+        QCOMPARE(
+            f.post("budget", Json { { "head", salary["id"] }, { "fiscal_year", 2026 }, { "amount", "90000" } }, anika)
+                .status,
             200);
         const QString file = newFile(u"heads.backup"_s);
         const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
@@ -771,8 +770,8 @@ private Q_SLOTS:
         const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
         QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
         Store restored(target);
-        for (const InOrder &table : { InOrder { u"heads"_s, u"id"_s }, InOrder { u"budgets"_s, u"head_id"_s },
-                 entriesInOrder, trailInOrder }) {
+        for (const InOrder &table :
+            { InOrder { u"heads"_s, u"id"_s }, InOrder { u"budgets"_s, u"head_id"_s }, entriesInOrder, trailInOrder }) {
             QCOMPARE(rowsOf(restored, table), rowsOf(f.store(), table));
         }
         CashService service(restored, CashService::Settings { ServiceFixture::origin });

@@ -206,8 +206,7 @@ private Q_SLOTS:
             { u"GET budgets"_s, 200 }, { u"budget"_s, 200 } };
         QMap<QString, int> accountant = admin;
         for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s,
-                 u"GET activity"_s, u"password-reset"_s, u"heads"_s, u"head-edit"_s, u"head-active"_s,
-                 u"budget"_s }) {
+                 u"GET activity"_s, u"password-reset"_s, u"heads"_s, u"head-edit"_s, u"head-active"_s, u"budget"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -231,8 +230,7 @@ private Q_SLOTS:
         const std::string writer = caller == u"accountant" ? "karim" : "rahim";
         const Json entry = f.createEntry(f.session(writer));
         QVERIFY(entry.is_object());
-        const HttpReply head
-            = f.post("heads", Json { { "name", "বেতন" }, { "kind", "expense" } }, f.session("anika"));
+        const HttpReply head = f.post("heads", Json { { "name", "বেতন" }, { "kind", "expense" } }, f.session("anika"));
         QCOMPARE(head.status, 201);
 
         std::string user = "anika";
