@@ -35,9 +35,10 @@ bool hasAnyControl(const QString &text)
     });
 }
 
+// The head `id`, held against other writers until the commit.
 HeadRow orFail(QSqlDatabase &db, std::int64_t id)
 {
-    std::optional<HeadRow> head = HeadTable::byId(db, id);
+    std::optional<HeadRow> head = HeadTable::byId(db, id, HeadTable::Hold::Update);
     if (!head) {
         throw DomainError(Failure::NotFound, texts::headNotFound);
     }
@@ -104,7 +105,7 @@ void HeadBook::checkForEntry(QSqlDatabase &db, const std::optional<std::int64_t>
     if (!head) {
         return;
     }
-    const std::optional<HeadRow> row = HeadTable::byId(db, *head);
+    const std::optional<HeadRow> row = HeadTable::byId(db, *head, HeadTable::Hold::Share);
     if (!row) {
         throw DomainError(Failure::Invalid, texts::headNotFound);
     }

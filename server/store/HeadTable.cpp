@@ -47,9 +47,15 @@ std::vector<HeadRow> HeadTable::all(QSqlDatabase &db)
     return rows;
 }
 
-std::optional<HeadRow> HeadTable::byId(QSqlDatabase &db, std::int64_t id)
+std::optional<HeadRow> HeadTable::byId(QSqlDatabase &db, std::int64_t id, Hold hold)
 {
-    Rows result = prepared(db, u"SELECT %1 FROM heads WHERE id = ?"_s.arg(columns(db)), { QVariant::fromValue(id) });
+    // Another instance on the same PostgreSQL book could otherwise switch a
+    // head off, or change its kind, between the check of an entry and its commit.
+    const QString locking = isSqlite(db) || hold == Hold::None ? QString()
+        : hold == Hold::Share                                  ? u" FOR SHARE"_s
+                                                               : u" FOR UPDATE"_s;
+    Rows result
+        = prepared(db, u"SELECT %1 FROM heads WHERE id = ?%2"_s.arg(columns(db), locking), { QVariant::fromValue(id) });
     if (!result.next()) {
         return std::nullopt;
     }

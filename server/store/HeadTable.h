@@ -35,7 +35,11 @@ class HeadTable
 public:
     /// Every head, by order then id.
     static std::vector<HeadRow> all(QSqlDatabase &db);
-    static std::optional<HeadRow> byId(QSqlDatabase &db, std::int64_t id);
+    /// How a head read inside a write holds it until the commit (PostgreSQL;
+    /// SQLite has one writer at a time anyway): `Share` against its change,
+    /// `Update` against its use and its change.
+    enum class Hold { None, Share, Update };
+    static std::optional<HeadRow> byId(QSqlDatabase &db, std::int64_t id, Hold hold = Hold::None);
     /// The new head's id, or nothing when the key is taken.
     static std::optional<std::int64_t> insert(
         QSqlDatabase &db, const HeadRow &head, const QString &key, std::int64_t now);
