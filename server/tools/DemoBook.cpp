@@ -175,8 +175,7 @@ std::vector<DemoAccount> seedDemoAccounts(CashService &service)
 int seedDemoHeads(Store &store, const QDate &today)
 {
     HeadBook book(store);
-    // The fiscal year runs from July to June, named by the year its July is in.
-    const int fiscalYear = today.month() >= 7 ? today.year() : today.year() - 1;
+    const int fiscalYear = Protocol::fiscalYearOf(today);
     std::int64_t order = 0;
     for (const DemoHead &demo : demoHeads) {
         const HeadRow head = book.create(

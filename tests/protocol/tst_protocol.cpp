@@ -199,6 +199,16 @@ private Q_SLOTS:
         QVERIFY(headTakes(HeadKind::Both, Kind::Income) && headTakes(HeadKind::Both, Kind::Expense));
     }
 
+    void fiscalYear()
+    {
+        QCOMPARE(Protocol::fiscalYearOf(QDate(2027, 1, 5)), 2026);
+        QCOMPARE(Protocol::fiscalYearOf(QDate(2026, 6, 30)), 2025);
+        QCOMPARE(Protocol::fiscalYearOf(QDate(2026, 7, 1)), 2026);
+        QCOMPARE(Protocol::fiscalYearFirstDay(2026), QDate(2026, 7, 1));
+        // The first day the book takes is in the first fiscal year a budget may name.
+        QCOMPARE(Protocol::fiscalYearOf(Protocol::firstEntryDay()), Protocol::firstFiscalYear);
+    }
+
     void headNameKey_data()
     {
         QTest::addColumn<QString>("a");
