@@ -10,9 +10,12 @@
 #include "ScreenFixture.h"
 #include "WorkedExample.h"
 #include "exchange/ExchangeDialogState.h"
+#include "platform/PlatformDialogs.h"
+#include "platform/SaveLocation.h"
 #include "sheet/SheetDialogState.h"
 #include "protocol/Today.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -139,6 +142,75 @@ private Q_SLOTS:
 
         QVERIFY(m_screen.click(u"sheetClose"_s));
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // Where the desktop has no file dialog of its own, the save opens the
+    // client's: by keyboard alone, a name typed, a folder chosen from its list
+    // (the name stays), Enter, and the PDF is written into that folder under
+    // that name; a second save there asks before it replaces the file.
+    void sheetSavesIntoAFolderChosenInItsFileDialog()
+    {
+        QVERIFY(!PlatformDialogs::nativeFileDialog());
+        QVERIFY(choose(u"month"_s));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(u"মার্চের কাগজ"_s);
+        QVERIFY(QDir().mkpath(folder));
+        SaveLocation::remember(dir.filePath(u"আগের.pdf"_s));
+
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        auto *state = home()->findChild<SheetDialogState *>();
+        QVERIFY(state);
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserTitle"_s), u"পিডিএফ কোথায় সংরক্ষণ করবেন"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"ক্যাশবই মার্চ ২০২৪.pdf"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(m_screen.text(u"sheetFileChooserAccept"_s), u"সংরক্ষণ করুন"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserType"_s), u"ফাইলের ধরন: পিডিএফ ফাইল (*.pdf)"_s);
+
+        // The name's stem is selected: typing replaces it and keeps ".pdf".
+        QVERIFY(m_screen.type(u"sheetFileChooserName"_s, u"মার্চের হিসাব"_s));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        // Shift+Tab onto the list's highlighted row: the folder, first.
+        m_screen.key(Qt::Key_Backtab);
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserRow_0"_s);
+        QQuickItem *row = m_screen.find(u"sheetFileChooserRow_0"_s);
+        QVERIFY(row);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"ফোল্ডার: মার্চের কাগজ"_s);
+        m_screen.key(Qt::Key_Return);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(folder));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        QVERIFY(m_screen.enabled(u"sheetFileChooserAccept"_s));
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(!m_screen.shown(u"sheetFileChooserName"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+        const QString written = folder + u"/মার্চের হিসাব.pdf"_s;
+        QCOMPARE(m_screen.text(u"sheetStatus"_s), u"পিডিএফ সংরক্ষিত হয়েছে: "_s + QDir::toNativeSeparators(written));
+        const QByteArray first = contents(written);
+        QVERIFY(first.startsWith("%PDF-"));
+
+        // Again: the dialog opens where the file went, with its name; Enter
+        // asks first, and "ফিরে যান" leaves the file alone.
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(folder));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(m_screen.shown(u"sheetFileChooserOverwrite"_s));
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserKeep"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QVERIFY(!m_screen.shown(u"sheetFileChooserOverwrite"_s));
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"sheetFileChooserName"_s));
+        QVERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        QVERIFY(!state->writing());
+        QCOMPARE(contents(written), first);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { u"মার্চের হিসাব.pdf"_s });
     }
 
     // The print button opens the system's print dialog on an A4 page in the
