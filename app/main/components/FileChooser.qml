@@ -83,9 +83,9 @@ AppDialog {
         }
     }
 
-    ColumnLayout {
-        width: chooser.availableWidth
-        height: chooser.availableHeight
+    // The dialog sizes its content between the title and the buttons; the
+    // list gives way in a low window.
+    contentItem: ColumnLayout {
         spacing: 8
 
         RowLayout {
