@@ -5,6 +5,7 @@
 // a chosen file, and the real dialog offscreen shows the dry run's rows.
 
 #include "platform/AppSetup.h"
+#include "platform/PlatformDialogs.h"
 #include "platform/SaveLocation.h"
 #include "exchange/ExchangeDialogState.h"
 #include "VisibleItem.h"
@@ -128,6 +129,9 @@ private Q_SLOTS:
     // opens a file only once its name is one that is there.
     void importFileIsChosenInTheClientsFileDialog()
     {
+        if (PlatformDialogs::nativeFileDialog()) {
+            QSKIP("the desktop's own file dialog is used here");
+        }
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (const QString &name : { u"ফেব্রুয়ারি.csv"_s, u"চিঠি.txt"_s }) {
