@@ -80,6 +80,25 @@ private:
         return QUrl::fromLocalFile(file.fileName());
     }
 
+    // Shows the real dialog for `state` in `view`, 800 × 600, opened.
+    static bool openDialog(QQuickView &view, ExchangeDialogState &state)
+    {
+        view.engine()->addImportPath(u"qrc:/qt/qml"_s);
+        view.rootContext()->setContextProperty(u"exchangeState"_s, &state);
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Velmora\nItem { width: 800; height: 600\n"
+                          "ExchangeDialog { objectName: \"dialog\"; dialogState: exchangeState } }\n",
+            QUrl(u"qrc:/test/Scene.qml"_s));
+        if (!component.isReady()) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return false;
+        }
+        view.setContent(QUrl(), &component, component.create());
+        view.show();
+        QObject *dialog = view.rootObject()->findChild<QObject *>(u"dialog"_s);
+        return QTest::qWaitForWindowExposed(&view) && dialog && QMetaObject::invokeMethod(dialog, "open");
+    }
+
 private Q_SLOTS:
     void initTestCase() { AppSetup::apply(); }
 
@@ -143,19 +162,7 @@ private Q_SLOTS:
         ExchangeDialogState state(nullptr, book, SheetPeriod::day(QDate(2024, 3, 1)), true, QDate(2026, 12, 15));
 
         QQuickView view;
-        view.engine()->addImportPath(u"qrc:/qt/qml"_s);
-        view.rootContext()->setContextProperty(u"exchangeState"_s, &state);
-        QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Velmora\nItem { width: 800; height: 600\n"
-                          "ExchangeDialog { objectName: \"dialog\"; dialogState: exchangeState } }\n",
-            QUrl(u"qrc:/test/Scene.qml"_s));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        view.setContent(QUrl(), &component, component.create());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QObject *dialog = view.rootObject()->findChild<QObject *>(u"dialog"_s);
-        QVERIFY(dialog);
-        QMetaObject::invokeMethod(dialog, "open");
+        QVERIFY(openDialog(view, state));
         QTRY_VERIFY(visibleItem(view.contentItem(), u"importChooseButton"_s));
         QMetaObject::invokeMethod(visibleItem(view.contentItem(), u"importChooseButton"_s), "clicked");
         QTRY_VERIFY(visibleItem(view.contentItem(), u"importFileChooserName"_s));
@@ -208,18 +215,7 @@ private Q_SLOTS:
         QVERIFY(state.planText().startsWith(u"১টি সারি থেকে এন্ট্রি হবে, ২টি সারি বাদ যাবে"_s));
 
         QQuickView view;
-        view.engine()->addImportPath(u"qrc:/qt/qml"_s);
-        view.rootContext()->setContextProperty(u"exchangeState"_s, &state);
-        QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Velmora\nItem { width: 800; height: 600\n"
-                          "ExchangeDialog { objectName: \"dialog\"; dialogState: exchangeState } }\n",
-            QUrl(u"qrc:/test/Scene.qml"_s));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        view.setContent(QUrl(), &component, component.create());
-        view.show();
-        QObject *dialog = view.rootObject()->findChild<QObject *>(u"dialog"_s);
-        QVERIFY(dialog);
-        QMetaObject::invokeMethod(dialog, "open");
+        QVERIFY(openDialog(view, state));
         QTRY_VERIFY(visibleItem(view.contentItem(), u"exchangeRefused_1"_s));
         QCOMPARE(visibleItem(view.contentItem(), u"exchangeRefused_0"_s)->property("text").toString(),
             u"লাইন ৩: এমন কোনো তারিখ নেই।"_s);
