@@ -34,7 +34,8 @@ AppDialog {
     function open() {
         if (PlatformDialogs.nativeFileDialog) {
             if (!nativeDialog) {
-                nativeDialog = nativeComponent.createObject(chooser.contentItem)
+                // Made in the window's overlay, so that it finds the window to stay above.
+                nativeDialog = nativeComponent.createObject(chooser.parent)
             }
             nativeDialog.open()
             return
