@@ -126,14 +126,18 @@ class FocusWatch:
         press_key(keysym)
 
         def arrived():
+            # The latest node announced that still holds the focus: one
+            # announced before it may have passed the focus on already.
             dispatch()
-            return self.taken[-1] if self.taken else None
+            for node in reversed(self.taken):
+                try:
+                    if focused(node):
+                        return node
+                except Exception:
+                    continue
+            return None
 
-        node = wait_for(describe, arrived, timeout=10)
-        # A second announcement may follow the first (a scope, then its item).
-        time.sleep(0.05)
-        dispatch()
-        return self.taken[-1] if self.taken else node
+        return wait_for(describe, arrived, timeout=10)
 
 
 def extents(node):
