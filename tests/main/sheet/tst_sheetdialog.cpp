@@ -3,9 +3,10 @@
 
 // The cash sheet dialog in the real window against the loopback service,
 // opened from the ledger's header: saving the period as PDF and cancelling,
-// printing through the system's print dialog, the fiscal year and a range,
-// the folder it suggests, and the export of its period. Today is fixed at
-// 15 March 2024 in Bangladesh.
+// saving into a folder chosen in the client's own file dialog, printing
+// through the system's print dialog, the fiscal year and a range, the folder
+// it suggests, and the export of its period. Today is fixed at 15 March 2024
+// in Bangladesh.
 
 #include "ScreenFixture.h"
 #include "WorkedExample.h"
