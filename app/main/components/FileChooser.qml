@@ -131,7 +131,6 @@ AppDialog {
                 keyNavigationEnabled: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: chooserState.entries
-                currentIndex: count > 0 ? 0 : -1
                 T.ScrollBar.vertical: AppScrollBar {}
                 Accessible.role: Accessible.List
                 Accessible.name: ScreenText.folderContents
@@ -144,10 +143,15 @@ AppDialog {
                         event.accepted = true
                     }
                 }
-                // A new folder's list starts at its top.
+                // A folder's list, read anew, starts at its top, once the
+                // list has taken in the new rows.
+                function startAtTop() {
+                    currentIndex = -1
+                    currentIndex = count > 0 ? 0 : -1
+                }
                 Connections {
-                    target: chooserState
-                    function onFolderChanged() { list.currentIndex = list.count > 0 ? 0 : -1 }
+                    target: chooserState.entries
+                    function onModelReset() { Qt.callLater(list.startAtTop) }
                 }
 
                 delegate: T.ItemDelegate {

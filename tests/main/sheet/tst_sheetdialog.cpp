@@ -175,10 +175,11 @@ private Q_SLOTS:
         QVERIFY(m_screen.type(u"sheetFileChooserName"_s, u"মার্চের হিসাব"_s));
         QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
         // Shift+Tab onto the list's highlighted row: the folder, first.
-        m_screen.key(Qt::Key_Backtab);
-        QCOMPARE(m_screen.focused(), u"sheetFileChooserRow_0"_s);
         QQuickItem *row = m_screen.find(u"sheetFileChooserRow_0"_s);
         QVERIFY(row);
+        QTRY_VERIFY(row->property("highlighted").toBool());
+        m_screen.key(Qt::Key_Backtab);
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserRow_0"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"ফোল্ডার: মার্চের কাগজ"_s);
         m_screen.key(Qt::Key_Return);
         QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(folder));
@@ -206,6 +207,12 @@ private Q_SLOTS:
         m_screen.key(Qt::Key_Return);
         QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
         QVERIFY(!m_screen.shown(u"sheetFileChooserOverwrite"_s));
+        // Tab goes round the dialog's controls in the order they are read.
+        QTRY_VERIFY(m_screen.find(u"sheetFileChooserRow_0"_s)->property("highlighted").toBool());
+        for (const QString &next : { u"Cancel"_s, u"Accept"_s, u"Up"_s, u"Row_0"_s, u"Name"_s }) {
+            m_screen.key(Qt::Key_Tab);
+            QCOMPARE(m_screen.focused(), u"sheetFileChooser"_s + next);
+        }
         m_screen.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_screen.shown(u"sheetFileChooserName"_s));
         QVERIFY(m_screen.shown(u"sheetDialogTitle"_s));
