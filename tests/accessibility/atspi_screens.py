@@ -8,12 +8,19 @@ fields by their names (read afresh from the tree, as each screen replaces the la
 caption of the four summary cards, the period chips as one group of choices
 with the chosen one checked), then opens the entry dialog (its note, the
 kind's value, the validation alert) and checks that the page behind it is out
-of reach. Exits 0 when every step worked, 1 with the failing step otherwise.
+of reach, that Tab and Shift+Tab leave the notes field, and last walks the
+ledger by Tab, with entries the service was given meanwhile, checking that
+whatever takes the focus lies inside the window. Exits 0 when every step
+worked, 1 with the failing step otherwise.
 
     atspi_screens.py <temporary password> <new password>
 """
+import datetime
+import json
 import sys
 import time
+import urllib.request
+import uuid
 
 import pyatspi
 from gi.repository import GLib
@@ -24,6 +31,13 @@ SIGN_IN = "সাইন ইন"
 PANEL_FIELDS = ["বর্তমান পাসওয়ার্ড", "নতুন পাসওয়ার্ড", "নতুন পাসওয়ার্ড আবার লিখুন"]
 CAPTIONS = {"প্রারম্ভিক জের": "আগের জের", "আয়": "জমা", "সমাপনী জের": "নির্বাচিত সময় শেষে জের"}
 NOTE = "খরচ হিসাবে যুক্ত হবে। পরিবর্তন করলে আবার অনুমোদন লাগবে।"
+NOTES_FIELD = "অতিরিক্ত বিবরণ (ঐচ্ছিক)"
+SEARCH = "এন্ট্রি খুঁজুন"
+SUMMARY = "হিসাবের সারসংক্ষেপ"
+SERVICE = "https://localhost:8443"
+TAB, SHIFT_TAB, ESCAPE = 0xFF09, 0xFE20, 0xFF1B
+# Enough cards that the last ones start below the fold of the window.
+SEEDED = 8
 
 
 def dispatch():
@@ -87,6 +101,73 @@ def group_named(app, name):
     return None
 
 
+def press_key(keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+class FocusWatch:
+    """The nodes that take the focus, as the application announces them."""
+
+    def __init__(self):
+        self.taken = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        try:
+            if event.detail1 == 1:
+                self.taken.append(event.source)
+        except Exception:
+            pass
+
+    def after(self, keysym, describe):
+        """Presses the key and returns the node that took the focus for it."""
+        dispatch()
+        self.taken.clear()
+        press_key(keysym)
+
+        def arrived():
+            # The latest node announced that still holds the focus: one
+            # announced before it may have passed the focus on already.
+            dispatch()
+            for node in reversed(self.taken):
+                try:
+                    if focused(node):
+                        return node
+                except Exception:
+                    continue
+            return None
+
+        return wait_for(describe, arrived, timeout=10)
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return w > 0 and h > 0 and x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def seed_entries(password, count):
+    """Gives the book `count` income entries of today in Bangladesh through the service itself."""
+    def post(endpoint, body, token=None):
+        headers = {"Content-Type": "application/json", "Origin": SERVICE}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        request = urllib.request.Request(f"{SERVICE}/velmora/api/{endpoint}", json.dumps(body).encode(), headers)
+        with urllib.request.urlopen(request, timeout=20) as reply:
+            return json.load(reply)
+
+    token = post("login", {"username": "rahim", "password": password})["token"]
+    today = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=6)).date().isoformat()
+    for number in range(1, count + 1):
+        post("entries", {"day": today, "kind": "income", "title": f"জমা {number}", "notes": "",
+                         "amount": str(100 + number), "request_id": str(uuid.uuid4())}, token)
+
+
 def main():
     temporary, new = sys.argv[1], sys.argv[2]
     app = wait_for("the application velmora", application, timeout=60)
@@ -130,6 +211,9 @@ def main():
 
     password = wait_for("the password field", lambda: password_field(app, 0))
     replace_text(password, new)
+    # The sign-in field too gives its mask, one "•" a character, and never the password.
+    wait_for("the sign-in field's mask", lambda: password if password.queryText().getText(0, -1) == "•" * len(new)
+             else None)
     do_action(named(app, SIGN_IN, pyatspi.ROLE_PUSH_BUTTON), "press")
 
     # The ledger: each card's caption, the expense card's too.
@@ -192,6 +276,48 @@ def main():
     wait_for("the validation alert announced", lambda: dispatch() or (
         True if "বিবরণ লিখুন" in heard_alerts else None), timeout=10)
     log("heard the validation text announced as an alert; the page behind the dialog is out of reach")
+
+    # The notes field: Tab and Shift+Tab move the focus on, and type nothing into it.
+    watch = FocusWatch()
+    notes = wait_for("the notes field", lambda: named(app, NOTES_FIELD, pyatspi.ROLE_TEXT))
+    for key, describe in ((TAB, "Tab"), (SHIFT_TAB, "Shift+Tab")):
+        do_action(notes, "setfocus")
+        wait_for(f"focus in {NOTES_FIELD!r}", lambda: notes if focused(notes) else None)
+        left = watch.after(key, f"the focus after {describe} in the notes field")
+        if left.name == NOTES_FIELD or focused(notes):
+            fail(f"{describe} left the focus in the notes field")
+        if "\t" in notes.queryText().getText(0, -1):
+            fail(f"{describe} typed a tab into the notes field")
+        log(f"{describe} moved the focus out of the notes field onto {left.name!r}")
+    press_key(ESCAPE)
+    wait_for("the ledger again", lambda: named(app, "সাইন আউট", pyatspi.ROLE_PUSH_BUTTON))
+
+    # The ledger by Tab alone, with more cards than the window shows: each
+    # control that takes the focus lies inside the window, the page scrolling
+    # to it.
+    seed_entries(new, SEEDED)
+    chips = wait_for("the period chips", lambda: group_named(app, "সময়কাল"))
+    do_action(named(chips, "মাসিক", pyatspi.ROLE_RADIO_BUTTON), "press")
+    wait_for("the entries given to the service", lambda: next(
+        (node for node in walk(app) if node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith("জমা ")), None))
+    frame = next(node for node in walk(app) if node.getRole() == pyatspi.ROLE_FRAME)
+    window = extents(frame)
+    summary = wait_for("the summary's heading", lambda: next(
+        (node for node in walk(app) if node.name == SUMMARY), None))
+    top = extents(summary)[1]
+    search = wait_for("the search field", lambda: named(app, SEARCH, pyatspi.ROLE_TEXT))
+    do_action(search, "setfocus")
+    wait_for("focus in the search field", lambda: search if focused(search) else None)
+    steps = 3 * SEEDED + 4
+    for step in range(steps):
+        node = watch.after(TAB, f"the focus after Tab {step + 1} from the search field")
+        place = extents(node)
+        if not inside(place, window):
+            fail(f"Tab {step + 1} put the focus on {node.name!r} at {place}, outside the window {window}")
+    # The walk went below the fold: the page scrolled on the way.
+    if extents(summary)[1] >= top:
+        fail(f"{steps} Tabs through {SEEDED} cards never scrolled the ledger")
+    log(f"walked the ledger by {steps} Tabs, every focused control inside the window {window}")
     return 0
 
 

@@ -152,6 +152,11 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     if (!press(u"sheetSave"_s) || !shot(u"sheet-file-dialog.png"_s)) {
         return false;
     }
+    view.resize(800, 600);
+    if (!shot(u"sheet-file-dialog-small.png"_s)) {
+        return false;
+    }
+    view.resize(1280, 900);
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(300);
     QTest::keyClick(&view, Qt::Key_Escape);

@@ -27,6 +27,7 @@ class Icons : public QObject
 
     VELMORA_ICON(add, 0xe145)
     VELMORA_ICON(arrowDropDown, 0xe5c5)
+    VELMORA_ICON(arrowUpward, 0xe5d8)
     VELMORA_ICON(calendarToday, 0xe935)
     VELMORA_ICON(check, 0xe5ca)
     VELMORA_ICON(chevronLeft, 0xe5cb)
@@ -35,7 +36,9 @@ class Icons : public QObject
     VELMORA_ICON(deleteOutline, 0xe872)
     VELMORA_ICON(edit, 0xe3c9)
     VELMORA_ICON(error, 0xe000)
+    VELMORA_ICON(folder, 0xe2c7)
     VELMORA_ICON(history, 0xe889)
+    VELMORA_ICON(insertDriveFile, 0xe24d)
     VELMORA_ICON(lockOutline, 0xe899)
     VELMORA_ICON(lockReset, 0xeade)
     VELMORA_ICON(peopleOutline, 0xe7fc)

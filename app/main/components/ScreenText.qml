@@ -27,4 +27,14 @@ QtObject {
     readonly property string previousMonth: "আগের মাস"
     readonly property string nextMonth: "পরের মাস"
     readonly property string ok: "ঠিক আছে"
+
+    // The client's own file dialog, where the desktop has none
+    readonly property string fileName: "ফাইলের নাম"
+    readonly property string fileType: "ফাইলের ধরন"
+    function fileTypeIs(filter) { return "ফাইলের ধরন: " + filter }
+    readonly property string parentFolder: "উপরের ফোল্ডার"
+    readonly property string folderContents: "ফোল্ডারের ফাইল ও ফোল্ডার"
+    readonly property string noMatchingFiles: "এই ফোল্ডারে এই ধরনের কোনো ফাইল নেই"
+    readonly property string openFile: "খুলুন"
+    readonly property string replaceFile: "বদলে দিন"
 }

@@ -24,8 +24,9 @@ AppDialog {
     width: Math.min(parent ? parent.width - 48 : 600, 600)
     onOpened: csvButton.forceActiveFocus(Qt.TabFocusReason)
 
-    FileDialog {
+    FileChooser {
         id: saveCsv
+        objectName: "csvFileChooser"
         title: ExchangeScreenText.csvWhere
         fileMode: FileDialog.SaveFile
         acceptLabel: ScreenText.saveFile
@@ -35,8 +36,9 @@ AppDialog {
         nameFilters: ["CSV (*.csv)"]
         onAccepted: dialog.dialogState.exportCsv(selectedFile)
     }
-    FileDialog {
+    FileChooser {
         id: saveXlsx
+        objectName: "xlsxFileChooser"
         title: ExchangeScreenText.xlsxWhere
         fileMode: FileDialog.SaveFile
         acceptLabel: ScreenText.saveFile
@@ -46,8 +48,9 @@ AppDialog {
         nameFilters: ["Excel (*.xlsx)"]
         onAccepted: dialog.dialogState.exportXlsx(selectedFile)
     }
-    FileDialog {
+    FileChooser {
         id: openImport
+        objectName: "importFileChooser"
         title: ExchangeScreenText.importFrom
         fileMode: FileDialog.OpenFile
         currentFolder: dialog.dialogState.suggestedFolder

@@ -225,8 +225,9 @@ AppDialog {
         onPicked: dialog.dialogState.rangeLast = state.selected
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        objectName: "sheetFileChooser"
         title: SheetScreenText.pdfWhere
         fileMode: FileDialog.SaveFile
         acceptLabel: ScreenText.saveFile

@@ -3,16 +3,20 @@
 
 // The cash sheet dialog in the real window against the loopback service,
 // opened from the ledger's header: saving the period as PDF and cancelling,
-// printing through the system's print dialog, the fiscal year and a range,
-// the folder it suggests, and the export of its period. Today is fixed at
-// 15 March 2024 in Bangladesh.
+// saving into a folder chosen in the client's own file dialog, printing
+// through the system's print dialog, the fiscal year and a range, the folder
+// it suggests, and the export of its period. Today is fixed at 15 March 2024
+// in Bangladesh.
 
 #include "ScreenFixture.h"
 #include "WorkedExample.h"
 #include "exchange/ExchangeDialogState.h"
+#include "platform/PlatformDialogs.h"
+#include "platform/SaveLocation.h"
 #include "sheet/SheetDialogState.h"
 #include "protocol/Today.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -139,6 +143,82 @@ private Q_SLOTS:
 
         QVERIFY(m_screen.click(u"sheetClose"_s));
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
+    // Where the desktop has no file dialog of its own, the save opens the
+    // client's: by keyboard alone, a name typed, a folder chosen from its list
+    // (the name stays), Enter, and the PDF is written into that folder under
+    // that name; a second save there asks before it replaces the file.
+    void sheetSavesIntoAFolderChosenInItsFileDialog()
+    {
+        QVERIFY(!PlatformDialogs::nativeFileDialog());
+        QVERIFY(choose(u"month"_s));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(u"মার্চের কাগজ"_s);
+        QVERIFY(QDir().mkpath(folder));
+        SaveLocation::remember(dir.filePath(u"আগের.pdf"_s));
+
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        auto *state = home()->findChild<SheetDialogState *>();
+        QVERIFY(state);
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserTitle"_s), u"পিডিএফ কোথায় সংরক্ষণ করবেন"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"ক্যাশবই মার্চ ২০২৪.pdf"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(m_screen.text(u"sheetFileChooserAccept"_s), u"সংরক্ষণ করুন"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserType"_s), u"ফাইলের ধরন: পিডিএফ ফাইল (*.pdf)"_s);
+
+        // The name's stem is selected: typing replaces it and keeps ".pdf".
+        QVERIFY(m_screen.type(u"sheetFileChooserName"_s, u"মার্চের হিসাব"_s));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        // Shift+Tab onto the list's highlighted row: the folder, first.
+        QQuickItem *row = m_screen.find(u"sheetFileChooserRow_0"_s);
+        QVERIFY(row);
+        QTRY_VERIFY(row->property("highlighted").toBool());
+        m_screen.key(Qt::Key_Backtab);
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserRow_0"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"ফোল্ডার: মার্চের কাগজ"_s);
+        m_screen.key(Qt::Key_Return);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(folder));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        QVERIFY(m_screen.enabled(u"sheetFileChooserAccept"_s));
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(!m_screen.shown(u"sheetFileChooserName"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+        const QString written = folder + u"/মার্চের হিসাব.pdf"_s;
+        QCOMPARE(m_screen.text(u"sheetStatus"_s), u"পিডিএফ সংরক্ষিত হয়েছে: "_s + QDir::toNativeSeparators(written));
+        const QByteArray first = contents(written);
+        QVERIFY(first.startsWith("%PDF-"));
+
+        // Again: the dialog opens where the file went, with its name; Enter
+        // asks first, and "ফিরে যান" leaves the file alone.
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QCOMPARE(m_screen.text(u"sheetFileChooserFolder"_s), QDir::toNativeSeparators(folder));
+        QCOMPARE(m_screen.text(u"sheetFileChooserName"_s), u"মার্চের হিসাব.pdf"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(m_screen.shown(u"sheetFileChooserOverwrite"_s));
+        QCOMPARE(m_screen.focused(), u"sheetFileChooserKeep"_s);
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_screen.focused(), u"sheetFileChooserName"_s);
+        QVERIFY(!m_screen.shown(u"sheetFileChooserOverwrite"_s));
+        // Tab goes round the dialog's controls in the order they are read.
+        QTRY_VERIFY(m_screen.find(u"sheetFileChooserRow_0"_s)->property("highlighted").toBool());
+        for (const QString &next : { u"Cancel"_s, u"Accept"_s, u"Up"_s, u"Row_0"_s, u"Name"_s }) {
+            m_screen.key(Qt::Key_Tab);
+            QCOMPARE(m_screen.focused(), u"sheetFileChooser"_s + next);
+        }
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"sheetFileChooserName"_s));
+        QVERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        QVERIFY(!state->writing());
+        QCOMPARE(contents(written), first);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { u"মার্চের হিসাব.pdf"_s });
     }
 
     // The print button opens the system's print dialog on an A4 page in the

@@ -13,6 +13,7 @@
 #include "entry/EntryTile.h"
 #include "components/FocusInView.h"
 #include "ledger/LedgerPanelState.h"
+#include "sheet/SheetDialogState.h"
 #include "ScreenFixture.h"
 #include "protocol/Today.h"
 
@@ -174,6 +175,7 @@ private Q_SLOTS:
             { u"history"_s, { u"historyDialogClose"_s } },
             { u"sheet"_s, { u"sheetClose"_s, u"sheetPrint"_s, u"sheetSave"_s } },
             { u"exchange"_s, { u"exchangeDialogClose"_s } },
+            { u"file"_s, { u"sheetFileChooserName"_s, u"sheetFileChooserCancel"_s, u"sheetFileChooserAccept"_s } },
         };
         for (const QSize size : windowSizes) {
             for (const auto &[dialog, buttons] : dialogs) {
@@ -205,6 +207,11 @@ private Q_SLOTS:
             actions->showHistory(entry);
         } else if (dialog == u"sheet"_s) {
             m_screen.home()->ledger()->openSheet();
+        } else if (dialog == u"file"_s) {
+            // The sheet's file dialog, the client's own here (no desktop dialog offscreen).
+            m_screen.home()->ledger()->openSheet();
+            QTRY_VERIFY(m_screen.home()->findChild<SheetDialogState *>());
+            m_screen.home()->findChild<SheetDialogState *>()->savePdf();
         } else {
             m_screen.home()->ledger()->openExchange();
         }
