@@ -10,6 +10,7 @@
 #include "book/BookClose.h"
 #include "protocol/Today.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <latch>
@@ -337,6 +338,159 @@ private Q_SLOTS:
         const HttpReply again = f.post("entries", body, m_karim);
         QCOMPARE(again.status, 200);
         JCOMPARE(again.json, made.json);
+    }
+
+    // --- writes racing a close ---
+
+    void writesRacingACloseLandBeforeOrAreRefused_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("entryDay");
+        QTest::addColumn<int>("toDay");
+        QTest::addColumn<bool>("twoInstances");
+        struct Race
+        {
+            const char *name, *write;
+            int entryDay, toDay;
+        };
+        static constexpr Race races[] = { { "create", "create", 0, 0 }, { "edit in the day", "edit", -1, -1 },
+            { "edit out of it", "edit", 0, 1 }, { "edit into it", "edit", 1, 0 }, { "delete", "delete", 0, 0 },
+            { "approve", "approve", -2, 0 }, { "reject", "reject", -2, 0 } };
+        for (const Race &race : races) {
+            for (const bool two : { false, true }) {
+                QTest::addRow("%s, %s", race.name, two ? "two instances" : "one instance")
+                    << QString::fromLatin1(race.write) << race.entryDay << race.toDay << two;
+            }
+        }
+    }
+    void writesRacingACloseLandBeforeOrAreRefused()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, entryDay);
+        QFETCH(int, toDay);
+        QFETCH(bool, twoInstances);
+        SecondInstance other;
+        if (twoInstances) {
+            const QString failure = other.start(f);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        const bool review = write == u"approve" || write == u"reject";
+        for (int round = 0; round < 8; ++round) {
+            if (closes()["closed_through"].is_string()) {
+                QCOMPARE(f.post("reopen", Json { { "day", nullptr }, { "reason", "আবার" } }, m_admin).status, 200);
+            }
+            const Json entry = review ? entryOn(day(entryDay), "expense", "40.00", "reject") : entryOn(day(entryDay));
+            QVERIFY(entry.is_object());
+            std::string endpoint = write.toStdString();
+            Json body { { "id", entry["id"] }, { "version", entry["version"] } };
+            std::string token = m_karim;
+            if (write == u"create" || write == u"edit") {
+                Json fields = ServiceFixture::newEntry("income", "77.00");
+                fields["day"] = day(toDay);
+                if (write == u"create") {
+                    endpoint = "entries";
+                    body = fields;
+                } else {
+                    fields.erase("request_id");
+                    body.update(fields);
+                }
+            } else if (review) {
+                token = m_admin;
+                if (write == u"reject") {
+                    body["reason"] = "আবার দেখুন";
+                }
+            }
+
+            // Both sent at once, the close to the other instance when there is one.
+            std::latch start(2);
+            HttpReply closed, written;
+            std::thread closer([&] {
+                start.arrive_and_wait();
+                closed = closeThrough(day(0), other.port);
+            });
+            std::thread writer([&] {
+                start.arrive_and_wait();
+                written = f.post(endpoint, body, token);
+            });
+            closer.join();
+            writer.join();
+
+            QVERIFY2(closed.status == 200, closed.raw.c_str());
+            if (written.status / 100 != 2) {
+                checkRefusal(written, 409, dayClosedText(day(0)));
+            }
+            // Nothing of an entry on or before the day changed after the close
+            // in the order the book committed them (the trail's).
+            f.store().write([&](QSqlDatabase &db) {
+                QSqlQuery landed = sql(db,
+                    u"SELECT COUNT(*) FROM trail t JOIN entry_history h ON h.entry_id = t.entry_id "
+                    u"AND h.version = t.entry_version LEFT JOIN entry_history p ON p.entry_id = t.entry_id "
+                    u"AND p.version = t.entry_version - 1 WHERE t.seq > (SELECT seq FROM trail WHERE close_id = "
+                    u"(SELECT MAX(id) FROM closes)) AND (h.day <= ? OR p.day <= ?)"_s,
+                    { q(day(0)), q(day(0)) });
+                QVERIFY(landed.next());
+                QCOMPARE(landed.value(0).toLongLong(), 0);
+            });
+            // And what landed before it is in its seal.
+            QVERIFY(sealsIntact());
+        }
+    }
+
+    // --- the seal ---
+
+    void sealFindsChangesMadeBelowTheService_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("amount raised") << u"UPDATE entries SET amount = amount + 1 WHERE day = '{closed}'"_s << true;
+        QTest::newRow("kind turned") << u"UPDATE entries SET kind = 'expense' WHERE day = '{closed}'"_s << true;
+        QTest::newRow("deleted") << u"UPDATE entries SET deleted_at = 1 WHERE day = '{early}'"_s << true;
+        QTest::newRow("removed") << u"DELETE FROM entries WHERE day = '{early}'"_s << true;
+        QTest::newRow("moved out") << u"UPDATE entries SET day = '{after}' WHERE day = '{closed}'"_s << true;
+        QTest::newRow("moved across the earlier close")
+            << u"UPDATE entries SET day = '{closed}' WHERE day = '{early}'"_s << true;
+        QTest::newRow("added")
+            << u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, "
+               u"rejection_reason, created_at, updated_at, updated_by) VALUES (1, '{early}', 'income', "
+               u"'x', '', 5, 'approved', 'karim', '', 0, 0, 'karim')"_s
+            << true;
+        QTest::newRow("after the closed days")
+            << u"UPDATE entries SET amount = amount + 1 WHERE day = '{after}'"_s << false;
+        QTest::newRow("a title in them") << u"UPDATE entries SET title = 'y' WHERE day = '{closed}'"_s << false;
+    }
+    void sealFindsChangesMadeBelowTheService()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, found);
+        // Closed through day -5, then through day 0.
+        QVERIFY(entryOn(day(-1), "income", "10.00").is_object());
+        QVERIFY(entryOn(day(-6), "expense", "3.00", "approve").is_object());
+        QVERIFY(entryOn(day(1), "income", "2.00").is_object());
+        QCOMPARE(closeThrough(day(-5)).status, 200);
+        QCOMPARE(closeThrough(day(0)).status, 200);
+        QVERIFY(sealsIntact());
+        QVERIFY(f.service().sealsIntact());
+        change.replace(u"{closed}"_s, q(day(-1))).replace(u"{early}"_s, q(day(-6))).replace(u"{after}"_s, q(day(1)));
+        f.store().write([&](QSqlDatabase &db) { sql(db, change); });
+        QCOMPARE(sealsIntact(), !found);
+        QCOMPARE(f.service().sealsIntact(), !found);
+        // Health itself stays up: the book still answers.
+        QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
+    }
+
+    void closesAreAppendOnlyBelowTheService_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("update") << u"UPDATE closes SET income = 0"_s;
+        QTest::newRow("delete") << u"DELETE FROM closes"_s;
+    }
+    void closesAreAppendOnlyBelowTheService()
+    {
+        QFETCH(QString, statement);
+        QCOMPARE(closeThrough(day(0)).status, 200);
+        const Json before = closes();
+        QVERIFY_THROWS_EXCEPTION(StoreError, f.store().write([&](QSqlDatabase &db) { sql(db, statement); }));
+        JCOMPARE(closes(), before);
     }
 
     // --- opening again ---
