@@ -151,25 +151,28 @@ std::int64_t CloseTable::insert(QSqlDatabase &db, const CloseRow &row)
         throw StoreError("a close is kept with its day and seal together");
     }
     const QVariant reason = EntryTable::exactValue(db, row.reason);
+    Rows event = prepared(db, u"INSERT INTO trail (at, actor, action) VALUES (?, ?, ?) RETURNING seq"_s,
+        { QVariant::fromValue(row.at), row.actor, row.action });
+    if (!event.next()) {
+        throw StoreError("a close's event cannot be kept");
+    }
+    const QVariant seq = event.value(0);
     const Seal seal = row.seal.value_or(Seal {});
     Rows inserted = sealed
         ? prepared(db,
-            u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, reason) "
-            u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1) RETURNING id"_s.arg(EntryTable::exactSlot(db)),
+            u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, reason, trail_seq) "
+            u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1, ?) RETURNING id"_s.arg(EntryTable::exactSlot(db)),
             { row.action, *row.day, row.actor, QVariant::fromValue(row.at), QVariant::fromValue(seal.count),
                 QVariant::fromValue(seal.income), QVariant::fromValue(seal.expense), QVariant::fromValue(seal.balance),
-                reason })
+                reason, seq })
         : prepared(db,
-            u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, reason) "
-            u"VALUES (?, NULL, ?, ?, NULL, NULL, NULL, NULL, %1) RETURNING id"_s.arg(EntryTable::exactSlot(db)),
-            { row.action, row.actor, QVariant::fromValue(row.at), reason });
+            u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, reason, trail_seq) "
+            u"VALUES (?, NULL, ?, ?, NULL, NULL, NULL, NULL, %1, ?) RETURNING id"_s.arg(EntryTable::exactSlot(db)),
+            { row.action, row.actor, QVariant::fromValue(row.at), reason, seq });
     if (!inserted.next()) {
         throw StoreError("a close cannot be kept");
     }
-    const std::int64_t id = inserted.value(0).toLongLong();
-    prepared(db, u"INSERT INTO trail (at, actor, action, close_id) VALUES (?, ?, ?, ?)"_s,
-        { QVariant::fromValue(row.at), row.actor, row.action, QVariant::fromValue(id) });
-    return id;
+    return inserted.value(0).toLongLong();
 }
 
 } // namespace velmora

@@ -88,7 +88,7 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
           u"h.amount, "
           u"c.id, c.day, c.entry_count, c.income, c.expense, c.balance, %4 "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
-          u"LEFT JOIN closes c ON c.id = t.close_id "
+          u"LEFT JOIN closes c ON c.trail_seq = t.seq "
           u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
               EntryTable::exactColumn(db, u"h.title"_s), filter, order, EntryTable::exactColumn(db, u"c.reason"_s));
     std::vector<QVariant> values { QVariant::fromValue(

@@ -89,10 +89,14 @@ void ServiceFixture::reset()
                 { QString::fromStdString(hash), name == "newbie" ? 1 : 0, QString::fromStdString(name) });
         }
         sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
-        // The closes are append-only: a book closed by the last test is opened fully again.
+        // The closes are append-only: a book closed by the last test is opened
+        // fully again, as an administrator would, with its event in the trail.
+        const QString closed = u"(SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s;
+        sql(db, u"INSERT INTO trail (at, actor, action) SELECT 0, 'anika', 'reopen' WHERE "_s + closed);
         sql(db,
-            u"INSERT INTO closes (action, day, actor, at, reason) SELECT 'reopen', NULL, '', 0, 'reset' "
-            u"WHERE (SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s);
+            u"INSERT INTO closes (action, day, actor, at, reason, trail_seq) SELECT 'reopen', NULL, 'anika', 0, "
+            u"'reset', (SELECT MAX(seq) FROM trail) WHERE "_s
+                + closed);
     });
 }
 

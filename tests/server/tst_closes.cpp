@@ -425,7 +425,7 @@ private Q_SLOTS:
                 QSqlQuery landed = sql(db,
                     u"SELECT COUNT(*) FROM trail t JOIN entry_history h ON h.entry_id = t.entry_id "
                     u"AND h.version = t.entry_version LEFT JOIN entry_history p ON p.entry_id = t.entry_id "
-                    u"AND p.version = t.entry_version - 1 WHERE t.seq > (SELECT seq FROM trail WHERE close_id = "
+                    u"AND p.version = t.entry_version - 1 WHERE t.seq > (SELECT trail_seq FROM closes WHERE id = "
                     u"(SELECT MAX(id) FROM closes)) AND (h.day <= ? OR p.day <= ?)"_s,
                     { q(day(0)), q(day(0)) });
                 QVERIFY(landed.next());
