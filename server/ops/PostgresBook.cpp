@@ -196,6 +196,10 @@ void fillPostgresBook(Store &store, const SqliteFile &from, int schema, const QS
             u"SELECT setval(pg_get_serial_sequence('trail', 'seq'), "
             u"GREATEST(?, (SELECT COALESCE(max(seq), 0) FROM trail)) + 1, false)"_s,
             { last("trail") });
+        sql(db,
+            u"SELECT setval(pg_get_serial_sequence('closes', 'id'), "
+            u"GREATEST(?, (SELECT COALESCE(max(id), 0) FROM closes)) + 1, false)"_s,
+            { last("closes") });
         TrailTable::requireAppendOnly(db);
     });
 }

@@ -177,6 +177,19 @@ int latest()
     return int(migrations().size());
 }
 
+int firstVersionWith(const char *name)
+{
+    const QString made = u"CREATE TABLE %1 ("_s.arg(QLatin1StringView(name));
+    for (int version = 0; version < latest(); ++version) {
+        for (const QString &statement : step(version, true)) {
+            if (statement.startsWith(made)) {
+                return version + 1;
+            }
+        }
+    }
+    return latest() + 1;
+}
+
 std::vector<QString> step(int version, bool sqlite)
 {
     const Migration &m = migrations()[version];

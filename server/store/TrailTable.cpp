@@ -4,6 +4,7 @@
 #include "TrailTable.h"
 
 #include "EntryTable.h"
+#include "Migrations.h"
 #include "Store.h"
 #include "protocol/Wire.h"
 
@@ -164,8 +165,24 @@ void TrailTable::requireAppendOnly(QSqlDatabase &db)
               { "trail", "trail_no_update" }, { "trail", "trail_no_delete" }, { "trail", "trail_no_replace" } };
     static constexpr Guard postgresGuards[] = { { "entry_history", "entry_history_in_trail" },
         { "entry_history", "entry_history_append_only" }, { "trail", "trail_append_only" } };
+    // The closes and their seals are kept the same way, in a book that has them.
+    static constexpr Guard sqliteCloseGuards[]
+        = { { "closes", "closes_no_update" }, { "closes", "closes_no_delete" }, { "closes", "closes_no_replace" } };
+    static constexpr Guard postgresCloseGuards[] = { { "closes", "closes_append_only" } };
     const bool sqlite = isSqlite(db);
+    std::vector<Guard> guards;
     for (const Guard &guard : sqlite ? std::span<const Guard>(sqliteGuards) : std::span<const Guard>(postgresGuards)) {
+        guards.push_back(guard);
+    }
+    QSqlQuery version = sql(db, u"SELECT version FROM velmora_schema"_s);
+    if (version.next() && version.value(0).toInt() >= migrations::firstVersionWith("closes")) {
+        for (const Guard &guard :
+            sqlite ? std::span<const Guard>(sqliteCloseGuards) : std::span<const Guard>(postgresCloseGuards)) {
+            guards.push_back(guard);
+        }
+    }
+    version.finish();
+    for (const Guard &guard : guards) {
         // Enabled: 'O' fires in ordinary sessions, 'A' always; 'D' and 'R' are switched off.
         QSqlQuery found = sqlite
             ? sql(db, u"SELECT 'O' FROM sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ?"_s,
