@@ -478,6 +478,43 @@ private Q_SLOTS:
         QCOMPARE(f.send("GET", "/velmora/health", "", {}).status, 200);
     }
 
+    // The audit query of docs/server.md, as an auditor runs it on either store.
+    void auditQueryRecomputesTheSeal()
+    {
+        QVERIFY(entryOn(day(-4), "income", "300.00").is_object());
+        QVERIFY(entryOn(day(-2), "expense", "45.50", "reject").is_object());
+        QVERIFY(entryOn(day(2), "income", "1.00").is_object());
+        const HttpReply closed = closeThrough(day(0));
+        QCOMPARE(closed.status, 200);
+        const auto audit = [&] {
+            QStringList row;
+            f.store().write([&](QSqlDatabase &db) {
+                QSqlQuery result = sql(db,
+                    u"SELECT c.id, c.action, c.day, c.actor, c.at, "
+                    u"c.entry_count, c.income, c.expense, c.balance, "
+                    u"(SELECT count(*) FROM entries e "
+                    u"WHERE e.deleted_at IS NULL AND e.day <= c.day) AS book_count, "
+                    u"(SELECT coalesce(sum(e.amount), 0) FROM entries e "
+                    u"WHERE e.deleted_at IS NULL AND e.day <= c.day AND e.kind = 'income') AS book_income, "
+                    u"(SELECT coalesce(sum(e.amount), 0) FROM entries e "
+                    u"WHERE e.deleted_at IS NULL AND e.day <= c.day AND e.kind <> 'income') AS book_expense, "
+                    u"(SELECT coalesce(sum(CASE WHEN e.kind = 'income' THEN e.amount ELSE -e.amount END), 0) "
+                    u"FROM entries e WHERE e.deleted_at IS NULL AND e.day <= c.day) AS book_balance "
+                    u"FROM closes c WHERE c.day IS NOT NULL ORDER BY c.id DESC"_s);
+                QVERIFY(result.next());
+                for (int i = 5; i < 13; ++i) {
+                    row << result.value(i).toString();
+                }
+            });
+            return row;
+        };
+        QCOMPARE(audit(),
+            QStringList({ u"2"_s, u"30000"_s, u"4550"_s, u"25450"_s, u"2"_s, u"30000"_s, u"4550"_s, u"25450"_s }));
+        f.store().write(
+            [&](QSqlDatabase &db) { sql(db, u"UPDATE entries SET amount = 1 WHERE day = ?"_s, { q(day(-4)) }); });
+        QCOMPARE(audit().mid(4), QStringList({ u"2"_s, u"1"_s, u"4550"_s, u"-4549"_s }));
+    }
+
     void closesAreAppendOnlyBelowTheService_data()
     {
         QTest::addColumn<QString>("statement");
