@@ -226,3 +226,31 @@ Json ServiceFixture::listed(const std::string &token, std::int64_t id)
     }
     return Json();
 }
+
+QString SecondInstance::start(ServiceFixture &f)
+{
+    store = std::make_unique<Store>(f.dbSpec());
+    store->migrate();
+    CashService::Settings settings;
+    settings.origin = ServiceFixture::origin;
+    service = std::make_unique<CashService>(*store, settings);
+    server = std::make_unique<HttpsServer>(
+        *service, f.dir().filePath(u"server.pem"_s).toStdString(), f.dir().filePath(u"server-key.pem"_s).toStdString());
+    port = server->bind("127.0.0.1", 0);
+    if (port <= 0) {
+        return u"cannot bind a loopback port"_s;
+    }
+    thread = std::thread([this] { server->run(); });
+    server->waitUntilReady();
+    return {};
+}
+
+SecondInstance::~SecondInstance()
+{
+    if (server) {
+        server->stop();
+    }
+    if (thread.joinable()) {
+        thread.join();
+    }
+}

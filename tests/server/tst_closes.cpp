@@ -49,43 +49,6 @@ QString dayClosedText(const std::string &closed)
     return QString::fromUtf8(texts::dayClosed).arg(BookClose::readableDay(q(closed)));
 }
 
-// A second service on the same book, as a second process would be.
-struct SecondInstance
-{
-    std::unique_ptr<Store> store;
-    std::unique_ptr<CashService> service;
-    std::unique_ptr<HttpsServer> server;
-    std::thread thread;
-    int port = 0;
-
-    QString start(ServiceFixture &f)
-    {
-        store = std::make_unique<Store>(f.dbSpec());
-        store->migrate();
-        CashService::Settings settings;
-        settings.origin = ServiceFixture::origin;
-        service = std::make_unique<CashService>(*store, settings);
-        server = std::make_unique<HttpsServer>(*service, f.dir().filePath(u"server.pem"_s).toStdString(),
-            f.dir().filePath(u"server-key.pem"_s).toStdString());
-        port = server->bind("127.0.0.1", 0);
-        if (port <= 0) {
-            return u"cannot bind a loopback port"_s;
-        }
-        thread = std::thread([this] { server->run(); });
-        server->waitUntilReady();
-        return {};
-    }
-    ~SecondInstance()
-    {
-        if (server) {
-            server->stop();
-        }
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-};
-
 } // namespace
 
 class ClosesTest : public QObject
