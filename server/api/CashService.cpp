@@ -114,13 +114,19 @@ ServiceReply CashService::health(const ServiceRequest &request)
     }
     // The closed days recomputed from the book, which a change made below
     // the service would have moved off their seal.
-    bool intact = false;
-    try {
-        intact = m_close->sealsIntact();
-    } catch (const std::exception &) {
-        return reply(503, Json { { Key::ok, false } });
+    // Checked once for all the requests that come within the settings' interval.
+    std::lock_guard lock(m_sealCheckMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_sealCheckedAt || now - *m_sealCheckedAt >= m_settings.sealCheck) {
+        try {
+            m_sealsWereIntact = m_close->sealsIntact();
+        } catch (const std::exception &) {
+            m_sealCheckedAt.reset();
+            return reply(503, Json { { Key::ok, false } });
+        }
+        m_sealCheckedAt = now;
     }
-    return reply(200, Json { { Key::ok, true }, { Key::sealsIntact, intact } });
+    return reply(200, Json { { Key::ok, true }, { Key::sealsIntact, m_sealsWereIntact } });
 }
 
 bool CashService::sealsIntact()

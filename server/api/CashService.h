@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ public:
         std::chrono::seconds sessionIdle = std::chrono::hours(12);
         std::chrono::seconds sessionSweep = std::chrono::minutes(10); // how often idle sessions are removed
         SignInThrottle::Settings throttle;
+        /// How long the health check reuses its last check of the seals: a
+        /// check reads every entry of the closed days, and a load balancer
+        /// asks often. Zero checks on every request.
+        std::chrono::seconds sealCheck = std::chrono::seconds(10);
     };
 
     CashService(Store &store, Settings settings);
@@ -115,6 +120,9 @@ private:
     std::unique_ptr<EntryList> m_entryList;
     std::unique_ptr<BookTrail> m_trail;
     std::unique_ptr<BookClose> m_close;
+    std::mutex m_sealCheckMutex;
+    std::optional<std::chrono::steady_clock::time_point> m_sealCheckedAt;
+    bool m_sealsWereIntact = true;
     Store &m_store;
 };
 

@@ -37,6 +37,8 @@ QString ServiceFixture::start(const http::HttpLimits &limits)
     m_store->migrate();
     CashService::Settings settings;
     settings.origin = origin;
+    // The tests change the book by hand and ask the health check at once.
+    settings.sealCheck = std::chrono::seconds(0);
     m_service = std::make_unique<CashService>(*m_store, settings);
 
     // The fixed accounts exist from the start; reset() brings them back to this state.
@@ -233,6 +235,7 @@ QString SecondInstance::start(ServiceFixture &f)
     store->migrate();
     CashService::Settings settings;
     settings.origin = ServiceFixture::origin;
+    settings.sealCheck = std::chrono::seconds(0);
     service = std::make_unique<CashService>(*store, settings);
     server = std::make_unique<HttpsServer>(
         *service, f.dir().filePath(u"server.pem"_s).toStdString(), f.dir().filePath(u"server-key.pem"_s).toStdString());

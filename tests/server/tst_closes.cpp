@@ -478,6 +478,29 @@ private Q_SLOTS:
         QCOMPARE(audit().mid(4), QStringList({ u"2"_s, u"1"_s, u"4550"_s, u"-4549"_s }));
     }
 
+    // The health check reuses its last look at the seals for a while: a load
+    // balancer asking every second does not read the closed days every second.
+    void healthReusesItsCheckOfTheSeals()
+    {
+        QVERIFY(entryOn(day(-1), "income", "10.00").is_object());
+        QCOMPARE(closeThrough(day(0)).status, 200);
+        CashService::Settings settings;
+        settings.origin = ServiceFixture::origin;
+        settings.sealCheck = std::chrono::hours(1);
+        CashService service(f.store(), settings);
+        const auto health = [&service] {
+            return *service.handle({ "GET", "/velmora/health", "", "", "", "127.0.0.1" }).body;
+        };
+        QCOMPARE(q(health()), u"{\"ok\":true,\"seals_intact\":true}"_s);
+        f.store().write([&](QSqlDatabase &db) { sql(db, u"UPDATE entries SET amount = amount + 1"_s); });
+        QCOMPARE(q(health()), u"{\"ok\":true,\"seals_intact\":true}"_s);
+        QVERIFY(!service.sealsIntact());
+        // A fresh service (a restart) looks again.
+        CashService restarted(f.store(), settings);
+        QCOMPARE(q(*restarted.handle({ "GET", "/velmora/health", "", "", "", "127.0.0.1" }).body),
+            u"{\"ok\":true,\"seals_intact\":false}"_s);
+    }
+
     void closesAreAppendOnlyBelowTheService_data()
     {
         QTest::addColumn<QString>("statement");
