@@ -506,13 +506,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statement");
         QTest::newRow("update") << u"UPDATE closes SET income = 0"_s;
         QTest::newRow("delete") << u"DELETE FROM closes"_s;
+        if (f.store().kind() == Store::Kind::Sqlite) {
+            QTest::newRow("replace") << u"INSERT OR REPLACE INTO closes SELECT * FROM closes"_s;
+        } else {
+            QTest::newRow("upsert") << u"INSERT INTO closes OVERRIDING SYSTEM VALUE SELECT * FROM closes "
+                                       u"ON CONFLICT (id) DO UPDATE SET income = 0"_s;
+            QTest::newRow("truncate") << u"TRUNCATE closes"_s;
+        }
     }
     void closesAreAppendOnlyBelowTheService()
     {
         QFETCH(QString, statement);
         QCOMPARE(closeThrough(day(0)).status, 200);
         const Json before = closes();
-        QVERIFY_THROWS_EXCEPTION(StoreError, f.store().write([&](QSqlDatabase &db) { sql(db, statement); }));
+        try {
+            f.store().write([&](QSqlDatabase &db) { sql(db, statement); });
+            QFAIL("a close was changed below the service");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(u"append-only"_s), e.what());
+        }
         JCOMPARE(closes(), before);
     }
 
