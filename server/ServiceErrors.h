@@ -98,6 +98,17 @@ inline constexpr const char *headKindMismatch = "এই খাতে এই ধ�
 inline constexpr const char *headKindInUse = "এই খাতে অন্য ধরনের এন্ট্রি আছে, তাই খাতের ধরন এভাবে বদলানো যায় না।";
 inline constexpr const char *badFiscalYear = "অর্থবছর সঠিক নয়।";
 inline constexpr const char *badBudget = "বাজেটের সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট মুছে যায়)";
+// Closing the book: %1 is a day as the client shows it ("৩০ নভে, ২০২৬"), %2 a count in Bengali digits.
+inline constexpr const char *dayClosed
+    = "হিসাব %1 পর্যন্ত বন্ধ করা আছে। বন্ধ দিনের কোনো এন্ট্রি তৈরি, সম্পাদনা, মুছে ফেলা, অনুমোদন বা বাতিল করা যায় না।";
+inline constexpr const char *closeBadDay = "হিসাব বন্ধ করার সঠিক তারিখ দিন।";
+inline constexpr const char *closeFutureDay = "আজকের পরের তারিখ পর্যন্ত হিসাব বন্ধ করা যায় না।";
+inline constexpr const char *closeNotLater = "হিসাব আগেই %1 পর্যন্ত বন্ধ করা আছে। এর পরের একটি তারিখ দিন।";
+inline constexpr const char *closePending
+    = "%1 পর্যন্ত %2টি খরচের অনুমোদন বাকি। আগে সেগুলো অনুমোদন বা বাতিল করুন, তারপর হিসাব বন্ধ করুন।";
+inline constexpr const char *nothingClosed = "হিসাব এখন কোনো দিন পর্যন্ত বন্ধ নেই।";
+inline constexpr const char *reopenNotEarlier = "হিসাব %1 পর্যন্ত বন্ধ আছে। আবার খুলতে এর আগের একটি তারিখ দিন।";
+inline constexpr const char *noReopenReason = "হিসাব আবার খোলার কারণ লিখুন।";
 } // namespace texts
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "QueryText.h"
 #include "RecordJson.h"
 #include "auth/Accounts.h"
+#include "book/BookClose.h"
 #include "book/BookTrail.h"
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
@@ -92,6 +93,9 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::headActive, "POST", Access::Admin, &CashService::switchHead },
         { Endpoint::budgets, "GET", Access::Signed, &CashService::listBudgets },
         { Endpoint::budget, "POST", Access::Admin, &CashService::setBudget },
+        { Endpoint::closes, "GET", Access::Signed, &CashService::listCloses },
+        { Endpoint::close, "POST", Access::Admin, &CashService::closeBook },
+        { Endpoint::reopen, "POST", Access::Admin, &CashService::reopenBook },
     };
     return table;
 }
@@ -105,6 +109,7 @@ CashService::CashService(Store &store, Settings settings)
     , m_entryList(std::make_unique<EntryList>(store, [](const EntryRow &entry) { return record::entry(entry); }))
     , m_trail(std::make_unique<BookTrail>(store))
     , m_heads(std::make_unique<HeadBook>(store))
+    , m_close(std::make_unique<BookClose>(store))
     , m_store(store)
 {
 }
@@ -126,7 +131,26 @@ ServiceReply CashService::health(const ServiceRequest &request)
     if (!m_store.answersNow()) {
         return reply(503, Json { { Key::ok, false } });
     }
-    return ok();
+    // The closed days recomputed from the book, which a change made below
+    // the service would have moved off their seal.
+    // Checked once for all the requests that come within the settings' interval.
+    std::lock_guard lock(m_sealCheckMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_sealCheckedAt || now - *m_sealCheckedAt >= m_settings.sealCheck) {
+        try {
+            m_sealsWereIntact = m_close->sealsIntact();
+        } catch (const std::exception &) {
+            m_sealCheckedAt.reset();
+            return reply(503, Json { { Key::ok, false } });
+        }
+        m_sealCheckedAt = now;
+    }
+    return reply(200, Json { { Key::ok, true }, { Key::sealsIntact, m_sealsWereIntact } });
+}
+
+bool CashService::sealsIntact()
+{
+    return m_close->sealsIntact();
 }
 
 ServiceReply CashService::handle(const ServiceRequest &request)
@@ -427,6 +451,41 @@ ServiceReply CashService::setBudget(const Caller &caller, const ServiceRequest &
         json, Key::fiscalYear, Protocol::firstFiscalYear, Protocol::lastFiscalYear, texts::badFiscalYear);
     const QString amount = body::text(json, Key::amount);
     return reply(200, record::budget(m_heads->setBudget(caller.userName, head, year, amount)));
+}
+
+ServiceReply CashService::listCloses(const Caller &, const ServiceRequest &)
+{
+    const BookClose::State state = m_close->state();
+    Json items = Json::array();
+    for (const CloseRow &row : state.items) {
+        items.push_back(record::closeItem(row));
+    }
+    return reply(200,
+        Json { { Key::closedThrough, state.closedThrough ? Json(state.closedThrough->toStdString()) : Json(nullptr) },
+            { Key::items, std::move(items) } });
+}
+
+ServiceReply CashService::closeBook(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const QString day = body::text(json, Key::day);
+    return reply(200, record::closeItem(m_close->close(caller.userName, day)));
+}
+
+ServiceReply CashService::reopenBook(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    // A null day opens the book fully; one left out is a mistake, not "fully".
+    const auto it = json.find(Key::day);
+    if (it == json.end()) {
+        throw DomainError(Failure::Invalid, texts::missingMember);
+    }
+    std::optional<QString> day;
+    if (!it->is_null()) {
+        day = body::text(json, Key::day);
+    }
+    const QString reason = body::text(json, Key::reason);
+    return reply(200, record::closeItem(m_close->reopen(caller.userName, day, reason)));
 }
 
 } // namespace velmora

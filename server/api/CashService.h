@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 namespace velmora {
 
 class Accounts;
+class BookClose;
 class BookTrail;
 class EntryBook;
 class EntryList;
@@ -38,6 +40,10 @@ public:
         std::chrono::seconds sessionIdle = std::chrono::hours(12);
         std::chrono::seconds sessionSweep = std::chrono::minutes(10); // how often idle sessions are removed
         SignInThrottle::Settings throttle;
+        /// How long the health check reuses its last check of the seals: a
+        /// check reads every entry of the closed days, and a load balancer
+        /// asks often. Zero checks on every request.
+        std::chrono::seconds sealCheck = std::chrono::seconds(10);
     };
 
     CashService(Store &store, Settings settings);
@@ -62,6 +68,9 @@ public:
     /// Makes an account directly, for seeding a book; throws DomainError.
     std::int64_t createAccount(
         const QString &userName, const std::string &password, const QString &role, bool mustChange);
+
+    /// Whether every closed period still matches its seal (checked at start).
+    [[nodiscard]] bool sealsIntact();
 
     /// Keys the sign-in throttle holds now (bounded by its capacity).
     [[nodiscard]] std::size_t throttleKeys() const { return m_throttle.size(); }
@@ -101,7 +110,11 @@ private:
     ServiceReply switchHead(const Caller &caller, const ServiceRequest &request);
     ServiceReply listBudgets(const Caller &, const ServiceRequest &request);
     ServiceReply setBudget(const Caller &caller, const ServiceRequest &request);
-    /// GET /velmora/health: 200 when the book answers, 503 when it does not.
+    ServiceReply listCloses(const Caller &, const ServiceRequest &);
+    ServiceReply closeBook(const Caller &caller, const ServiceRequest &request);
+    ServiceReply reopenBook(const Caller &caller, const ServiceRequest &request);
+    /// GET /velmora/health: 200 when the book answers, 503 when it does not;
+    /// beside "ok", whether every closed period still matches its seal.
     ServiceReply health(const ServiceRequest &request);
 
     Settings m_settings;
@@ -114,6 +127,10 @@ private:
     std::unique_ptr<EntryList> m_entryList;
     std::unique_ptr<BookTrail> m_trail;
     std::unique_ptr<HeadBook> m_heads;
+    std::unique_ptr<BookClose> m_close;
+    std::mutex m_sealCheckMutex;
+    std::optional<std::chrono::steady_clock::time_point> m_sealCheckedAt;
+    bool m_sealsWereIntact = true;
     Store &m_store;
 };
 

@@ -146,6 +146,13 @@ Json activityItem(const TrailRow &row)
             item[Key::fiscalYear] = *row.fiscalYear;
         }
     }
+    if (row.close) {
+        // A close or re-open: its seal and reason besides, as the closes list gives them.
+        const Json close = closeItem(*row.close);
+        for (const char *key : { Key::count, Key::income, Key::expense, Key::balance, Key::reason }) {
+            item[key] = close[key];
+        }
+    }
     return item;
 }
 
@@ -160,6 +167,17 @@ Json budget(const BudgetRow &row)
 {
     namespace Key = Protocol::Key;
     return Json { { Key::head, row.head }, { Key::fiscalYear, row.fiscalYear }, { Key::amount, row.amount } };
+}
+
+Json closeItem(const CloseRow &row)
+{
+    namespace Key = Protocol::Key;
+    const auto sealed
+        = [&row](std::int64_t Seal::*member) { return row.seal ? Json((*row.seal).*member) : Json(nullptr); };
+    return Json { { Key::action, utf8(row.action) }, { Key::day, orNull(row.day, utf8) }, { Key::by, utf8(row.actor) },
+        { Key::at, instant(row.at) }, { Key::count, sealed(&Seal::count) }, { Key::income, sealed(&Seal::income) },
+        { Key::expense, sealed(&Seal::expense) }, { Key::balance, sealed(&Seal::balance) },
+        { Key::reason, utf8(row.reason) } };
 }
 
 } // namespace velmora::record

@@ -5,6 +5,7 @@
 
 #include "JsonBody.h"
 #include "store/AccountTable.h"
+#include "store/CloseTable.h"
 #include "store/EntryTable.h"
 #include "store/HeadTable.h"
 #include "store/TrailTable.h"
@@ -29,6 +30,9 @@ Json activityItem(const TrailRow &t);
 Json head(const HeadRow &h);
 /// A budget's record: head, fiscal year and amount in paisa.
 Json budget(const BudgetRow &b);
+/// A close or re-open: action, day (null for a full re-open), by, at, the
+/// seal's count, income, expense and balance (null without a seal), reason.
+Json closeItem(const CloseRow &c);
 
 } // namespace record
 } // namespace velmora

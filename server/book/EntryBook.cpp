@@ -3,6 +3,7 @@
 
 #include "EntryBook.h"
 
+#include "BookClose.h"
 #include "EntryRules.h"
 #include "HeadBook.h"
 #include "ServiceErrors.h"
@@ -151,9 +152,13 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         Written written;
-        // A repeated request is answered below whatever became of the head since.
-        if (entry.head && !EntryTable::idOfRequest(db, author, requestId)) {
-            HeadBook::checkForEntry(db, entry.head, entry.kind, std::nullopt);
+        // A repeated request is answered below as before, whatever became of
+        // its day or its head since; only a new entry is refused.
+        if (!EntryTable::idOfRequest(db, author, requestId)) {
+            BookClose::requireOpen(db, { entry.day });
+            if (entry.head) {
+                HeadBook::checkForEntry(db, entry.head, entry.kind, std::nullopt);
+            }
         }
         if (auto inserted = EntryTable::insert(db, entry, requestId, now)) {
             written.created = true;
@@ -189,6 +194,8 @@ EntryRow EntryBook::edit(
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow old = changeableEntry(db, id, version, userName, admin);
+        // Neither in a closed day nor moved into or out of one.
+        BookClose::requireOpen(db, { old.day, entry.day });
         if (old.kind != entry.kind) {
             throw DomainError(Failure::Invalid, texts::kindFixed);
         }
@@ -204,7 +211,7 @@ void EntryBook::remove(const QString &userName, bool admin, std::int64_t id, std
 {
     const std::int64_t now = nowSeconds();
     m_store.write([&](QSqlDatabase &db) {
-        changeableEntry(db, id, version, userName, admin);
+        BookClose::requireOpen(db, { changeableEntry(db, id, version, userName, admin).day });
         // The row stays, marked with who deleted it and when.
         guarded(EntryTable::markDeleted(db, id, version, userName, now));
         EntryTable::recordChange(db, id, "delete", userName, now);
@@ -217,6 +224,7 @@ EntryRow EntryBook::review(
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow entry = changeableEntry(db, id, version, reviewer, true);
+        BookClose::requireOpen(db, { entry.day });
         const auto status = Protocol::fromWire<Protocol::Status>(entry.status.toStdString());
         if (entry.kind != Protocol::wireString(Protocol::Kind::Expense)
             || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {

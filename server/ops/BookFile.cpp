@@ -7,6 +7,7 @@
 #include "auth/AccountRules.h"
 #include "auth/Secrets.h"
 #include "book/EntryBook.h"
+#include "book/EntryRules.h"
 #include "book/HeadBook.h"
 #include "protocol/Amount.h"
 #include "protocol/Values.h"
@@ -256,6 +257,8 @@ public:
             history();
         } else if (qstrcmp(table.name, "trail") == 0) {
             event();
+        } else if (qstrcmp(table.name, "closes") == 0) {
+            close();
         }
     }
 
@@ -277,7 +280,18 @@ public:
                 }
             }
         }
+        // Every close event of the trail has its row (a book without the closes table has no close events).
+        if (qstrcmp(table.name, "closes") == 0 || (qstrcmp(table.name, "trail") == 0 && !m_hasCloses)) {
+            for (const auto &[seq, event] : m_closeEvents) {
+                if (!event.kept) {
+                    broken("trail", u"row seq %1"_s.arg(seq), u"the close or re-open has no row in closes"_s);
+                }
+            }
+        }
     }
+
+    /// Whether the book's schema has the closes table (read after the trail).
+    void expectCloses(bool has) { m_hasCloses = has; }
 
 private:
     struct EntryFacts
@@ -287,6 +301,12 @@ private:
         std::int64_t createdAt = 0, updatedAt = 0;
         bool deleted = false;
         bool hasHistory = false;
+    };
+    struct CloseEvent
+    {
+        std::int64_t at = 0;
+        QString actor, action;
+        bool kept = false;
     };
     struct KeptState
     {
@@ -657,6 +677,14 @@ private:
         if (!isNull(9) || !isNull(10)) {
             wrong(u"the event has a fiscal year or an amount but names no head"_s);
         }
+        // A close or re-open: an administrator's act on the book, its figures kept in closes.
+        if (action == QLatin1StringView(Action::close) || action == QLatin1StringView(Action::reopen)) {
+            if (!isNull(5) || subject || peer || !isValidUserName(actor)) {
+                wrong(u"the close or re-open names an entry, an account, an address or nobody"_s);
+            }
+            m_closeEvents.emplace(seq, CloseEvent { at, actor, action });
+            return;
+        }
         const bool signIn = action == QLatin1StringView(Action::signIn);
         const bool failed = action == QLatin1StringView(Action::signInFailed);
         const bool own = action == QLatin1StringView(Action::passwordChange);
@@ -707,6 +735,52 @@ private:
         }
     }
 
+    // A close or re-open, checked as the service makes them, in the order made.
+    void close()
+    {
+        const std::int64_t id = number(0);
+        const QString row = u"row id %1"_s.arg(id);
+        const auto wrong = [&](const QString &rule) { broken("closes", row, rule); };
+        namespace Action = Protocol::Action;
+        const QString action = text(1);
+        const std::optional<QString> day = optionalText(2);
+        const bool isClose = action == QLatin1StringView(Action::close);
+        if (id < 1 || (!isClose && action != QLatin1StringView(Action::reopen))) {
+            wrong(u"the id is not positive, or the action is neither close nor reopen"_s);
+        }
+        if (day && checkDay(*day, bangladeshToday()) != DayCheck::Ok) {
+            wrong(u"the day is not a real date from 2000-01-01 to today"_s);
+        }
+        const bool sealed = !isNull(5) && !isNull(6) && !isNull(7) && !isNull(8);
+        const bool unsealed = isNull(5) && isNull(6) && isNull(7) && isNull(8);
+        if (day ? !sealed : !unsealed) {
+            wrong(u"the seal is not there with the day, or there without one"_s);
+        }
+        if (sealed && (number(5) < 0 || number(6) < 0 || number(7) < 0 || number(6) - number(7) != number(8))) {
+            wrong(u"the seal's balance is not its income less its expense"_s);
+        }
+        const QString reason = text(9);
+        if (isClose ? !reason.isEmpty()
+                    : reason.trimmed().isEmpty() || characterCount(reason) > maxReasonLength
+                    || reason.contains(QChar(u'\0'))) {
+            wrong(u"a close has a reason, or a re-open none of 1 to 500 characters"_s);
+        }
+        // A close goes past the last closed day; a re-open goes back before it.
+        const bool ordered = isClose ? day && (!m_closedThrough || *day > *m_closedThrough)
+                                     : m_closedThrough && (!day || *day < *m_closedThrough);
+        if (!ordered || (m_lastClose && id <= *m_lastClose)) {
+            wrong(u"the close or re-open does not follow the one before it"_s);
+        }
+        const auto event = m_closeEvents.find(number(10));
+        if (event == m_closeEvents.end() || event->second.kept || event->second.at != number(4)
+            || event->second.actor != text(3) || event->second.action != action) {
+            wrong(u"the row has no event of its own in the trail"_s);
+        }
+        event->second.kept = true;
+        m_closedThrough = day;
+        m_lastClose = id;
+    }
+
     // An address as the service keeps a client's: IPv4 or IPv6 text, an
     // IPv6 one perhaps with its zone ("fe80::1%eth0").
     static bool isAddress(const QString &peer)
@@ -727,6 +801,10 @@ private:
     std::map<std::int64_t, EntryFacts> m_entries;
     std::map<std::pair<std::int64_t, std::int64_t>, KeptState> m_states;
     std::map<std::int64_t, std::int64_t> m_trailVersion;
+    std::map<std::int64_t, CloseEvent> m_closeEvents; // by trail seq
+    std::optional<QString> m_closedThrough;
+    std::optional<std::int64_t> m_lastClose;
+    bool m_hasCloses = false;
     std::int64_t m_historyOf = 0;
     std::optional<EntryState> m_previous, m_first;
     std::map<std::int64_t, QString> m_heads; // id → kind
@@ -773,6 +851,12 @@ const std::vector<BookTable> &bookTables()
         { "budgets",
             { { "head_id", integer, required }, { "fiscal_year", integer, required }, { "amount", integer, required } },
             4 },
+        { "closes",
+            { { "id", integer, required }, { "action", text, required }, { "day", text, nullable },
+                { "actor", text, required }, { "at", integer, required }, { "entry_count", integer, nullable },
+                { "income", integer, nullable }, { "expense", integer, nullable }, { "balance", integer, nullable },
+                { "reason", text, required }, { "trail_seq", integer, required } },
+            migrations::firstVersionWith("closes") },
     };
     return tables;
 }
@@ -866,6 +950,7 @@ BookFacts readBook(const SqliteFile &file, int schema, const QString &name, cons
     }
     facts.generation = state[0].value(2).toLongLong();
     BookRules rules(name, facts.generation);
+    rules.expectCloses(schema >= bookTable("closes").since);
     for (const BookTable &table : bookTables()) {
         if (schema < table.since) {
             continue;
@@ -913,7 +998,7 @@ BookFacts readBook(const SqliteFile &file, int schema, const QString &name, cons
         }
     }
     // The id counters, read for the tables the service counts ids in, by bound name.
-    for (const char *table : { "accounts", "entries", "trail", "heads" }) {
+    for (const char *table : { "accounts", "entries", "trail", "heads", "closes" }) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(
                 file.handle(), "SELECT typeof(seq), seq FROM sqlite_sequence WHERE name = ?", -1, &stmt, nullptr)

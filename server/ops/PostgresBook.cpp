@@ -200,6 +200,10 @@ void fillPostgresBook(Store &store, const SqliteFile &from, int schema, const QS
             u"SELECT setval(pg_get_serial_sequence('heads', 'id'), "
             u"GREATEST(?, (SELECT COALESCE(max(id), 0) FROM heads)) + 1, false)"_s,
             { last("heads") });
+        sql(db,
+            u"SELECT setval(pg_get_serial_sequence('closes', 'id'), "
+            u"GREATEST(?, (SELECT COALESCE(max(id), 0) FROM closes)) + 1, false)"_s,
+            { last("closes") });
         TrailTable::requireAppendOnly(db);
     });
 }

@@ -116,6 +116,30 @@ const std::vector<Migration> &migrations()
                 u"active INTEGER NOT NULL, created_at BIGINT NOT NULL)"_s,
             },
         },
+        {
+            // Closing the book: every close and re-open, in the order made, each
+            // with its event in the trail. The newest row says how far the book
+            // is closed and holds the seal the service computed for that day;
+            // the rows are append-only.
+            {
+                u"CREATE TABLE closes (id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, day TEXT, "
+                u"actor TEXT NOT NULL, at BIGINT NOT NULL, entry_count BIGINT, income BIGINT, expense BIGINT, "
+                u"balance BIGINT, reason TEXT NOT NULL, trail_seq BIGINT NOT NULL UNIQUE)"_s,
+                u"CREATE TRIGGER closes_no_update BEFORE UPDATE ON closes BEGIN "
+                u"SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+                u"CREATE TRIGGER closes_no_delete BEFORE DELETE ON closes BEGIN "
+                u"SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+                u"CREATE TRIGGER closes_no_replace BEFORE INSERT ON closes WHEN EXISTS "
+                u"(SELECT 1 FROM closes WHERE id = NEW.id) BEGIN SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+            },
+            {
+                u"CREATE TABLE closes (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, action TEXT NOT NULL, "
+                u"day TEXT, actor TEXT NOT NULL, at BIGINT NOT NULL, entry_count BIGINT, income BIGINT, "
+                u"expense BIGINT, balance BIGINT, reason TEXT NOT NULL, trail_seq BIGINT NOT NULL UNIQUE)"_s,
+                u"CREATE TRIGGER closes_append_only BEFORE UPDATE OR DELETE OR TRUNCATE ON closes "
+                u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
+            },
+        },
     };
     return list;
 }
@@ -166,6 +190,7 @@ const std::vector<std::vector<QString>> &commonSteps()
             u"ALTER TABLE trail ADD COLUMN fiscal_year INTEGER"_s,
             u"ALTER TABLE trail ADD COLUMN amount BIGINT"_s,
         },
+        {},
     };
     return list;
 }
@@ -175,6 +200,19 @@ const std::vector<std::vector<QString>> &commonSteps()
 int latest()
 {
     return int(migrations().size());
+}
+
+int firstVersionWith(const char *name)
+{
+    const QString made = u"CREATE TABLE %1 ("_s.arg(QLatin1StringView(name));
+    for (int version = 0; version < latest(); ++version) {
+        for (const QString &statement : step(version, true)) {
+            if (statement.startsWith(made)) {
+                return version + 1;
+            }
+        }
+    }
+    return latest() + 1;
 }
 
 std::vector<QString> step(int version, bool sqlite)

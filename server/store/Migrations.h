@@ -19,4 +19,7 @@ QString historyIntoTrail();
 /// The statements that bring a book from `version` to `version + 1`, in order.
 std::vector<QString> step(int version, bool sqlite);
 
+/// The first schema version that has table `name` (latest() + 1 when none has).
+int firstVersionWith(const char *name);
+
 } // namespace velmora::migrations

@@ -4,6 +4,7 @@
 #include "TrailTable.h"
 
 #include "EntryTable.h"
+#include "Migrations.h"
 #include "Store.h"
 #include "protocol/Wire.h"
 
@@ -86,10 +87,12 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
     const QString statement
         = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, "
-          u"COALESCE(h.amount, t.amount), t.head_id, t.fiscal_year "
+          u"COALESCE(h.amount, t.amount), t.head_id, t.fiscal_year, "
+          u"c.id, c.day, c.entry_count, c.income, c.expense, c.balance, %4 "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
+          u"LEFT JOIN closes c ON c.trail_seq = t.seq "
           u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
-              EntryTable::exactColumn(db, u"h.title"_s), filter, order);
+              EntryTable::exactColumn(db, u"h.title"_s), filter, order, EntryTable::exactColumn(db, u"c.reason"_s));
     std::vector<QVariant> values { QVariant::fromValue(
         query.before.value_or(std::numeric_limits<std::int64_t>::max())) };
     if (query.actor) {
@@ -119,6 +122,21 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
             item.head = optionalNumber(result.value(11));
             if (!result.value(12).isNull()) {
                 item.fiscalYear = result.value(12).toInt();
+            }
+            if (!result.value(13).isNull()) {
+                CloseRow close;
+                close.id = result.value(13).toLongLong();
+                close.action = item.action;
+                close.day = optionalText(result.value(14));
+                close.actor = item.actor;
+                close.at = item.at;
+                if (!result.value(15).isNull()) {
+                    close.seal = Seal { result.value(15).toLongLong(), result.value(16).toLongLong(),
+                        result.value(17).toLongLong(), result.value(18).toLongLong() };
+                }
+                close.reason = EntryTable::exactText(result.value(19));
+                item.day = close.day;
+                item.close = std::move(close);
             }
             out.push_back(std::move(item));
         }
@@ -152,8 +170,24 @@ void TrailTable::requireAppendOnly(QSqlDatabase &db)
               { "trail", "trail_no_update" }, { "trail", "trail_no_delete" }, { "trail", "trail_no_replace" } };
     static constexpr Guard postgresGuards[] = { { "entry_history", "entry_history_in_trail" },
         { "entry_history", "entry_history_append_only" }, { "trail", "trail_append_only" } };
+    // The closes and their seals are kept the same way, in a book that has them.
+    static constexpr Guard sqliteCloseGuards[]
+        = { { "closes", "closes_no_update" }, { "closes", "closes_no_delete" }, { "closes", "closes_no_replace" } };
+    static constexpr Guard postgresCloseGuards[] = { { "closes", "closes_append_only" } };
     const bool sqlite = isSqlite(db);
+    std::vector<Guard> guards;
     for (const Guard &guard : sqlite ? std::span<const Guard>(sqliteGuards) : std::span<const Guard>(postgresGuards)) {
+        guards.push_back(guard);
+    }
+    QSqlQuery version = sql(db, u"SELECT version FROM velmora_schema"_s);
+    if (version.next() && version.value(0).toInt() >= migrations::firstVersionWith("closes")) {
+        for (const Guard &guard :
+            sqlite ? std::span<const Guard>(sqliteCloseGuards) : std::span<const Guard>(postgresCloseGuards)) {
+            guards.push_back(guard);
+        }
+    }
+    version.finish();
+    for (const Guard &guard : guards) {
         // Enabled: 'O' fires in ordinary sessions, 'A' always; 'D' and 'R' are switched off.
         QSqlQuery found = sqlite
             ? sql(db, u"SELECT 'O' FROM sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ?"_s,

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "CloseTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -43,6 +45,8 @@ struct TrailRow
     // A head's or a budget's event: the head (subject is its name then), and a budget's year.
     std::optional<std::int64_t> head;
     std::optional<int> fiscalYear;
+    /// A close or re-open: the row it kept (day above, when not a full re-open).
+    std::optional<CloseRow> close;
 };
 
 /// An account event to keep: never a password or a token.

@@ -12,12 +12,14 @@
 #include "ServiceErrors.h"
 #include "api/CashService.h"
 #include "auth/Secrets.h"
+#include "book/BookClose.h"
 #include "store/Statements.h"
 #include "store/Store.h"
 
 #include "cash_api/CashApi.h"
 #include "cash_api/HttpClient.h"
 #include "cash_api/Records.h"
+#include "format/Format.h"
 #include "ledger/CashTotals.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
@@ -123,6 +125,13 @@ private Q_SLOTS:
             sql(db, u"DELETE FROM budgets"_s);
             sql(db, u"DELETE FROM heads"_s);
             sql(db, u"DELETE FROM accounts"_s);
+            // The closes are append-only: a book left closed is opened fully, as an administrator would.
+            const QString closed = u"(SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s;
+            sql(db, u"INSERT INTO trail (at, actor, action) SELECT 0, 'anika', 'reopen' WHERE "_s + closed);
+            sql(db,
+                u"INSERT INTO closes (action, day, actor, at, reason, trail_seq) SELECT 'reopen', NULL, 'anika', 0, "
+                u"'start', (SELECT MAX(seq) FROM trail) WHERE "_s
+                    + closed);
         });
         // The origin names the port, so the port is chosen before the service
         // is made; when another process takes it before the service binds it,
@@ -492,6 +501,91 @@ private Q_SLOTS:
         // A 401 from any endpoint does the same.
         QVERIFY(!failureOf(other->accounts()).isEmpty());
         QVERIFY(!other->signedIn());
+    }
+
+    // A close, its refusals and a re-open reach the client as the service
+    // writes them; the seal is the client's own totals through the day, and
+    // the day in the refusals is written as the client writes a day.
+    void closingTheBookReachesTheClient()
+    {
+        auto admin = client();
+        auto karim = client();
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        wait(karim->login(u"karim"_s, QString::fromStdString(password)));
+        const QString closes = QString::fromLatin1(Protocol::Endpoint::closes);
+        const QString closeEndpoint = QString::fromLatin1(Protocol::Endpoint::close);
+        const QDate through = Protocol::bangladeshToday().addDays(-3);
+        const QString day = Protocol::dayString(through);
+        const auto onDay = [&](const QString &kind, const QString &amount, const QDate &date) {
+            Json body = newEntry(kind, amount, u"হিসাব"_s);
+            body[Protocol::Key::day] = Protocol::dayString(date).toStdString();
+            return body;
+        };
+        const QString entries = QString::fromLatin1(Protocol::Endpoint::entries);
+        wait(karim->request(entries, onDay(u"income"_s, u"৫০০"_s, through.addDays(-2))));
+        wait(karim->request(entries, onDay(u"income"_s, u"40"_s, through.addDays(1))));
+        const Json pending = wait(karim->request(entries, onDay(u"expense"_s, u"120.50"_s, through)));
+        const Json rejected = wait(karim->request(entries, onDay(u"expense"_s, u"9"_s, through.addDays(-1))));
+
+        // The refusal counts the pending expenses as the client's totals do
+        // (the other cases of this suite leave some in these days too).
+        Json body = Json::object();
+        body[Protocol::Key::day] = day.toStdString();
+        const CashTotals before
+            = CashTotals::calculateDays(wait(karim->entryList()), Protocol::firstEntryDay(), through);
+        QVERIFY(before.pendingCount >= 2);
+        QString count = QString::number(before.pendingCount);
+        for (QChar &digit : count) {
+            digit = QChar(u'০' + (digit.unicode() - u'0'));
+        }
+        QCOMPARE(failureOf(admin->request(closeEndpoint, body)),
+            QString::fromUtf8(texts::closePending).arg(Format::readableDay(day), count));
+        QCOMPARE(failureOf(karim->request(closeEndpoint, body)), QString::fromUtf8(texts::noPermission));
+        for (const Record &entry : wait(admin->entries())) {
+            if (Records::text(entry, Protocol::Key::status) == u"pending"
+                && Records::text(entry, Protocol::Key::day) <= day) {
+                Json review = Json::object();
+                review[Protocol::Key::id] = entry[Protocol::Key::id];
+                review[Protocol::Key::version] = entry[Protocol::Key::version];
+                const bool reject = entry[Protocol::Key::id] == rejected[Protocol::Key::id];
+                if (reject) {
+                    review[Protocol::Key::reason] = "রসিদ নেই";
+                }
+                wait(admin->request(
+                    QString::fromLatin1(reject ? Protocol::Endpoint::reject : Protocol::Endpoint::approve), review));
+            }
+        }
+
+        const Json closed = wait(admin->request(closeEndpoint, body));
+        const CashTotals totals
+            = CashTotals::calculateDays(wait(karim->entryList()), Protocol::firstEntryDay(), through);
+        QCOMPARE(closed[Protocol::Key::count].get<qint64>(), qint64(totals.periodEntries.size()));
+        QCOMPARE(closed[Protocol::Key::income].get<qint64>(), totals.income);
+        QCOMPARE(closed[Protocol::Key::expense].get<qint64>(), totals.expense);
+        QCOMPARE(closed[Protocol::Key::balance].get<qint64>(), totals.closing);
+        QCOMPARE(totals.pendingCount, qint64(0));
+        QVERIFY(totals.rejectedCount >= 1);
+        Q_UNUSED(pending);
+
+        const Json list = wait(karim->request(closes));
+        QCOMPARE(QString::fromStdString(list[Protocol::Key::closedThrough].get<std::string>()), day);
+        QCOMPARE(QString::fromStdString(list[Protocol::Key::items][0].dump()), QString::fromStdString(closed.dump()));
+        QCOMPARE(BookClose::readableDay(day), Format::readableDay(day));
+        QCOMPARE(failureOf(karim->request(entries, onDay(u"income"_s, u"1"_s, through))),
+            QString::fromUtf8(texts::dayClosed).arg(Format::readableDay(day)));
+
+        Json reopen = Json::object();
+        reopen[Protocol::Key::day] = nullptr;
+        reopen[Protocol::Key::reason] = " ভুল হিসাব ";
+        QCOMPARE(failureOf(karim->request(QString::fromLatin1(Protocol::Endpoint::reopen), reopen)),
+            QString::fromUtf8(texts::noPermission));
+        const Json reopened = wait(admin->request(QString::fromLatin1(Protocol::Endpoint::reopen), reopen));
+        QCOMPARE(QString::fromStdString(reopened[Protocol::Key::reason].get<std::string>()), u" ভুল হিসাব "_s);
+        QVERIFY(wait(karim->request(closes))[Protocol::Key::closedThrough].is_null());
+        QVERIFY(!failureOf(admin->request(QString::fromLatin1(Protocol::Endpoint::reopen), reopen)).isEmpty());
+        wait(karim->request(entries, onDay(u"income"_s, u"1"_s, through)));
+        QVERIFY(admin->signedIn());
+        QVERIFY(karim->signedIn());
     }
 
     // An administrator's reset reaches the client as the temporary password,

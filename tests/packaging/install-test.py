@@ -149,7 +149,7 @@ def serve(scratch, source):
         seen = notices(sock, "READY=1")
         check(any("READY=1" in m for m in seen), "the service told its readiness: " + repr(seen[-1:] or "nothing"))
         check(https(port, "/velmora/health", settings["VELMORA_CERT"] and os.path.join(scratch, "ca.pem"))
-              == (200, {"ok": True}), "GET /velmora/health answers 200")
+              == (200, {"ok": True, "seals_intact": True}), "GET /velmora/health answers 200")
         status, reply = https(port, "/velmora/api/login", os.path.join(scratch, "ca.pem"),
                               json.dumps({"username": "anika", "password": password}).encode(), origin)
         check(status == 200 and reply.get("mustChangePassword") is True and reply.get("token"),

@@ -37,6 +37,8 @@ QString ServiceFixture::start(const http::HttpLimits &limits)
     m_store->migrate();
     CashService::Settings settings;
     settings.origin = origin;
+    // The tests change the book by hand and ask the health check at once.
+    settings.sealCheck = std::chrono::seconds(0);
     m_service = std::make_unique<CashService>(*m_store, settings);
 
     // The fixed accounts exist from the start; reset() brings them back to this state.
@@ -91,6 +93,14 @@ void ServiceFixture::reset()
                 { QString::fromStdString(hash), name == "newbie" ? 1 : 0, QString::fromStdString(name) });
         }
         sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
+        // The closes are append-only: a book closed by the last test is opened
+        // fully again, as an administrator would, with its event in the trail.
+        const QString closed = u"(SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s;
+        sql(db, u"INSERT INTO trail (at, actor, action) SELECT 0, 'anika', 'reopen' WHERE "_s + closed);
+        sql(db,
+            u"INSERT INTO closes (action, day, actor, at, reason, trail_seq) SELECT 'reopen', NULL, 'anika', 0, "
+            u"'reset', (SELECT MAX(seq) FROM trail) WHERE "_s
+                + closed);
     });
 }
 
@@ -219,4 +229,33 @@ Json ServiceFixture::listed(const std::string &token, std::int64_t id)
         }
     }
     return Json();
+}
+
+QString SecondInstance::start(ServiceFixture &f)
+{
+    store = std::make_unique<Store>(f.dbSpec());
+    store->migrate();
+    CashService::Settings settings;
+    settings.origin = ServiceFixture::origin;
+    settings.sealCheck = std::chrono::seconds(0);
+    service = std::make_unique<CashService>(*store, settings);
+    server = std::make_unique<HttpsServer>(
+        *service, f.dir().filePath(u"server.pem"_s).toStdString(), f.dir().filePath(u"server-key.pem"_s).toStdString());
+    port = server->bind("127.0.0.1", 0);
+    if (port <= 0) {
+        return u"cannot bind a loopback port"_s;
+    }
+    thread = std::thread([this] { server->run(); });
+    server->waitUntilReady();
+    return {};
+}
+
+SecondInstance::~SecondInstance()
+{
+    if (server) {
+        server->stop();
+    }
+    if (thread.joinable()) {
+        thread.join();
+    }
 }

@@ -115,3 +115,18 @@ private:
     QString m_dbSpec;
     std::map<std::string, std::string> m_hashes; // password hashes of the fixed accounts
 };
+
+/// A second service on the fixture's book, as a second process would be:
+/// its own Store (connections, writer thread), service and HTTPS front.
+struct SecondInstance
+{
+    std::unique_ptr<velmora::Store> store;
+    std::unique_ptr<velmora::CashService> service;
+    std::unique_ptr<velmora::HttpsServer> server;
+    std::thread thread;
+    int port = 0;
+
+    /// Starts it; an empty text, or what failed.
+    QString start(ServiceFixture &f);
+    ~SecondInstance();
+};

@@ -159,6 +159,53 @@ private Q_SLOTS:
         QCOMPARE(server.exitCode(), 2);
     }
 
+    // A closed day changed below the service is reported at start, and the
+    // service serves on, saying so on its health check.
+    void startReportsClosedDaysOffTheirSeal()
+    {
+        const QString spec = u"sqlite:"_s + m_dir.filePath(u"sealed.sqlite"_s);
+        {
+            velmora::Store book(spec);
+            book.migrate();
+            book.write([](QSqlDatabase &db) {
+                using velmora::sql;
+                sql(db,
+                    u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, "
+                    u"rejection_reason, created_at, updated_at, updated_by) VALUES (1, '2024-03-05', 'income', "
+                    u"'চাঁদা', '', 5000, 'approved', 'boss', '', 0, 0, 'boss')"_s);
+                sql(db, u"INSERT INTO trail (at, actor, action) VALUES (0, 'boss', 'close')"_s);
+                // The seal as the close kept it, before the amount was changed by hand to 5000.
+                sql(db,
+                    u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, reason, "
+                    u"trail_seq) VALUES ('close', '2024-03-31', 'boss', 0, 1, 4000, 0, 4000, '', "
+                    u"(SELECT max(seq) FROM trail))"_s);
+            });
+        }
+        QProcess server;
+        server.start(QStringLiteral(VELMORA_SERVER),
+            { u"--listen"_s, u"127.0.0.1:%1"_s.arg(m_port), u"--cert"_s, m_dir.filePath(u"server.pem"_s), u"--key"_s,
+                m_dir.filePath(u"server-key.pem"_s), u"--origin"_s, QString::fromLatin1(origin), u"--db"_s, spec });
+        QVERIFY(server.waitForStarted());
+        int status = 0;
+        std::string body;
+        for (int i = 0; i < 500 && status == 0; ++i) {
+            QVERIFY2(server.state() == QProcess::Running, server.readAllStandardError().constData());
+            if (auto health = client()->Get("/velmora/health")) {
+                status = health->status;
+                body = health->body;
+            } else {
+                QThread::msleep(20);
+            }
+        }
+        QCOMPARE(status, 200);
+        QCOMPARE(QString::fromStdString(body), u"{\"ok\":true,\"seals_intact\":false}"_s);
+        server.terminate();
+        QVERIFY(server.waitForFinished());
+        QCOMPARE(server.exitCode(), 0);
+        const QString log = QString::fromUtf8(server.readAllStandardError());
+        QVERIFY2(log.contains(u"the closed days no longer match their seals"_s), qPrintable(log));
+    }
+
     void killedServiceLosesNoAcknowledgedWrite()
     {
         QFile passwordFile(m_dir.filePath(u"boss-password"_s));

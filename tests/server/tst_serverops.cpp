@@ -13,6 +13,7 @@
 #include "auth/Secrets.h"
 #include "ops/Backup.h"
 #include "protocol/Limits.h"
+#include "protocol/Today.h"
 #include "store/Migrations.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ const InOrder entriesInOrder { u"entries"_s, u"id"_s };
 const InOrder historyInOrder { u"entry_history"_s, u"entry_id, version"_s };
 const InOrder accountsInOrder { u"accounts"_s, u"id"_s };
 const InOrder trailInOrder { u"trail"_s, u"seq"_s };
+const InOrder closesInOrder { u"closes"_s, u"id"_s };
 
 Table rowsOf(Store &store, const InOrder &what)
 {
@@ -257,7 +259,8 @@ private Q_SLOTS:
     {
         const HttpReply up = f.send("GET", "/velmora/health", "", {});
         QCOMPARE(up.status, 200);
-        QCOMPARE(QString::fromStdString(up.raw), u"{\"ok\":true}"_s);
+        // Beside "ok", whether the closed days still match their seals; nothing of the book.
+        QCOMPARE(QString::fromStdString(up.raw), u"{\"ok\":true,\"seals_intact\":true}"_s);
         QCOMPARE(f.send("HEAD", "/velmora/health", "", {}).status, 200);
         QCOMPARE(f.send("POST", "/velmora/health", "{}", { { "Origin", ServiceFixture::origin } }).status, 405);
         // The health path is not an API endpoint, nor the other way round.
@@ -651,6 +654,22 @@ private Q_SLOTS:
         QTest::newRow("an id counter behind the ids")
             << QStringList { u"UPDATE sqlite_sequence SET seq = 1 WHERE name = 'entries'"_s }
             << u"table sqlite_sequence, row entries"_s << u"the id counter is below the table's highest id"_s;
+        const QString closes = u"table closes, row id "_s;
+        const QString aClose = u"INSERT INTO closes (action, day, actor, at, entry_count, income, expense, balance, "
+                               u"reason, trail_seq) VALUES ('close', '2026-01-01', 'anika', 5, 0, 0, 0, %1, '', "
+                               u"(SELECT max(seq) FROM trail))"_s;
+        const QString itsEvent = u"INSERT INTO trail (at, actor, action) VALUES (5, 'anika', 'close')"_s;
+        QTest::newRow("a close with no event in the trail")
+            << QStringList { aClose.arg(0) } << closes << u"the row has no event of its own in the trail"_s;
+        QTest::newRow("a close event with no close")
+            << QStringList { itsEvent } << u"table trail, row seq "_s << u"the close or re-open has no row in closes"_s;
+        QTest::newRow("a seal that does not add up") << QStringList { itsEvent, aClose.arg(7) } << closes
+                                                     << u"the seal's balance is not its income less its expense"_s;
+        QTest::newRow("a re-open without a reason") << QStringList {
+            itsEvent, aClose.arg(0), u"INSERT INTO trail (at, actor, action) VALUES (6, 'anika', 'reopen')"_s,
+            u"INSERT INTO closes (action, day, actor, at, reason, trail_seq) VALUES ('reopen', NULL, 'anika', "
+            u"6, '', (SELECT max(seq) FROM trail))"_s
+        } << closes << u"a close has a reason, or a re-open none of 1 to 500 characters"_s;
         QTest::newRow("a change marker behind the entries")
             << QStringList { u"UPDATE book_state SET generation = 0"_s } << entries
             << u"its generation is past the book's change marker"_s;
@@ -780,6 +799,48 @@ private Q_SLOTS:
             "Bearer " + token, Json { { "name", "যাতায়াত" }, { "kind", "expense" } }.dump(), "127.0.0.1" });
         QCOMPARE(made.status, 201);
         QVERIFY(Json::parse(*made.body)["id"].get<std::int64_t>() > fees["id"].get<std::int64_t>());
+    }
+
+    // The closes come back as they were, and their seals still match the
+    // restored book: the closed days stay closed after a restore.
+    void restoreKeepsTheClosesAndTheirSeals()
+    {
+        const std::string anika = f.session("anika");
+        const std::string karim = f.session("karim");
+        const QDate today = Protocol::bangladeshToday();
+        const auto dayOf = [&](int back) { return today.addDays(-back).toString(u"yyyy-MM-dd"_s).toStdString(); };
+        for (const int back : { 9, 6, 3 }) {
+            Json body = ServiceFixture::newEntry("income", "12.34");
+            body["day"] = dayOf(back);
+            QCOMPARE(f.post("entries", body, karim).status, 201);
+        }
+        QCOMPARE(f.post("close", Json { { "day", dayOf(2) } }, anika).status, 200);
+        QCOMPARE(f.post("reopen", Json { { "day", dayOf(5) }, { "reason", "\u00a0ভুল\n" } }, anika).status, 200);
+        QCOMPARE(f.post("close", Json { { "day", dayOf(1) } }, anika).status, 200);
+        const QString file = newFile(u"closes.backup"_s);
+        const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        const QString target = emptyBook();
+        const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
+        Store restored(target);
+        QCOMPARE(rowsOf(restored, closesInOrder), rowsOf(f.store(), closesInOrder));
+        QCOMPARE(rowsOf(restored, trailInOrder), rowsOf(f.store(), trailInOrder));
+        CashService service(restored, CashService::Settings { ServiceFixture::origin });
+        QVERIFY(service.sealsIntact());
+        // Still closed: a new entry in the closed days is refused on the restored book.
+        const std::string token = Json::parse(*ServiceFixture::signInDirect(service, "karim").body)["token"];
+        Json body = ServiceFixture::newEntry("income");
+        body["day"] = dayOf(4);
+        const ServiceReply refused = service.handle(
+            { "POST", "/velmora/api/entries", ServiceFixture::origin, "Bearer " + token, body.dump(), "127.0.0.1" });
+        QCOMPARE(refused.status, 409);
+        // And a new close gets an id of its own, after the restored ones.
+        const std::string admin = Json::parse(*ServiceFixture::signInDirect(service, "anika").body)["token"];
+        const ServiceReply closed = service.handle({ "POST", "/velmora/api/close", ServiceFixture::origin,
+            "Bearer " + admin, Json { { "day", dayOf(0) } }.dump(), "127.0.0.1" });
+        QCOMPARE(closed.status, 200);
+        QCOMPARE(rowsOf(restored, closesInOrder).size(), rowsOf(f.store(), closesInOrder).size() + 1);
     }
 
     // Sessions are never restored, whatever the file holds: a token planted
@@ -963,6 +1024,23 @@ private Q_SLOTS:
             { "POST", "/velmora/api/edit", ServiceFixture::origin, "Bearer " + token, edit.dump(), "127.0.0.1" });
         QCOMPARE(edited.status, 200);
         QVERIFY(Json::parse(*edited.body)["head"] == Json::parse(*head.body)["id"]);
+        // Reviewed again after the edit, so that its day can be closed.
+        const ServiceReply approved = service.handle({ "POST", "/velmora/api/approve", ServiceFixture::origin,
+            "Bearer " + token, Json { { "id", 21 }, { "version", Json::parse(*edited.body)["version"] } }.dump(),
+            "127.0.0.1" });
+        QCOMPARE(approved.status, 200);
+        // Nothing of an upgraded book is closed, and it can be closed.
+        const ServiceReply closes
+            = service.handle({ "GET", "/velmora/api/closes", "", "Bearer " + token, "", "127.0.0.1" });
+        QCOMPARE(QString::fromStdString(*closes.body), u"{\"closed_through\":null,\"items\":[]}"_s);
+        const ServiceReply closed = service.handle({ "POST", "/velmora/api/close", ServiceFixture::origin,
+            "Bearer " + token, R"({"day":"2026-01-06"})", "127.0.0.1" });
+        QCOMPARE(closed.status, 200);
+        const Json seal = Json::parse(*closed.body);
+        QCOMPARE(QString::fromStdString(
+                     seal["count"].dump() + seal["income"].dump() + seal["expense"].dump() + seal["balance"].dump()),
+            u"1012550-12550"_s);
+        QVERIFY(service.sealsIntact());
     }
 
     // A backup of every earlier schema version (a file made from that
@@ -999,10 +1077,12 @@ private Q_SLOTS:
                     u"'2026-01-05', 'expense', 'চা', 'অফিস', 12550, 'approved', 'Nadia', 'Nadia', '', 'r-21', "
                     u"1767225700, 1767225800, 'Nadia', 2)"_s);
                 sql(db,
-                    u"INSERT INTO entry_history VALUES (21, 1, 'create', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+                    u"rejection_reason, changed_by, changed_at) VALUES (21, 1, 'create', '2026-01-05', 'expense', 'চা', 'অফিস', "
                     u"12550, 'pending', NULL, '', 'Nadia', 1767225700)"_s);
                 sql(db,
-                    u"INSERT INTO entry_history VALUES (21, 2, 'approve', '2026-01-05', 'expense', 'চা', 'অফিস', "
+                    u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
+                    u"rejection_reason, changed_by, changed_at) VALUES (21, 2, 'approve', '2026-01-05', 'expense', 'চা', 'অফিস', "
                     u"12550, 'approved', 'Nadia', '', 'Nadia', 1767225800)"_s);
                 sql(db, u"UPDATE book_state SET generation = 2 WHERE id = 1"_s);
             });

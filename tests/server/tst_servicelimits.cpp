@@ -33,26 +33,6 @@ QString q(const std::string &text)
 
 #define JCOMPARE(actual, expected) QCOMPARE(q(Json(actual).dump()), q(Json(expected).dump()))
 
-// A second service on the same book, as a second process would be.
-struct SecondInstance
-{
-    std::unique_ptr<Store> store;
-    std::unique_ptr<CashService> service;
-    std::unique_ptr<HttpsServer> server;
-    std::thread thread;
-    int port = 0;
-
-    ~SecondInstance()
-    {
-        if (server) {
-            server->stop();
-        }
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-};
-
 } // namespace
 
 class ServiceLimitsTest : public QObject
@@ -538,17 +518,8 @@ private Q_SLOTS:
     void everyInstanceServesTheOthersWrites()
     {
         SecondInstance other;
-        other.store = std::make_unique<Store>(f.dbSpec());
-        other.store->migrate();
-        CashService::Settings settings;
-        settings.origin = ServiceFixture::origin;
-        other.service = std::make_unique<CashService>(*other.store, settings);
-        other.server = std::make_unique<HttpsServer>(*other.service, f.dir().filePath(u"server.pem"_s).toStdString(),
-            f.dir().filePath(u"server-key.pem"_s).toStdString());
-        other.port = other.server->bind("127.0.0.1", 0);
-        QVERIFY(other.port > 0);
-        other.thread = std::thread([&] { other.server->run(); });
-        other.server->waitUntilReady();
+        const QString failure = other.start(f);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const int ports[2] = { 0, other.port };
 
         // A session made on one instance is known to the other.

@@ -591,10 +591,14 @@ private Q_SLOTS:
             for (const char *trigger : { "trail_no_update", "trail_no_delete", "trail_no_replace" }) {
                 QTest::newRow(trigger) << QString::fromLatin1(trigger) << u"trail"_s;
             }
+            for (const char *trigger : { "closes_no_update", "closes_no_delete", "closes_no_replace" }) {
+                QTest::newRow(trigger) << QString::fromLatin1(trigger) << u"closes"_s;
+            }
         } else {
             QTest::newRow("entry_history_in_trail") << u"entry_history_in_trail"_s << u"entry_history"_s;
             QTest::newRow("entry_history_append_only") << u"entry_history_append_only"_s << u"entry_history"_s;
             QTest::newRow("trail_append_only") << u"trail_append_only"_s << u"trail"_s;
+            QTest::newRow("closes_append_only") << u"closes_append_only"_s << u"closes"_s;
         }
     }
     void bookWithoutAppendOnlyTriggersIsRefused()
