@@ -41,6 +41,33 @@ const char *EntryListBuilder::keyOf(Slot slot)
     return "";
 }
 
+bool EntryListBuilder::readHead(Entry &entry, ValueType type, qint64 signedValue, quint64 unsignedValue)
+{
+    switch (type) {
+    case ValueType::Signed:
+        if (signedValue > 0) {
+            entry.head = signedValue;
+            entry.flags |= Entry::HeadSigned;
+            return true;
+        }
+        return false;
+    case ValueType::Unsigned:
+        if (unsignedValue > 0 && unsignedValue <= quint64(std::numeric_limits<qint64>::max())) {
+            entry.head = qint64(unsignedValue);
+            entry.flags |= Entry::HeadUnsigned;
+            return true;
+        }
+        return false;
+    case ValueType::Null:
+        m_data.arena.push_back(char(Head | nullTag));
+        return true;
+    case ValueType::String:
+    case ValueType::Other:
+        break;
+    }
+    return false;
+}
+
 void EntryListBuilder::addWhole(Record record)
 {
     Entry entry;

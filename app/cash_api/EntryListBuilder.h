@@ -168,6 +168,11 @@ private:
         m_data.arena.append(text);
     }
 
+    // A "head" member of `type` into `entry` (a null one as a null tag): false
+    // when it is neither null nor a head's id, a positive integer. Kept out of
+    // the member loop, which stays small enough to be inlined.
+    bool readHead(Entry &entry, ValueType type, qint64 signedValue, quint64 unsignedValue);
+
     template<typename Reader, typename Value> void appendExtra(std::string_view key, const Value &member)
     {
         if (!m_extra.empty()) {
@@ -237,19 +242,8 @@ private:
                 compact = false;
                 return false;
             case Head:
-                if (type == ValueType::Signed && Reader::signedValue(member) > 0) {
-                    entry.head = Reader::signedValue(member);
-                    entry.flags |= Entry::HeadSigned;
-                    return true;
-                }
-                if (type == ValueType::Unsigned && Reader::unsignedValue(member) > 0
-                    && Reader::unsignedValue(member) <= quint64(std::numeric_limits<qint64>::max())) {
-                    entry.head = qint64(Reader::unsignedValue(member));
-                    entry.flags |= Entry::HeadUnsigned;
-                    return true;
-                }
-                if (type == ValueType::Null) {
-                    m_data.arena.push_back(char(slot | nullTag));
+                if (readHead(entry, type, type == ValueType::Signed ? Reader::signedValue(member) : 0,
+                        type == ValueType::Unsigned ? Reader::unsignedValue(member) : 0)) {
                     return true;
                 }
                 // No head's id: the whole record is kept, and reading its head fails.
