@@ -395,9 +395,7 @@ SheetWriter::SheetWriter(const EntryList &entries, SheetOptions options)
     , m_totals(CashTotals::calculateDays(entries, m_options.period.first, m_options.period.last))
 {
     if (!m_options.heads.isEmpty()) {
-        m_headTotals = m_options.period.kind == SheetPeriod::Kind::FiscalYear
-            ? HeadTotals::calculate(m_totals, m_options.heads, m_options.budgets, fiscalYearOf(m_options.period.first))
-            : HeadTotals::calculate(m_totals, m_options.heads);
+        m_headTotals = m_options.period.headTotals(m_totals, m_options.heads, m_options.budgets);
     }
     m_rows.assign(m_totals.periodEntries.cbegin(), m_totals.periodEntries.cend());
     // Day order; entries of one day stay in the order the list holds them.
