@@ -82,4 +82,16 @@ enum class DayCheck { Ok, Malformed, BeforeFirst, InFuture };
 /// Checks the day text of an entry: a real date from firstEntryDay() to `today`.
 [[nodiscard]] DayCheck checkDay(const QString &text, QDate today);
 
+/// The fiscal year `day` falls in: July to June, named by the calendar year
+/// its July is in (2027-01-05 is in fiscal year 2026), as budgets name it.
+[[nodiscard]] inline int fiscalYearOf(QDate day)
+{
+    return day.month() >= 7 ? day.year() : day.year() - 1;
+}
+/// The first day of fiscal year `year`, 1 July; its last is 30 June of the next year.
+[[nodiscard]] inline QDate fiscalYearFirstDay(int year)
+{
+    return QDate(year, 7, 1);
+}
+
 } // namespace Protocol
