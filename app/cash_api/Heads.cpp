@@ -5,6 +5,7 @@
 
 #include "Records.h"
 
+#include "protocol/Limits.h"
 #include "protocol/Wire.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 namespace Key = Protocol::Key;
-
-// A head's kind "both": entries of either kind may stand under it.
-constexpr std::string_view bothKinds = "both";
 
 [[noreturn]] void malformed()
 {
@@ -119,16 +117,11 @@ HeadList HeadList::fromReply(const Json &reply)
         if (!kind || !kind->is_string()) {
             malformed();
         }
-        const std::string &kindText = kind->get_ref<const std::string &>();
-        if (kindText == Protocol::wireText(Protocol::Kind::Income)) {
-            head.kind = Head::Kind::Income;
-        } else if (kindText == Protocol::wireText(Protocol::Kind::Expense)) {
-            head.kind = Head::Kind::Expense;
-        } else if (kindText == bothKinds) {
-            head.kind = Head::Kind::Both;
-        } else {
+        const auto headKind = Protocol::fromWire<Protocol::HeadKind>(kind->get_ref<const std::string &>());
+        if (!headKind) {
             malformed();
         }
+        head.kind = *headKind;
         head.order = member(item, Key::order)
             ? int(integer(item, Key::order, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             : 0;
@@ -175,7 +168,7 @@ QString HeadList::nameOf(qint64 id) const
 
 QString HeadList::nameKey(const QString &name)
 {
-    return name.trimmed().toCaseFolded();
+    return Protocol::headNameKey(name);
 }
 
 BudgetList::BudgetList(QList<Budget> budgets)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Json.h"
+#include "protocol/DayText.h"
 #include "protocol/Values.h"
 
 #include <QDate>
@@ -26,7 +27,7 @@ inline const QString unknown = u"অজানা খাত %1"_s;
 struct Head
 {
     /// Which entries a head is for.
-    enum class Kind { Income, Expense, Both };
+    using Kind = Protocol::HeadKind;
 
     qint64 id = 0;
     QString name;
@@ -35,10 +36,7 @@ struct Head
     bool active = false; ///< offered for new entries; a switched-off head stays on its old ones
 
     /// Whether an entry of `entryKind` may stand under this head.
-    [[nodiscard]] bool fits(Protocol::Kind entryKind) const
-    {
-        return kind == Kind::Both || (kind == Kind::Income) == (entryKind == Protocol::Kind::Income);
-    }
+    [[nodiscard]] bool fits(Protocol::Kind entryKind) const { return Protocol::headTakes(kind, entryKind); }
 
     friend bool operator==(const Head &, const Head &) = default;
 };
@@ -72,7 +70,8 @@ public:
     /// 0, HeadText::unknown for an id the list does not hold.
     [[nodiscard]] QString nameOf(qint64 id) const;
 
-    /// The form names are compared in: trimmed and case-folded.
+    /// The form names are compared in, as the service compares them
+    /// (Protocol::headNameKey).
     [[nodiscard]] static QString nameKey(const QString &name);
 
 private:
@@ -113,7 +112,4 @@ private:
 
 /// The fiscal year (1 July to 30 June) that holds `day`, named by the calendar
 /// year its July is in: 2025-06-30 is in 2024, 2025-07-01 in 2025.
-[[nodiscard]] inline int fiscalYearOf(QDate day)
-{
-    return day.month() >= 7 ? day.year() : day.year() - 1;
-}
+using Protocol::fiscalYearOf;
