@@ -238,7 +238,8 @@ std::vector<HeadPage> layoutHeadPages(const Geometry &g, const HeadTotals &total
         lines.push_back({ HeadLine::Total, t, 0, g.lineHeight });
     };
     table(0);
-    if (totals.withBudgets) {
+    // The budgets' table, when the year has any.
+    if (std::any_of(totals.rows.cbegin(), totals.rows.cend(), [](const HeadRow &row) { return row.hasBudget; })) {
         lines.push_back({ HeadLine::Title, 1, 0, g.boldMetrics.lineSpacing() + 6 * g.mm });
         table(1);
     }

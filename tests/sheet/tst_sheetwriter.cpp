@@ -324,6 +324,7 @@ private Q_SLOTS:
         };
         QTest::newRow("a month") << book << SheetPeriod::month(QDate(2024, 8, 1)) << 3 << 1;
         QTest::newRow("a fiscal year with budgets") << book << SheetPeriod::fiscalYear(QDate(2024, 7, 1)) << 3 << 1;
+        QTest::newRow("a fiscal year without budgets") << book << SheetPeriod::fiscalYear(QDate(2023, 7, 1)) << 3 << 1;
         EntryList many;
         for (int i = 1; i <= 90; ++i) {
             many.append(headEntry(u"2024-08-01"_s, i % 3 == 0 ? "income" : "expense", 1000 * i, i));
@@ -409,7 +410,7 @@ private Q_SLOTS:
         const CashTotals &cards = writer.totals();
         expected.append({ Format::money(cards.income), Format::money(cards.expense), Format::money(cards.pendingAmount),
             Format::money(cards.rejectedAmount) });
-        if (totals.withBudgets) {
+        if (totals.budgetTotal > 0) {
             qint64 budgetSum = 0;
             for (const HeadRow &row : totals.rows) {
                 if (row.hasBudget) {
