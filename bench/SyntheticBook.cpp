@@ -10,7 +10,7 @@
 #include <array>
 #include <random>
 
-QByteArray syntheticEntriesReply(int count)
+QByteArray syntheticEntriesReply(int count, bool withHeads)
 {
     static constexpr std::array<const char *, 8> incomeTitles = { "মাসিক চাঁদা", "Donation from Rahman & Sons",
         "বিক্রয় আয়", "Service fee", "ভাড়া আদায়", "Interest on deposit", "প্রকল্প অনুদান", "Consulting income" };
@@ -45,6 +45,10 @@ QByteArray syntheticEntriesReply(int count)
         entry["reviewer"] = (!income && state < 7) || state == 9 ? Json("admin") : Json(nullptr);
         entry["rejection_reason"] = !income && state == 9 ? "রসিদ পাওয়া যায়নি" : "";
         entry["created_at"] = day.toString(Qt::ISODate).toStdString() + "T10:15:00Z";
+        if (withHeads) {
+            // Not drawn from `random`: the entries stay those of the book without heads.
+            entry["head"] = i % 12 == 0 ? Json(nullptr) : Json(1 + i % 11);
+        }
         entries.push_back(std::move(entry));
     }
     return QByteArray::fromStdString(entries.dump());

@@ -14,6 +14,7 @@
 #include "cash_api/HttpReplyParser.h"
 #include "cash_api/ReplyDecoding.h"
 #include "ledger/CashTotals.h"
+#include "ledger/HeadTotals.h"
 #include "ledger/LedgerSearch.h"
 
 #include <QtGlobal>
@@ -97,6 +98,25 @@ void decodeEntriesReply(benchmark::State &state)
 }
 BENCHMARK(decodeEntriesReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
+// (a, heads) The same book with every entry under a head of account (or
+// under none): what reading the head costs the decode.
+void decodeEntriesReplyWithHeads(benchmark::State &state)
+{
+    static const QByteArray withHeads = syntheticEntriesReply(bookSize, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray body = withHeads;
+        state.ResumeTiming();
+        EntryList entries = ReplyDecoding::decodeEntryList(std::move(body));
+        benchmark::DoNotOptimize(entries.constData());
+        state.PauseTiming();
+        entries = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * withHeads.size());
+}
+BENCHMARK(decodeEntriesReplyWithHeads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
 // (a') The same reply compressed with zstd, as the service sends it to a
 // client that asks, read as CashApi::entryList reads it: the reply parser
 // undoes the coding as the bytes arrive and hands each step to the entry
@@ -171,6 +191,25 @@ void cashTotals(benchmark::State &state, Ledger::Period period)
 BENCHMARK_CAPTURE(cashTotals, day, Ledger::Period::Day)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(cashTotals, month, Ledger::Period::Month)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(cashTotals, year, Ledger::Period::Year)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (b, heads) A year's figures head by head, from the year's totals, as the
+// ledger works them out below the cards.
+void headTotals(benchmark::State &state)
+{
+    static const EntryList withHeads = ReplyDecoding::decodeEntryList(syntheticEntriesReply(bookSize, true));
+    QList<Head> heads;
+    for (int id = 1; id <= 11; ++id) {
+        heads.append({ id, QStringLiteral("খাত %1").arg(id), Head::Kind::Both, id, true });
+    }
+    const HeadList list(heads);
+    const CashTotals totals = CashTotals::calculate(withHeads, anchor, Ledger::Period::Year);
+    for (auto _ : state) {
+        HeadTotals rows = HeadTotals::calculate(totals, list);
+        benchmark::DoNotOptimize(rows.total.expense);
+    }
+    state.counters["inPeriod"] = double(totals.periodEntries.size());
+}
+BENCHMARK(headTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The search alone over every entry of the book (a period as large as the book).
 void search(benchmark::State &state, const char *query)

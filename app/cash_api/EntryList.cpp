@@ -33,10 +33,39 @@ const char *EntryListBuilder::keyOf(Slot slot)
         return Key::version;
     case Amount:
         return Key::amount;
+    case Head:
+        return Key::head;
     case Extra:
         break;
     }
     return "";
+}
+
+bool EntryListBuilder::readHead(Entry &entry, ValueType type, qint64 signedValue, quint64 unsignedValue)
+{
+    switch (type) {
+    case ValueType::Signed:
+        if (signedValue > 0) {
+            entry.head = signedValue;
+            entry.flags |= Entry::HeadSigned;
+            return true;
+        }
+        return false;
+    case ValueType::Unsigned:
+        if (unsignedValue > 0 && unsignedValue <= quint64(std::numeric_limits<qint64>::max())) {
+            entry.head = qint64(unsignedValue);
+            entry.flags |= Entry::HeadUnsigned;
+            return true;
+        }
+        return false;
+    case ValueType::Null:
+        m_data.arena.push_back(char(Head | nullTag));
+        return true;
+    case ValueType::String:
+    case ValueType::Other:
+        break;
+    }
+    return false;
 }
 
 void EntryListBuilder::addWhole(Record record)
@@ -53,6 +82,11 @@ void EntryListBuilder::addWhole(Record record)
         entry.amount = Records::amount(record);
         entry.flags |= Entry::AmountValid;
     } catch (const RecordError &) {
+    }
+    try {
+        entry.head = Records::head(record);
+    } catch (const RecordError &) {
+        entry.flags |= Entry::HeadMalformed;
     }
     if (Records::isIncome(record)) {
         entry.flags |= Entry::Income;
@@ -132,6 +166,9 @@ Record EntryList::record(const Entry &entry) const
     if (entry.flags & (Entry::AmountSigned | Entry::AmountUnsigned)) {
         record[Protocol::Key::amount] = number(quint64(entry.amount), entry.has(Entry::AmountSigned));
     }
+    if (entry.flags & (Entry::HeadSigned | Entry::HeadUnsigned)) {
+        record[Protocol::Key::head] = number(quint64(entry.head), entry.has(Entry::HeadSigned));
+    }
     const ByteBuffer &arena = m_data->arena;
     std::size_t at = entry.members;
     for (;;) {
@@ -179,9 +216,9 @@ bool operator==(const EntryList &a, const EntryList &b)
     const EntryList::Data &x = *a.m_data;
     const EntryList::Data &y = *b.m_data;
     const auto sameEntry = [](const Entry &e, const Entry &f) {
-        return e.amount == f.amount && e.id == f.id && e.version == f.version && e.dayKey == f.dayKey
-            && e.flags == f.flags && e.members == f.members && e.search == f.search && e.searchLength == f.searchLength
-            && e.raw == f.raw;
+        return e.amount == f.amount && e.id == f.id && e.version == f.version && e.head == f.head
+            && e.dayKey == f.dayKey && e.flags == f.flags && e.members == f.members && e.search == f.search
+            && e.searchLength == f.searchLength && e.raw == f.raw;
     };
     return std::equal(x.entries.begin(), x.entries.end(), y.entries.begin(), y.entries.end(), sameEntry)
         && x.arena.view() == y.arena.view() && x.search.view() == y.search.view() && x.raw == y.raw;

@@ -26,8 +26,23 @@ public:
     /// The members kept in the arena, in the order met: a tag byte (the slot,
     /// with nullTag set for a JSON null), then for a text its length (4 bytes)
     /// and its UTF-8 bytes. `Extra` holds the members the client does not read
-    /// (and an "id" or "version" that is not an integer) as JSON text.
-    enum Slot : unsigned char { Day, Kind, Title, Notes, Status, Author, Reviewer, Reason, Extra, Id, Version, Amount };
+    /// (and an "id" or "version" that is not an integer) as JSON text. A
+    /// "head" that is a head's id lives in the Entry, a null one as a null tag.
+    enum Slot : unsigned char {
+        Day,
+        Kind,
+        Title,
+        Notes,
+        Status,
+        Author,
+        Reviewer,
+        Reason,
+        Extra,
+        Id,
+        Version,
+        Amount,
+        Head
+    };
     static constexpr unsigned char nullTag = 0x80;
     static constexpr unsigned char endTag = 0xff;
 
@@ -126,7 +141,7 @@ public:
         case 3:
             return key == Key::day ? Day : -1;
         case 4:
-            return key == Key::kind ? Kind : -1;
+            return key == Key::kind ? Kind : key == Key::head ? Head : -1;
         case 5:
             return key == Key::title ? Title : key == Key::notes ? Notes : -1;
         case 6:
@@ -152,6 +167,11 @@ private:
         m_data.arena.append(head, 5);
         m_data.arena.append(text);
     }
+
+    // A "head" member of `type` into `entry` (a null one as a null tag): false
+    // when it is neither null nor a head's id, a positive integer. Kept out of
+    // the member loop, which stays small enough to be inlined.
+    bool readHead(Entry &entry, ValueType type, qint64 signedValue, quint64 unsignedValue);
 
     template<typename Reader, typename Value> void appendExtra(std::string_view key, const Value &member)
     {
@@ -219,6 +239,14 @@ private:
                     return true;
                 }
                 // Fractions and amounts beyond 64 bits: read from the whole record.
+                compact = false;
+                return false;
+            case Head:
+                if (readHead(entry, type, type == ValueType::Signed ? Reader::signedValue(member) : 0,
+                        type == ValueType::Unsigned ? Reader::unsignedValue(member) : 0)) {
+                    return true;
+                }
+                // No head's id: the whole record is kept, and reading its head fails.
                 compact = false;
                 return false;
             default:

@@ -48,14 +48,14 @@ void appendRow(QByteArray &out, const QStringList &cells)
     out += "\r\n";
 }
 
-QByteArray exportBytes(const EntryList &list, const QList<const Entry *> &entries)
+QByteArray exportBytes(const EntryList &list, const QList<const Entry *> &entries, const HeadList &heads)
 {
     QByteArray out;
     out.reserve(64 + entries.size() * 160);
     out += byteOrderMark;
-    appendRow(out, ExchangeText::headings());
+    appendRow(out, ExchangeText::headings(!heads.isEmpty()));
     for (const Entry *entry : entries) {
-        QStringList cells = ExchangeCells::cells(list, *entry);
+        QStringList cells = ExchangeCells::cells(list, *entry, heads);
         for (qsizetype i = 0; i < cells.size(); ++i) {
             // The amount is written by the program, a plain number; every
             // other cell may hold what a user typed.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cash_api/EntryList.h"
+#include "cash_api/Heads.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,8 +18,10 @@ namespace CsvFile {
 /// The heading row and one row per entry of `entries` (which point into
 /// `list`), in the order given. Text cells that a spreadsheet would run as a
 /// formula are quoted (ExchangeCells::quoted); the amount is a plain number.
-/// Throws RecordError for a malformed entry.
-[[nodiscard]] QByteArray exportBytes(const EntryList &list, const QList<const Entry *> &entries);
+/// With `heads`, a last column names each entry's head. Throws RecordError
+/// for a malformed entry.
+[[nodiscard]] QByteArray exportBytes(
+    const EntryList &list, const QList<const Entry *> &entries, const HeadList &heads = {});
 
 /// One record as a CSV line with its CR LF.
 void appendRow(QByteArray &out, const QStringList &cells);

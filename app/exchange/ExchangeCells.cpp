@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace ExchangeCells {
 
-QStringList cells(const EntryList &list, const Entry &entry)
+QStringList cells(const EntryList &list, const Entry &entry, const HeadList &heads)
 {
     const Record record = list.record(entry);
     QStringList row;
@@ -23,6 +23,10 @@ QStringList cells(const EntryList &list, const Entry &entry)
         << ExchangeText::statusWord(entry) << Records::text(record, Protocol::Key::author)
         << Records::text(record, Protocol::Key::reviewer) << Records::text(record, Protocol::Key::rejectionReason)
         << Records::text(record, Protocol::Key::id) << Records::text(record, Protocol::Key::version);
+    if (!heads.isEmpty()) {
+        const qint64 head = Records::head(entry);
+        row << (head == 0 ? QString() : heads.nameOf(head));
+    }
     return row;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cash_api/EntryList.h"
+#include "cash_api/Heads.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,9 @@ namespace ExchangeCells {
 
 /// One entry's cells as texts, in column order: the day as YYYY-MM-DD, the
 /// amount in taka with two decimals and a point ("1234.56"), id and version in
-/// decimal. Throws RecordError for a malformed entry.
-[[nodiscard]] QStringList cells(const EntryList &list, const Entry &entry);
+/// decimal; with `heads`, last the head's name (empty for none). Throws
+/// RecordError for a malformed entry.
+[[nodiscard]] QStringList cells(const EntryList &list, const Entry &entry, const HeadList &heads = {});
 
 /// Whether a spreadsheet would run `text` as a formula: it begins with '=',
 /// '+', '-', '@', a tab or a carriage return.

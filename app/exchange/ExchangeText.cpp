@@ -17,6 +17,11 @@ const QStringList &headings()
     return texts;
 }
 
+QStringList headings(bool withHeads)
+{
+    return withHeads ? headings() + QStringList { headColumn } : headings();
+}
+
 QString kindWord(const Entry &entry)
 {
     if (Records::isIncome(entry)) {

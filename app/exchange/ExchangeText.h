@@ -17,11 +17,16 @@ namespace ExchangeText {
 
 using namespace Qt::StringLiterals;
 
-/// The columns of an exported file, in order.
-enum Column { Day, Kind, Title, Notes, Amount, Status, Author, Reviewer, Reason, Id, Version, ColumnCount };
+/// The columns of an exported file, in order. The head of account comes
+/// last, and only in the files of a book with heads: readers of the earlier
+/// columns keep working.
+enum Column { Day, Kind, Title, Notes, Amount, Status, Author, Reviewer, Reason, Id, Version, Head, ColumnCount };
 
-/// The Bengali heading of every column, in column order.
+/// The Bengali heading of every column of a book without heads, in column order.
 [[nodiscard]] const QStringList &headings();
+/// The headings of the columns a file of a book with (`withHeads`) or
+/// without heads has.
+[[nodiscard]] QStringList headings(bool withHeads);
 
 /// The words an exported file uses for a kind ("আয়", "খরচ") and a status, as
 /// the ledger's cards name them.
@@ -38,6 +43,11 @@ inline const QString titleTooLong = u"বিবরণ ১২০ অক্ষর�
 inline const QString titleControl = u"বিবরণে ট্যাব আর নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।"_s;
 inline const QString notesTooLong = u"অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।"_s;
 inline const QString badAmount = u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
+
+// A row whose head of account the book cannot take (%1: the name in the file)
+inline const QString unknownHead = u"“%1” নামে কোনো খাত নেই; খাতটি আগে তৈরি করুন বা নাম মিলিয়ে দিন।"_s;
+inline const QString headOff = u"খাত “%1” বন্ধ করা আছে; নতুন এন্ট্রি এই খাতে রাখা যায় না।"_s;
+inline const QString headKind = u"খাত “%1” এই ধরনের এন্ট্রির জন্য নয়।"_s;
 
 // … and the importer's own
 inline const QString dayShape = u"তারিখ YYYY-MM-DD বা DD/MM/YYYY আকারে লিখুন।"_s;
@@ -72,6 +82,20 @@ inline const QString pendingOfExpense = u"খরচের মধ্যে অন
 inline const QString rejectedOfExpense = u"খরচের মধ্যে বাতিল হয়েছে"_s;
 inline const QString closing = u"সমাপনী জের"_s;
 inline const QString entryCount = u"এন্ট্রির সংখ্যা"_s;
+// The head-wise sheet
+inline const QString headsSheet = u"খাতওয়ারি হিসাব"_s;
+inline const QString headColumn = u"খাত"_s;
+inline const QString pendingColumn = u"অনুমোদন বাকি"_s;
+inline const QString rejectedColumn = u"বাতিল"_s;
+inline const QString budgetColumn = u"বাজেট"_s;
+inline const QString approvedColumn = u"অনুমোদিত খরচ"_s;
+inline const QString pendingSpentColumn = u"অনুমোদন বাকি খরচ"_s;
+inline const QString remainingColumn = u"অবশিষ্ট"_s;
+inline const QString shareColumn = u"ব্যবহৃত (%)"_s;
+inline const QString overColumn = u"বাজেটের অবস্থা"_s;
+inline const QString overBudget = u"বাজেট ছাড়িয়েছে"_s;
+inline const QString withinBudget = u"বাজেটের মধ্যে"_s;
+inline const QString total = u"মোট"_s;
 
 // The end of an import
 inline const QString rowsMade = u"%1টি সারির মধ্যে %2টি থেকে এন্ট্রি হয়েছে।"_s;

@@ -80,6 +80,7 @@ ImportColumns ImportColumns::fromHeading(const QStringList &heading)
     columns.title = find({ names.at(ExchangeText::Title), u"title"_s, u"description"_s });
     columns.notes = find({ names.at(ExchangeText::Notes), u"notes"_s, u"note"_s });
     columns.amount = find({ names.at(ExchangeText::Amount), u"পরিমাণ"_s, u"amount"_s });
+    columns.head = find({ ExchangeText::headColumn, u"head"_s });
     columns.heading = true;
     return columns;
 }
@@ -92,6 +93,9 @@ Json ImportRow::body() const
     body[Protocol::Key::title] = title.toStdString();
     body[Protocol::Key::notes] = notes.toStdString();
     body[Protocol::Key::amount] = Protocol::amountEditText(paisa).toStdString();
+    if (head != 0) {
+        body[Protocol::Key::head] = head;
+    }
     body[Protocol::Key::requestId] = requestId.toStdString();
     return body;
 }
@@ -183,8 +187,31 @@ QString ImportPlan::kindOf(const QString &text)
     return {};
 }
 
+QString ImportPlan::checkHead(const QString &name, const QString &kind, const HeadList &heads, qint64 &head)
+{
+    head = 0;
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    const Head *found = heads.byName(trimmed);
+    if (!found) {
+        return ExchangeText::unknownHead.arg(trimmed);
+    }
+    if (!found->active) {
+        return ExchangeText::headOff.arg(found->name);
+    }
+    // A row of no known kind is refused for its kind already.
+    const auto entryKind = Protocol::fromWire<Protocol::Kind>(kind.toStdString());
+    if (entryKind && !found->fits(*entryKind)) {
+        return ExchangeText::headKind.arg(found->name);
+    }
+    head = found->id;
+    return {};
+}
+
 ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
-    const std::optional<ImportColumns> &given, bool quotedTexts)
+    const std::optional<ImportColumns> &given, bool quotedTexts, const HeadList &heads)
 {
     const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeCells::unquoted(cell) : cell; };
     ImportPlan plan;
@@ -235,6 +262,10 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
         if (!amountReason.isEmpty()) {
             reasons << amountReason;
         }
+        const QString headReason = checkHead(text(cell(source.cells, columns.head)), row.kind, heads, row.head);
+        if (!headReason.isEmpty()) {
+            reasons << headReason;
+        }
         if (!reasons.isEmpty()) {
             plan.refused.append(RefusedRow { row.line, reasons.join(u' ') });
             continue;
@@ -253,7 +284,8 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
     return plan;
 }
 
-ImportPlan ImportPlan::dryRun(const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns)
+ImportPlan ImportPlan::dryRun(
+    const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns, const HeadList &heads)
 {
     // A workbook is a ZIP archive: its first part's header opens the file, and
     // the archive's directory closes it, which still tells a workbook damaged
@@ -265,5 +297,5 @@ ImportPlan ImportPlan::dryRun(const QByteArray &file, QDate today, const std::op
         plan.error = read.error;
         return plan;
     }
-    return check(read.rows, file, today, columns, !workbook);
+    return check(read.rows, file, today, columns, !workbook, heads);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CsvFile.h"
+#include "cash_api/Heads.h"
 #include "cash_api/Json.h"
 
 #include <QByteArray>
@@ -22,13 +23,14 @@ struct ImportColumns
     int title = -1;
     int notes = -1; ///< optional
     int amount = -1;
+    int head = -1; ///< optional: the head of account, by name
     /// The file's first row names the columns and is not an entry.
     bool heading = true;
 
     /// Day, kind, title and amount are all given.
     [[nodiscard]] bool complete() const { return day >= 0 && kind >= 0 && title >= 0 && amount >= 0; }
     /// The columns a heading row names: the export's Bengali headings, or
-    /// "day"/"date", "kind"/"type", "title", "notes", "amount" in any case.
+    /// "day"/"date", "kind"/"type", "title", "notes", "amount", "head" in any case.
     [[nodiscard]] static ImportColumns fromHeading(const QStringList &heading);
 };
 
@@ -41,6 +43,7 @@ struct ImportRow
     QString title; ///< without white space at both ends, as the service keeps it
     QString notes;
     qint64 paisa = 0;
+    qint64 head = 0; ///< the head of account's id; 0 for none
     QString requestId; ///< the same for the same row of the same file
 
     [[nodiscard]] Json body() const;
@@ -64,15 +67,21 @@ struct ImportPlan
 
     /// Reads a CSV or XLSX file (told apart by their first bytes) and checks
     /// every row against `today` (the last day the book accepts). Without
-    /// `columns`, the first row must name them.
-    [[nodiscard]] static ImportPlan dryRun(
-        const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns = std::nullopt);
+    /// `columns`, the first row must name them. A row's head of account must
+    /// be one of `heads`, switched on and for the row's kind; none is made.
+    [[nodiscard]] static ImportPlan dryRun(const QByteArray &file, QDate today,
+        const std::optional<ImportColumns> &columns = std::nullopt, const HeadList &heads = {});
     /// The same for rows already read; `file` only names the rows' request ids.
     /// With `quotedTexts` (a CSV file), a text cell loses the quote the export
     /// puts before a text a spreadsheet would run as a formula; a workbook's
     /// text cells hold their texts as they are.
     [[nodiscard]] static ImportPlan check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
-        const std::optional<ImportColumns> &columns = std::nullopt, bool quotedTexts = true);
+        const std::optional<ImportColumns> &columns = std::nullopt, bool quotedTexts = true,
+        const HeadList &heads = {});
+    /// Why a head's name is refused for an entry of `kind` (a wire text), or
+    /// empty; `head` gets the head's id (0 for an empty name: no head).
+    [[nodiscard]] static QString checkHead(
+        const QString &name, const QString &kind, const HeadList &heads, qint64 &head);
 
     /// Why a day text is refused, or empty; `day` gets the YYYY-MM-DD text.
     /// Takes YYYY-MM-DD, DD/MM/YYYY (or D/M/YYYY), Bengali digits too, and a

@@ -10,7 +10,9 @@
 #include "protocol/DayText.h"
 
 #include <QHash>
+
 #include <QXmlStreamReader>
+#include <optional>
 
 #include <xlsxwriter.h>
 
@@ -113,10 +115,72 @@ double taka(qint64 paisa)
     return double(paisa) / 100.0;
 }
 
+struct Formats
+{
+    lxw_format *text;
+    lxw_format *heading;
+    lxw_format *amount;
+    lxw_format *integer;
+};
+
+// The period's figures head by head, one row a head in the heads' order and
+// the total (equal to the figures sheet's) last; in a fiscal year the
+// budget, what of it is spent, approved and pending, what is left, the share
+// used and whether the head went over it.
+void writeHeadSheet(Book &book, const HeadTotals &totals, const Formats &f)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(book.workbook, ExchangeText::headsSheet.toUtf8().constData());
+    QStringList headings { ExchangeText::headColumn, ExchangeText::income, ExchangeText::expense,
+        ExchangeText::pendingColumn, ExchangeText::rejectedColumn };
+    if (totals.withBudgets) {
+        headings << ExchangeText::budgetColumn << ExchangeText::approvedColumn << ExchangeText::pendingSpentColumn
+                 << ExchangeText::remainingColumn << ExchangeText::shareColumn << ExchangeText::overColumn;
+    }
+    book.check(worksheet_set_column(sheet, 0, 0, 30, f.text));
+    book.check(worksheet_set_column(sheet, 1, lxw_col_t(headings.size() - 1), 18, f.text));
+    for (qsizetype c = 0; c < headings.size(); ++c) {
+        book.check(worksheet_write_string(sheet, 0, lxw_col_t(c), headings.at(c).toUtf8().constData(), f.heading));
+    }
+    const auto money = [&](lxw_row_t r, lxw_col_t c, qint64 paisa, lxw_format *format) {
+        book.check(worksheet_write_number(sheet, r, c, taka(paisa), format));
+    };
+    const auto sums = [&](lxw_row_t r, const PeriodSums &s, lxw_format *format) {
+        money(r, 1, s.income, format);
+        money(r, 2, s.expense, format);
+        money(r, 3, s.pendingAmount, format);
+        money(r, 4, s.rejectedAmount, format);
+    };
+    lxw_row_t r = 1;
+    for (const HeadRow &row : totals.rows) {
+        book.check(worksheet_write_string(sheet, r, 0, cellString(row.name).constData(), f.text));
+        sums(r, row.sums, f.amount);
+        if (row.hasBudget) {
+            money(r, 5, row.budget, f.amount);
+            money(r, 6, row.spentApproved, f.amount);
+            money(r, 7, row.spentPending, f.amount);
+            money(r, 8, row.remaining, f.amount);
+            book.check(worksheet_write_number(sheet, r, 9, double(row.sharePercent), f.integer));
+            const QString &state = row.overBudget ? ExchangeText::overBudget : ExchangeText::withinBudget;
+            book.check(worksheet_write_string(sheet, r, 10, state.toUtf8().constData(), f.text));
+        }
+        ++r;
+    }
+    book.check(worksheet_write_string(sheet, r, 0, ExchangeText::total.toUtf8().constData(), f.heading));
+    sums(r, totals.total, f.amount);
+    if (totals.withBudgets) {
+        money(r, 5, totals.budgetTotal, f.amount);
+    }
+    worksheet_freeze_panes(sheet, 1, 1);
+}
+
 } // namespace
 
-QString write(const QString &path, const CashTotals &totals, const SheetPeriod &period)
+QString write(const QString &path, const CashTotals &totals, const SheetPeriod &period, const HeadList &heads,
+    const BudgetList &budgets)
 {
+    // Worked out before the file is made: a malformed head leaves no file behind.
+    const std::optional<HeadTotals> headTotals
+        = heads.isEmpty() ? std::nullopt : std::optional(period.headTotals(totals, heads, budgets));
     const QByteArray fileName = path.toLocal8Bit();
     lxw_workbook_options options {};
     // Rows go out as they are written, so a large book does not stay in memory.
@@ -134,18 +198,19 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
 
     // The entries, in the columns of the CSV export.
     lxw_worksheet *sheet = workbook_add_worksheet(wb, ExchangeText::entriesSheet.toUtf8().constData());
-    const QStringList &headings = ExchangeText::headings();
-    const double widths[] = { 12, 8, 36, 36, 16, 14, 14, 14, 24, 10, 10 };
-    for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
+    const QStringList headings = ExchangeText::headings(headTotals.has_value());
+    const int columns = int(headings.size());
+    const double widths[] = { 12, 8, 36, 36, 16, 14, 14, 14, 24, 10, 10, 24 };
+    for (int c = 0; c < columns; ++c) {
         book.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], text));
     }
-    for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
+    for (int c = 0; c < columns; ++c) {
         book.check(worksheet_write_string(sheet, 0, lxw_col_t(c), headings.at(c).toUtf8().constData(), heading));
     }
     lxw_row_t row = 1;
     for (const Entry *entry : totals.periodEntries) {
-        const QStringList cells = ExchangeCells::cells(totals.source, *entry);
-        for (int c = 0; c < ExchangeText::ColumnCount; ++c) {
+        const QStringList cells = ExchangeCells::cells(totals.source, *entry, heads);
+        for (int c = 0; c < columns; ++c) {
             const QString &cell = cells.at(c);
             const auto col = lxw_col_t(c);
             bool isNumber = false;
@@ -166,7 +231,7 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
         ++row;
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    book.check(worksheet_autofilter(sheet, 0, 0, row - 1, ExchangeText::ColumnCount - 1));
+    book.check(worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(columns - 1)));
 
     // The period's figures, as the ledger's cards give them.
     lxw_worksheet *figures = workbook_add_worksheet(wb, ExchangeText::figuresSheet.toUtf8().constData());
@@ -197,6 +262,10 @@ QString write(const QString &path, const CashTotals &totals, const SheetPeriod &
     money(8, ExchangeText::closing, totals.closing);
     label(10, ExchangeText::entryCount);
     book.check(worksheet_write_number(figures, 10, 1, double(totals.periodEntries.size()), integer));
+
+    if (headTotals) {
+        writeHeadSheet(book, *headTotals, { text, heading, amount, integer });
+    }
 
     book.check(workbook_close(wb));
     if (book.error != LXW_NO_ERROR) {

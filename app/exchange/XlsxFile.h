@@ -21,9 +21,13 @@ inline constexpr char amountFormat[] = R"([>=10000000]##\,##\,##\,##0.00;[>=1000
 /// a sheet of entries in the columns of the CSV export (the day a date, the
 /// amount, id and version numbers, the heading row frozen and filtered) and a
 /// sheet with the period's figures as the ledger's cards show them.
+/// With `heads`, the entries gain a last column naming their head, and a
+/// third sheet gives the figures head by head (HeadTotals), for a fiscal year
+/// beside its budgets from `budgets`.
 /// Gives the reason in Bengali when the file could not be written, else empty.
 /// Throws RecordError for a malformed entry.
-[[nodiscard]] QString write(const QString &path, const CashTotals &totals, const SheetPeriod &period);
+[[nodiscard]] QString write(const QString &path, const CashTotals &totals, const SheetPeriod &period,
+    const HeadList &heads = {}, const BudgetList &budgets = {});
 
 /// The most all parts of a workbook being read may unpack to: far more than
 /// a book of entries fills, far less than a desktop's memory.

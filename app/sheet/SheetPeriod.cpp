@@ -78,3 +78,9 @@ QString SheetPeriod::words() const
     }
     return BengaliFormat::date(first, u"yMMMMd"_s) + dash + BengaliFormat::date(last, u"yMMMMd"_s);
 }
+
+HeadTotals SheetPeriod::headTotals(const CashTotals &totals, const HeadList &heads, const BudgetList &budgets) const
+{
+    return kind == Kind::FiscalYear ? HeadTotals::calculate(totals, heads, budgets, fiscalYearOf(first))
+                                    : HeadTotals::calculate(totals, heads);
+}

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "ledger/HeadTotals.h"
 #include "ledger/Period.h"
 
 #include <QDate>
@@ -32,4 +33,8 @@ struct SheetPeriod
     [[nodiscard]] QString fiscalYearName() const;
     /// The period in words, in Bengali with Bengali digits.
     [[nodiscard]] QString words() const;
+    /// The head-wise figures of `totals` (this period's): for a fiscal year
+    /// with that year's budgets from `budgets`.
+    [[nodiscard]] HeadTotals headTotals(
+        const CashTotals &totals, const HeadList &heads, const BudgetList &budgets) const;
 };

@@ -47,6 +47,19 @@ inline const QString preparedBy = u"প্রস্তুতকারী"_s;
 inline const QString checkedBy = u"যাচাইকারী"_s;
 inline const QString approvedBy = u"অনুমোদনকারী"_s;
 
+// The head-wise summary page
+inline const QString headsTitle = u"খাতওয়ারি হিসাব"_s;
+inline const QString headColumn = u"খাত"_s;
+inline const QString pendingColumn = u"অনুমোদন বাকি"_s;
+inline const QString rejectedColumn = u"বাতিল"_s;
+inline const QString total = u"মোট"_s;
+inline const QString budgetTitle = u"বাজেট · অর্থবছর %1"_s;
+inline const QString budgetColumn = u"বাজেট"_s;
+inline const QString approvedColumn = u"অনুমোদিত"_s;
+inline const QString remainingColumn = u"অবশিষ্ট"_s;
+inline const QString shareColumn = u"ব্যবহৃত"_s;
+inline const QString overBudget = u"বাজেট ছাড়িয়েছে"_s;
+
 // The period
 inline const QString year = u"%1 সাল"_s;
 inline const QString fiscalYear = u"অর্থবছর %1 (%2)"_s;

@@ -189,12 +189,215 @@ struct Geometry
     qreal lineHeight = 0, footerHeight = 0, firstTop = 0, laterTop = 0, columnHeadingHeight = 0, endBlockHeight = 0;
 };
 
+// The head-wise summary: a table of each head's figures and, for a fiscal
+// year with budgets, a table of the budgets; laid out as lines that fill
+// pages after the totals.
+struct HeadLine
+{
+    enum Kind { Title, Headings, Row, Total } kind = Row;
+    int table = 0; ///< 0: the figures, 1: the budgets
+    qsizetype row = 0; ///< into HeadTotals::rows
+    qreal height = 0;
+};
+using HeadPage = std::vector<HeadLine>;
+
+constexpr int maxHeadNameLines = 3;
+
+// The name column's width of a table: what the amount columns leave.
+qreal headNameWidth(const Geometry &g, int table)
+{
+    return table == 0 ? g.width - 4 * g.amountColumn : g.width - 4 * g.amountColumn - 18 * g.mm;
+}
+
+qreal headRowHeight(const Geometry &g, const HeadRow &row, int table)
+{
+    qreal h = g.textHeight(g.normalMetrics, headNameWidth(g, table), row.name, maxHeadNameLines);
+    if (table == 1 && row.overBudget) {
+        h += g.smallMetrics.lineSpacing();
+    }
+    return std::max(h + 2 * g.pad, g.lineHeight);
+}
+
+// The heading of the summary's pages sits where a later page's does; the
+// lines start below its title.
+qreal headPageTop(const Geometry &g)
+{
+    return g.laterTop + g.headingMetrics.lineSpacing() + 2 * g.mm;
+}
+
+std::vector<HeadPage> layoutHeadPages(const Geometry &g, const HeadTotals &totals)
+{
+    std::vector<HeadLine> lines;
+    const auto table = [&](int t) {
+        lines.push_back({ HeadLine::Headings, t, 0, g.columnHeadingHeight });
+        for (qsizetype i = 0; i < totals.rows.size(); ++i) {
+            if (t == 0 || totals.rows[i].hasBudget) {
+                lines.push_back({ HeadLine::Row, t, i, headRowHeight(g, totals.rows[i], t) });
+            }
+        }
+        lines.push_back({ HeadLine::Total, t, 0, g.lineHeight });
+    };
+    table(0);
+    // The budgets' table, when the year has any.
+    if (std::any_of(totals.rows.cbegin(), totals.rows.cend(), [](const HeadRow &row) { return row.hasBudget; })) {
+        lines.push_back({ HeadLine::Title, 1, 0, g.boldMetrics.lineSpacing() + 6 * g.mm });
+        table(1);
+    }
+
+    std::vector<HeadPage> pages(1);
+    const qreal top = headPageTop(g);
+    const qreal bottom = g.height - g.footerHeight;
+    qreal y = top;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const HeadLine &line = lines[i];
+        // A title and the column headings stay with the line after them.
+        qreal needed = line.height;
+        for (std::size_t j = i;
+             j + 1 < lines.size() && (lines[j].kind == HeadLine::Title || lines[j].kind == HeadLine::Headings); ++j) {
+            needed += lines[j + 1].height;
+        }
+        if (y + needed > bottom && !pages.back().empty()) {
+            pages.emplace_back();
+            y = top;
+            // A table that goes on repeats its column headings.
+            if (line.kind == HeadLine::Row || line.kind == HeadLine::Total) {
+                pages.back().push_back({ HeadLine::Headings, line.table, 0, g.columnHeadingHeight });
+                y += g.columnHeadingHeight;
+            }
+        }
+        pages.back().push_back(line);
+        y += line.height;
+    }
+    return pages;
+}
+
+void paintHeadPage(
+    QPainter &painter, const Geometry &g, const HeadPage &page, const HeadTotals &totals, const SheetOptions &options)
+{
+    const QPen ruleThin(QColor(0x9e, 0x9e, 0x9e), 0.2 * g.mm);
+    const QPen ruleStrong(Qt::black, 0.3 * g.mm);
+    const QPen textPen(Qt::black);
+    const QPen overPen(QColor(0xb3, 0x26, 0x1e));
+    const auto cell = [&](qreal x, qreal top, qreal w, qreal h, const QString &text, int align) {
+        painter.drawText(QRectF(x + g.pad, top + g.pad, w - 2 * g.pad, h - 2 * g.pad), align | Qt::TextWordWrap, text);
+    };
+    const auto rule = [&](const QPen &pen, qreal y) {
+        painter.setPen(pen);
+        painter.drawLine(QPointF(0, y), QPointF(g.width, y));
+        painter.setPen(textPen);
+    };
+    // The cells right of the name: four amounts and, in the budgets' table, the share.
+    const auto amountCells = [&](int table, qreal top, qreal h, const QStringList &texts, int align) {
+        qreal x = headNameWidth(g, table);
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            const qreal w = c < 4 ? g.amountColumn : 18 * g.mm;
+            cell(x, top, w, h, texts[c], Qt::AlignRight | align);
+            x += w;
+        }
+    };
+
+    painter.setPen(textPen);
+    painter.setFont(g.subheading);
+    painter.drawText(QRectF(0, 0, g.width, g.subheadingMetrics.lineSpacing()), Qt::AlignLeft,
+        SheetText::bookAndPeriod.arg(options.period.words()));
+    painter.setFont(g.heading);
+    painter.drawText(
+        QRectF(0, g.laterTop, g.width, g.headingMetrics.lineSpacing()), Qt::AlignHCenter, SheetText::headsTitle);
+
+    qreal top = headPageTop(g);
+    for (const HeadLine &line : page) {
+        const qreal nameWidth = headNameWidth(g, line.table);
+        switch (line.kind) {
+        case HeadLine::Title:
+            painter.setFont(g.bold);
+            cell(0, top + 6 * g.mm - 2 * g.pad, g.width, line.height - 6 * g.mm + 2 * g.pad,
+                SheetText::budgetTitle.arg(options.period.fiscalYearName()), Qt::AlignLeft | Qt::AlignTop);
+            break;
+        case HeadLine::Headings:
+            painter.setFont(g.bold);
+            rule(ruleStrong, top);
+            cell(0, top, nameWidth, line.height, SheetText::headColumn, Qt::AlignLeft | Qt::AlignVCenter);
+            amountCells(line.table, top, line.height,
+                line.table == 0 ? QStringList { SheetText::receiptColumn, SheetText::paymentColumn,
+                    SheetText::pendingColumn, SheetText::rejectedColumn }
+                                : QStringList { SheetText::budgetColumn, SheetText::approvedColumn,
+                                    SheetText::pendingColumn, SheetText::remainingColumn, SheetText::shareColumn },
+                Qt::AlignVCenter);
+            rule(ruleStrong, top + line.height);
+            break;
+        case HeadLine::Row: {
+            const HeadRow &row = totals.rows[line.row];
+            painter.setFont(g.normal);
+            const bool over = line.table == 1 && row.overBudget;
+            const qreal nameHeight = g.textHeight(g.normalMetrics, nameWidth, row.name, maxHeadNameLines) + 2 * g.pad;
+            painter.save();
+            painter.setClipRect(QRectF(0, top, g.width, line.height));
+            cell(0, top, nameWidth, nameHeight, row.name, Qt::AlignLeft | Qt::AlignTop);
+            if (line.table == 0) {
+                amountCells(0, top, line.height,
+                    { Format::money(row.sums.income), Format::money(row.sums.expense),
+                        Format::money(row.sums.pendingAmount), Format::money(row.sums.rejectedAmount) },
+                    Qt::AlignTop);
+            } else {
+                if (over) {
+                    painter.setPen(overPen);
+                }
+                amountCells(1, top, line.height,
+                    { Format::money(row.budget), Format::money(row.spentApproved), Format::money(row.spentPending),
+                        Format::money(row.remaining), HeadTotals::shareText(row.sharePercent) },
+                    Qt::AlignTop);
+                if (over) {
+                    painter.setFont(g.small);
+                    cell(0, top + nameHeight - 2 * g.pad, nameWidth, line.height - nameHeight + 2 * g.pad,
+                        SheetText::overBudget, Qt::AlignLeft | Qt::AlignTop);
+                    painter.setPen(textPen);
+                }
+            }
+            painter.restore();
+            rule(ruleThin, top + line.height);
+            break;
+        }
+        case HeadLine::Total: {
+            painter.setFont(g.bold);
+            cell(0, top, nameWidth, line.height, SheetText::total, Qt::AlignLeft | Qt::AlignVCenter);
+            if (line.table == 0) {
+                amountCells(0, top, line.height,
+                    { Format::money(totals.total.income), Format::money(totals.total.expense),
+                        Format::money(totals.total.pendingAmount), Format::money(totals.total.rejectedAmount) },
+                    Qt::AlignVCenter);
+            } else {
+                qint64 approved = 0;
+                qint64 pending = 0;
+                qint64 remaining = 0;
+                for (const HeadRow &row : totals.rows) {
+                    if (row.hasBudget) {
+                        add(approved, row.spentApproved);
+                        add(pending, row.spentPending);
+                        add(remaining, row.remaining);
+                    }
+                }
+                amountCells(1, top, line.height,
+                    { Format::money(totals.budgetTotal), Format::money(approved), Format::money(pending),
+                        Format::money(remaining), QString() },
+                    Qt::AlignVCenter);
+            }
+            rule(ruleStrong, top + line.height);
+            break;
+        }
+        }
+        top += line.height;
+    }
+}
+
 } // namespace
 
 SheetWriter::SheetWriter(const EntryList &entries, SheetOptions options)
     : m_options(std::move(options))
     , m_totals(CashTotals::calculateDays(entries, m_options.period.first, m_options.period.last))
 {
+    if (!m_options.heads.isEmpty()) {
+        m_headTotals = m_options.period.headTotals(m_totals, m_options.heads, m_options.budgets);
+    }
     m_rows.assign(m_totals.periodEntries.cbegin(), m_totals.periodEntries.cend());
     // Day order; entries of one day stay in the order the list holds them.
     std::stable_sort(
@@ -247,6 +450,10 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     if (y + g.endBlockHeight > g.height - g.footerHeight) {
         pageStarts.push_back(rowCount);
     }
+    // The head-wise summary's pages follow; each starts at the row count.
+    const int entryPages = int(pageStarts.size());
+    const std::vector<HeadPage> headPages = m_headTotals ? layoutHeadPages(g, *m_headTotals) : std::vector<HeadPage>();
+    pageStarts.insert(pageStarts.end(), headPages.size(), rowCount);
     m_pageCount = int(pageStarts.size());
     m_pageStarts = pageStarts;
 
@@ -277,7 +484,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
 
     qint64 balance = m_totals.opening;
     qint64 done = rowCount;
-    for (int page = 0; page < m_pageCount; ++page) {
+    for (int page = 0; page < entryPages; ++page) {
         if (!tell(done)) {
             painter.end();
             return Result::Cancelled;
@@ -324,7 +531,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         balanceRow(top, page == 0 ? SheetText::opening : SheetText::broughtForward, balance);
         top += g.lineHeight;
 
-        const qint64 end = page + 1 < m_pageCount ? pageStarts[std::size_t(page) + 1] : rowCount;
+        const qint64 end = page + 1 < entryPages ? pageStarts[std::size_t(page) + 1] : rowCount;
         for (qint64 i = pageStarts[std::size_t(page)]; i < end; ++i) {
             const RowTexts row = rowTexts(m_totals.source, *m_rows[std::size_t(i)], days);
             const qreal h = heights[std::size_t(i)];
@@ -359,7 +566,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
             }
         }
 
-        if (page + 1 < m_pageCount) {
+        if (page + 1 < entryPages) {
             balanceRow(top, SheetText::carriedForward, balance);
         } else {
             // The totals, equal to the ledger's cards, and the signature lines.
@@ -399,6 +606,17 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
         painter.setFont(g.small);
         painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),
             Qt::AlignHCenter, SheetText::page.arg(BengaliFormat::count(page + 1), pages));
+    }
+    for (std::size_t h = 0; h < headPages.size(); ++h) {
+        if (!tell(done)) {
+            painter.end();
+            return Result::Cancelled;
+        }
+        device.newPage();
+        paintHeadPage(painter, g, headPages[h], *m_headTotals, m_options);
+        painter.setFont(g.small);
+        painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),
+            Qt::AlignHCenter, SheetText::page.arg(BengaliFormat::count(entryPages + int(h) + 1), pages));
     }
     painter.end();
     tell(total);

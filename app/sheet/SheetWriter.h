@@ -4,7 +4,9 @@
 #pragma once
 
 #include "cash_api/EntryList.h"
+#include "cash_api/Heads.h"
 #include "ledger/CashTotals.h"
+#include "ledger/HeadTotals.h"
 #include "sheet/SheetPeriod.h"
 
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -23,6 +26,11 @@ struct SheetOptions
     QString userName;
     QDateTime printedAt;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    /// The book's heads of account: with any, a head-wise summary page
+    /// follows the totals.
+    HeadList heads;
+    /// The budgets; a fiscal year's sheet shows that year's beside its heads.
+    BudgetList budgets;
 };
 
 /// Lays out the cash sheet of a period on A4 pages and paints it page by page
@@ -43,6 +51,8 @@ public:
     SheetWriter(const EntryList &entries, SheetOptions options);
 
     [[nodiscard]] const CashTotals &totals() const { return m_totals; }
+    /// The head-wise figures of the summary page; none without heads.
+    [[nodiscard]] const std::optional<HeadTotals> &headTotals() const { return m_headTotals; }
 
     /// The sheet's page: A4 with 12 mm margins, in `orientation`. A printer is
     /// set to it before the print dialog shows, so that the dialog offers it.
@@ -65,6 +75,7 @@ private:
     SheetOptions m_options;
     CashTotals m_totals;
     std::vector<const Entry *> m_rows; ///< the period's entries in day order
+    std::optional<HeadTotals> m_headTotals;
     int m_pageCount = 0;
     std::vector<qint64> m_pageStarts;
 };

@@ -140,6 +140,25 @@ QString python3()
 
 const QString heading = u"তারিখ,ধরন,বিবরণ,মন্তব্য,পরিমাণ (টাকা)\r\n"_s;
 
+Record withHead(Record record, qint64 head)
+{
+    record["head"] = head;
+    return record;
+}
+
+// Salaries and travel (switched off) for expenses, donations for income,
+// sundries for both, a travel fund for expenses.
+HeadList bookHeads()
+{
+    return HeadList({
+        { 1, u"বেতন"_s, Head::Kind::Expense, 1, true },
+        { 2, u"অনুদান"_s, Head::Kind::Income, 2, true },
+        { 3, u"বিবিধ"_s, Head::Kind::Both, 3, true },
+        { 4, u"ভ্রমণ"_s, Head::Kind::Expense, 4, false },
+        { 5, u"Travel Fund"_s, Head::Kind::Expense, 5, true },
+    });
+}
+
 } // namespace
 
 class ExchangeTest : public QObject
@@ -618,6 +637,188 @@ private Q_SLOTS:
         QCOMPARE(cell(f, 6, 2).at(1).toInt(), 1);
         QCOMPARE(cell(f, 7, 2).at(1).toInt(), 1);
         QCOMPARE(cell(f, 10, 1).at(1).toInt(), 3);
+    }
+
+    // With heads of account the files gain a last column naming each entry's
+    // head, and the workbook a head-wise sheet with the same figures as the
+    // cash sheet's summary; the files import again under the same heads.
+    void headsThroughTheFiles()
+    {
+        const HeadList heads = bookHeads();
+        const EntryList list { withHead(entry(1, u"2024-06-30"_s, "expense", u"আগের বছর"_s, QString(), 900), 1),
+            withHead(entry(2, u"2024-07-01"_s, "expense", u"জুলাইয়ের বেতন"_s, QString(), 60000), 1),
+            withHead(entry(3, u"2025-01-05"_s, "expense", u"বোনাস"_s, QString(), 50000, "pending"), 1),
+            withHead(entry(4, u"2025-02-05"_s, "income", u"চাঁদা"_s, QString(), 40000), 2),
+            withHead(entry(5, u"2025-03-05"_s, "expense", u"চা"_s, QString(), 120000, "rejected"), 3),
+            withHead(entry(6, u"2025-03-06"_s, "expense", u"পুরোনো যাতায়াত"_s, QString(), 7000), 4),
+            entry(7, u"2025-06-30"_s, "expense", u"খাতহীন"_s, QString(), 300) };
+        const SheetPeriod period = SheetPeriod::fiscalYear(QDate(2024, 7, 1));
+        const CashTotals totals = CashTotals::calculateDays(list, period.first, period.last);
+        const BudgetList budgets({ { 1, 2024, 100000 }, { 3, 2024, 100000 }, { 1, 2025, 5 } });
+        const HeadTotals expected = period.headTotals(totals, heads, budgets);
+
+        // CSV: the heading and each row end with the head's name, empty for none.
+        const QByteArray bytes = CsvFile::exportBytes(list, totals.periodEntries, heads);
+        const QList<CsvFile::Row> csvRows = CsvFile::read(bytes).rows;
+        QCOMPARE(csvRows.size(), 7);
+        QCOMPARE(csvRows.at(0).cells, ExchangeText::headings() + QStringList { u"খাত"_s });
+        const QStringList names { u"বেতন"_s, u"বেতন"_s, u"অনুদান"_s, u"বিবিধ"_s, u"ভ্রমণ"_s, QString() };
+        for (int r = 1; r < 7; ++r) {
+            QCOMPARE(csvRows.at(r).cells.size(), 12);
+            QCOMPARE(csvRows.at(r).cells.last(), names.at(r - 1));
+        }
+        // Without heads the file is as it always was.
+        QCOMPARE(
+            CsvFile::read(CsvFile::exportBytes(list, totals.periodEntries)).rows.at(0).cells, ExchangeText::headings());
+
+        const QString path = m_dir.filePath(u"heads.xlsx"_s);
+        QCOMPARE(XlsxFile::write(path, totals, period, heads, budgets), QString());
+        QProcess python;
+        python.start(python3(), { QStringLiteral(READ_XLSX_SCRIPT), path });
+        QVERIFY(python.waitForFinished(120000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QCOMPARE(sheets.size(), 3);
+        const auto cell = [&](const QJsonArray &rs, int r, int c) { return rs.at(r).toArray().at(c).toArray(); };
+        const QJsonObject entries = sheets.at(0).toObject();
+        QCOMPARE(entries[u"filter"_s].toString(), u"A1:L7"_s);
+        const QJsonArray rows = entries[u"rows"_s].toArray();
+        QCOMPARE(cell(rows, 0, 11).at(1).toString(), u"খাত"_s);
+        for (int r = 1; r < 7; ++r) {
+            QCOMPARE(cell(rows, r, 11).at(1).toString(), names.at(r - 1));
+        }
+
+        const QJsonObject headSheet = sheets.at(2).toObject();
+        QCOMPARE(headSheet[u"name"_s].toString(), u"খাতওয়ারি হিসাব"_s);
+        const QJsonArray h = headSheet[u"rows"_s].toArray();
+        QStringList headings;
+        for (const QJsonValue &c : h.at(0).toArray()) {
+            headings << c.toArray().at(1).toString();
+        }
+        QCOMPARE(headings,
+            (QStringList { u"খাত"_s, u"আয়"_s, u"খরচ"_s, u"অনুমোদন বাকি"_s, u"বাতিল"_s, u"বাজেট"_s, u"অনুমোদিত খরচ"_s,
+                u"অনুমোদন বাকি খরচ"_s, u"অবশিষ্ট"_s, u"ব্যবহৃত (%)"_s, u"বাজেটের অবস্থা"_s }));
+        QCOMPARE(h.size(), expected.rows.size() + 2);
+        const auto paisa = [&](int r, int c) { return qRound64(cell(h, r, c).at(1).toDouble() * 100); };
+        for (int r = 1; r <= expected.rows.size(); ++r) {
+            const HeadRow &row = expected.rows.at(r - 1);
+            QCOMPARE(cell(h, r, 0).at(1).toString(), row.name);
+            QCOMPARE(paisa(r, 1), row.sums.income);
+            QCOMPARE(paisa(r, 2), row.sums.expense);
+            QCOMPARE(paisa(r, 3), row.sums.pendingAmount);
+            QCOMPARE(paisa(r, 4), row.sums.rejectedAmount);
+            QCOMPARE(cell(h, r, 5).at(0).toString(), row.hasBudget ? u"number"_s : u"empty"_s);
+            if (row.hasBudget) {
+                QCOMPARE(paisa(r, 5), row.budget);
+                QCOMPARE(paisa(r, 6), row.spentApproved);
+                QCOMPARE(paisa(r, 7), row.spentPending);
+                QCOMPARE(paisa(r, 8), row.remaining);
+                QCOMPARE(qint64(cell(h, r, 9).at(1).toInt()), row.sharePercent);
+                QCOMPARE(cell(h, r, 10).at(1).toString(), row.overBudget ? u"বাজেট ছাড়িয়েছে"_s : u"বাজেটের মধ্যে"_s);
+            }
+        }
+        // The head rows as the cash sheet has them: salaries 110 of 1000 spent,
+        // sundries' rejected tea spends nothing, travel (off) shows its entry,
+        // the travel fund (on) shows with nothing, no head comes last.
+        QCOMPARE(cell(h, 1, 0).at(1).toString(), u"বেতন"_s);
+        QCOMPARE(paisa(1, 8), 100000 - 110000);
+        QCOMPARE(cell(h, 1, 10).at(1).toString(), u"বাজেট ছাড়িয়েছে"_s);
+        QCOMPARE(cell(h, 4, 0).at(1).toString(), u"ভ্রমণ"_s);
+        QCOMPARE(cell(h, 6, 0).at(1).toString(), u"খাত নেই"_s);
+        // The total, equal to the cards'.
+        const int last = int(h.size()) - 1;
+        QCOMPARE(cell(h, last, 0).at(1).toString(), u"মোট"_s);
+        QCOMPARE(paisa(last, 1), totals.income);
+        QCOMPARE(paisa(last, 2), totals.expense);
+        QCOMPARE(paisa(last, 3), totals.pendingAmount);
+        QCOMPARE(paisa(last, 4), totals.rejectedAmount);
+        QCOMPARE(paisa(last, 5), 200000);
+
+        // Imported again: the switched-on heads come back; the switched-off one is refused.
+        for (const QByteArray &file : { bytes, readAll(path) }) {
+            const ImportPlan plan = ImportPlan::dryRun(file, today, std::nullopt, heads);
+            QCOMPARE(plan.error, QString());
+            QList<qint64> ids;
+            for (const ImportRow &row : plan.rows) {
+                ids << row.head;
+            }
+            QCOMPARE(ids, (QList<qint64> { 1, 1, 2, 3, 0 }));
+            QCOMPARE(plan.refused.size(), 1);
+            QCOMPARE(plan.refused.first().line, 6);
+            QCOMPARE(plan.refused.first().reason, u"খাত “ভ্রমণ” বন্ধ করা আছে; নতুন এন্ট্রি এই খাতে রাখা যায় না।"_s);
+            QVERIFY(plan.rows.first().body()["head"] == Json(1));
+            QVERIFY(!plan.rows.last().body().contains("head"));
+        }
+        // A month's workbook has the head-wise sheet without budget columns.
+        const SheetPeriod march = SheetPeriod::month(QDate(2025, 3, 1));
+        QCOMPARE(XlsxFile::write(path, CashTotals::calculateDays(list, march.first, march.last), march, heads, budgets),
+            QString());
+        QProcess again;
+        again.start(python3(), { QStringLiteral(READ_XLSX_SCRIPT), path });
+        QVERIFY(again.waitForFinished(120000));
+        const QJsonArray monthSheets = QJsonDocument::fromJson(again.readAllStandardOutput()).array();
+        QCOMPARE(monthSheets.size(), 3);
+        QCOMPARE(monthSheets.at(2)[u"rows"_s].toArray().at(0).toArray().size(), 5);
+    }
+
+    // The import takes a head by its name, ignoring case and surrounding
+    // space; a name the book has no head for, a switched-off head or one of
+    // the other kind refuses the row, and nothing is made on the fly.
+    void headsInTheDryRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withHeads");
+        QTest::addColumn<qint64>("head");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("by name") << u"বেতন"_s << u"খরচ"_s << true << qint64(1) << QString();
+        QTest::newRow("case and space") << u"  travel fund "_s << u"খরচ"_s << true << qint64(5) << QString();
+        QTest::newRow("for both kinds") << u"বিবিধ"_s << u"আয়"_s << true << qint64(3) << QString();
+        QTest::newRow("none") << u""_s << u"আয়"_s << true << qint64(0) << QString();
+        QTest::newRow("blank") << u"   "_s << u"আয়"_s << true << qint64(0) << QString();
+        QTest::newRow("unknown") << u"ভাড়া"_s << u"খরচ"_s << true << qint64(0)
+                                 << u"“ভাড়া” নামে কোনো খাত নেই; খাতটি আগে তৈরি করুন বা নাম মিলিয়ে দিন।"_s;
+        QTest::newRow("switched off") << u"ভ্রমণ"_s << u"খরচ"_s << true << qint64(0)
+                                      << u"খাত “ভ্রমণ” বন্ধ করা আছে; নতুন এন্ট্রি এই খাতে রাখা যায় না।"_s;
+        QTest::newRow("expense head for income")
+            << u"বেতন"_s << u"আয়"_s << true << qint64(0) << u"খাত “বেতন” এই ধরনের এন্ট্রির জন্য নয়।"_s;
+        QTest::newRow("income head for an expense")
+            << u"অনুদান"_s << u"খরচ"_s << true << qint64(0) << u"খাত “অনুদান” এই ধরনের এন্ট্রির জন্য নয়।"_s;
+        QTest::newRow("a book without heads") << u"বেতন"_s << u"খরচ"_s << false << qint64(0)
+                                              << u"“বেতন” নামে কোনো খাত নেই; খাতটি আগে তৈরি করুন বা নাম মিলিয়ে দিন।"_s;
+    }
+    void headsInTheDryRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, withHeads);
+        QFETCH(qint64, head);
+        QFETCH(QString, reason);
+        const QString file = u"date,kind,title,amount,head\r\n2024-01-05,%1,ক,10,%2\r\n2024-01-06,খরচ,শেষ,1,\r\n"_s;
+        const ImportPlan plan
+            = ImportPlan::dryRun(csv(file.arg(kind, name)), today, std::nullopt, withHeads ? bookHeads() : HeadList());
+        QCOMPARE(plan.error, QString());
+        QCOMPARE(plan.rows.last().title, u"শেষ"_s);
+        QCOMPARE(plan.rows.last().head, 0);
+        if (reason.isEmpty()) {
+            QCOMPARE(plan.refused.size(), 0);
+            QCOMPARE(plan.rows.first().head, head);
+        } else {
+            QCOMPARE(plan.refused.size(), 1);
+            QCOMPARE(plan.refused.first().line, 2);
+            QCOMPARE(plan.refused.first().reason, reason);
+        }
+    }
+
+    // A file without the head column imports as before, heads or none.
+    void fileWithoutHeadColumn()
+    {
+        const ImportPlan plan
+            = ImportPlan::dryRun(csv(heading + u"2024-01-05,আয়,ক,,10\r\n"_s), today, std::nullopt, bookHeads());
+        QCOMPARE(plan.refused.size(), 0);
+        QCOMPARE(plan.rows.size(), 1);
+        QCOMPARE(plan.rows.first().head, 0);
+        QVERIFY(!plan.rows.first().body().contains("head"));
     }
 
     // The importer reads the heading row, shared and inline strings and date

@@ -10,6 +10,7 @@
 #include "cash_api/Records.h"
 #include "exchange/ImportPlan.h"
 #include "exchange/ImportSender.h"
+#include "ledger/HeadTotals.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
 
@@ -120,6 +121,84 @@ private Q_SLOTS:
                 QCOMPARE(Records::status(r), Records::Status::Pending);
             }
         }
+    }
+
+    // Heads the service keeps, read from its own replies: rows naming an
+    // active head of their kind are made under it; the dry run refuses the
+    // others and the service gets none of them. The fiscal year's budget
+    // read back from the service gives the head-wise figures.
+    void importUnderHeads()
+    {
+        const auto makeHead = [&](const QString &name, const char *kind, int order) {
+            Json body = Json::object();
+            body["name"] = name.toStdString();
+            body["kind"] = kind;
+            body["order"] = order;
+            return Records::head(Json { { "head", awaitTask(m_api->request(u"heads"_s, body))["id"] } });
+        };
+        const qint64 salaries = makeHead(u"আমদানি বেতন"_s, "expense", 1);
+        const qint64 donations = makeHead(u"আমদানি চাঁদা"_s, "income", 2);
+        const qint64 old = makeHead(u"আমদানি পুরোনো"_s, "both", 3);
+        Json off = Json::object();
+        off["id"] = old;
+        off["active"] = false;
+        awaitTask(m_api->request(u"head-active"_s, off));
+        const HeadList heads = HeadList::fromReply(awaitTask(m_api->request(u"heads"_s)));
+        QVERIFY(heads.byId(salaries) && heads.byId(donations) && heads.byId(old));
+        QVERIFY(!heads.byId(old)->active);
+
+        const QDate today = Protocol::bangladeshToday();
+        const QString day = Protocol::dayString(today);
+        QString text = u"\uFEFFতারিখ,ধরন,বিবরণ,মন্তব্য,পরিমাণ (টাকা),খাত\r\n"_s;
+        for (const QString &row : { u"%1,খরচ,খাত-বেতন,,৫০০,আমদানি বেতন"_s, u"%1,আয়,খাত-চাঁদা,,200,  আমদানি চাঁদা "_s,
+                 u"%1,খরচ,খাত-নেই,,1,"_s, u"%1,খরচ,খাত-পুরোনো,,1,আমদানি পুরোনো"_s, u"%1,আয়,খাত-ভুল,,1,আমদানি বেতন"_s,
+                 u"%1,খরচ,খাত-অজানা,,1,আমদানি ভাড়া"_s }) {
+            text += row.arg(day) + u"\r\n"_s;
+        }
+        const ImportPlan plan = ImportPlan::dryRun(text.toUtf8(), today, std::nullopt, heads);
+        QCOMPARE(plan.rows.size(), 3);
+        QCOMPARE(plan.refused.size(), 3);
+        QCOMPARE((QList<int> { plan.refused[0].line, plan.refused[1].line, plan.refused[2].line }),
+            (QList<int> { 5, 6, 7 }));
+        ImportSender sender(m_api.get(), plan.rows);
+        awaitTask(sender.run());
+        QCOMPARE(sender.failedLine(), 0);
+        QCOMPARE(sender.madeLines(), (QList<int> { 2, 3, 4 }));
+        QCOMPARE(titles(u"খাত-"_s), (QStringList { u"খাত-চাঁদা"_s, u"খাত-নেই"_s, u"খাত-বেতন"_s }));
+
+        const EntryList book = EntryList::fromRecords(awaitTask(m_api->entries()));
+        for (const Entry &entry : book) {
+            const QString title = Records::text(book.record(entry), "title");
+            if (title == u"খাত-বেতন"_s) {
+                QCOMPARE(Records::head(entry), salaries);
+            } else if (title == u"খাত-চাঁদা"_s) {
+                QCOMPARE(Records::head(entry), donations);
+            } else if (title == u"খাত-নেই"_s) {
+                QCOMPARE(Records::head(entry), 0);
+            }
+        }
+
+        const int year = fiscalYearOf(today);
+        Json budget = Json::object();
+        budget["head"] = salaries;
+        budget["fiscal_year"] = year;
+        budget["amount"] = "400";
+        awaitTask(m_api->request(u"budget"_s, budget));
+        const BudgetList budgets
+            = BudgetList::fromReply(awaitTask(m_api->request(u"budgets?fiscal_year=%1"_s.arg(year))));
+        QCOMPARE(budgets.amountFor(salaries, year), std::optional<qint64>(40000));
+        const CashTotals cards = CashTotals::calculateDays(book, QDate(year, 7, 1), QDate(year + 1, 6, 30));
+        const HeadTotals totals = HeadTotals::calculate(cards, heads, budgets, year);
+        PeriodSums sum;
+        for (const HeadRow &row : totals.rows) {
+            sum.add(row.sums);
+            if (row.head == salaries) {
+                QCOMPARE(row.spentPending, 50000); // an imported expense waits for approval
+                QCOMPARE(row.remaining, -10000);
+                QVERIFY(row.overBudget);
+            }
+        }
+        QCOMPARE(sum, cards.sums());
     }
 
     void cancelLeavesTheReportedRows()

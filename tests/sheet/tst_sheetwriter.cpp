@@ -40,6 +40,15 @@ Record entry(const QString &day, const char *kind, qint64 amount, const char *st
     return record;
 }
 
+Record headEntry(const QString &day, const char *kind, qint64 amount, qint64 head, const char *status = "approved")
+{
+    Record record = entry(day, kind, amount, status);
+    if (head != 0) {
+        record["head"] = head;
+    }
+    return record;
+}
+
 QString isoDay(QDate day)
 {
     return day.toString(Qt::ISODate);
@@ -426,6 +435,138 @@ private Q_SLOTS:
             QVERIFY(inked > 1000);
             QVERIFY2(double(differing) < 0.005 * double(inked), qPrintable(u"page %1"_s.arg(page + 1)));
             QVERIFY2(mean < 0.5, qPrintable(u"page %1"_s.arg(page + 1)));
+        }
+    }
+
+    // With heads of account a head-wise summary follows the totals on pages
+    // of its own: one line a head, each head's figures as the summary counts
+    // them, the total equal to the cards'; in a fiscal year, the budgets.
+    // The pages before stay as they were, but for the page count.
+    void headPagesFollowTheTotals_data()
+    {
+        QTest::addColumn<EntryList>("entries");
+        QTest::addColumn<SheetPeriod>("period");
+        QTest::addColumn<int>("headCount");
+        QTest::addColumn<int>("headPages"); // 0: more than one, not counted here
+
+        const EntryList book = {
+            headEntry(u"2024-06-30"_s, "expense", 90000, 1),
+            headEntry(u"2024-07-10"_s, "expense", 60000, 1),
+            headEntry(u"2025-02-01"_s, "expense", 30000, 1, "pending"),
+            headEntry(u"2025-03-01"_s, "expense", 50000, 1, "rejected"),
+            headEntry(u"2024-08-01"_s, "expense", 120000, 3),
+            headEntry(u"2024-08-02"_s, "income", 40000, 2),
+            headEntry(u"2024-08-03"_s, "income", 1500, 3),
+            headEntry(u"2025-06-30"_s, "expense", 1000, 0),
+        };
+        QTest::newRow("a month") << book << SheetPeriod::month(QDate(2024, 8, 1)) << 3 << 1;
+        QTest::newRow("a fiscal year with budgets") << book << SheetPeriod::fiscalYear(QDate(2024, 7, 1)) << 3 << 1;
+        QTest::newRow("a fiscal year without budgets") << book << SheetPeriod::fiscalYear(QDate(2023, 7, 1)) << 3 << 1;
+        EntryList many;
+        for (int i = 1; i <= 90; ++i) {
+            many.append(headEntry(u"2024-08-01"_s, i % 3 == 0 ? "income" : "expense", 1000 * i, i));
+        }
+        QTest::newRow("heads over pages") << many << SheetPeriod::fiscalYear(QDate(2024, 7, 1)) << 90 << 0;
+    }
+    void headPagesFollowTheTotals()
+    {
+        QFETCH(EntryList, entries);
+        QFETCH(SheetPeriod, period);
+        QFETCH(int, headCount);
+        QFETCH(int, headPages);
+
+        QList<Head> heads;
+        QList<Budget> budgets;
+        for (int i = 1; i <= headCount; ++i) {
+            const QString name = i == 1 ? u"বেতন"_s : i == 2 ? u"অনুদান"_s : i == 3 ? u"বিবিধ"_s : u"খাত %1"_s.arg(i);
+            heads.append({ i, name,
+                i == 2       ? Head::Kind::Income
+                    : i == 3 ? Head::Kind::Both
+                             : Head::Kind::Expense,
+                i, true });
+            if (i != 2) {
+                budgets.append({ i, 2024, i == 3 ? 100000 : 100000 * i });
+            }
+        }
+        SheetOptions plainOptions = options(period);
+        SheetOptions headOptions = plainOptions;
+        headOptions.heads = HeadList(heads);
+        headOptions.budgets = BudgetList(budgets);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString plainPath = m_dir.filePath(tag + u"-plain.pdf"_s);
+        const QString path = m_dir.filePath(tag + u"-heads.pdf"_s);
+        SheetWriter plain(entries, plainOptions);
+        SheetWriter writer(entries, headOptions);
+        for (auto [sheet, file] : { std::pair { &plain, plainPath }, std::pair { &writer, path } }) {
+            SheetWriter::Result result {};
+            QString error;
+            QVERIFY2(sheet->writePdf(file, result, error), qPrintable(error));
+            QCOMPARE(result, SheetWriter::Result::Written);
+        }
+        QVERIFY(!plain.headTotals());
+        QVERIFY(writer.headTotals());
+        const HeadTotals &totals = *writer.headTotals();
+        QCOMPARE(totals.withBudgets, period.kind == SheetPeriod::Kind::FiscalYear);
+        const int entryPages = plain.pageCount();
+        if (headPages > 0) {
+            QCOMPARE(writer.pageCount(), entryPages + headPages);
+        } else {
+            QVERIFY(writer.pageCount() > entryPages + 1);
+        }
+        QCOMPARE(writer.pageStarts().size(), writer.pageCount());
+        QVERIFY(run(u"pdfinfo"_s, { path }).contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(writer.pageCount()))));
+
+        const auto pageText = [&](const QString &file, int page) {
+            return run(u"pdftotext"_s,
+                { u"-layout"_s, u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), file, u"-"_s });
+        };
+        const auto pageMark = [](int page, int of) {
+            return SheetText::digits(QString::number(page)) + u" / "_s + SheetText::digits(QString::number(of));
+        };
+        for (int page = 1; page <= entryPages; ++page) {
+            QString before = pageText(plainPath, page);
+            before.replace(pageMark(page, entryPages), pageMark(page, writer.pageCount()));
+            QCOMPARE(pageText(path, page), before);
+        }
+
+        // The summary's lines of money, page after page: each head's figures,
+        // the total; then each budgeted head's budget, spent and remaining.
+        QList<QStringList> lines;
+        QString summary;
+        for (int page = entryPages + 1; page <= writer.pageCount(); ++page) {
+            const QString text = pageText(path, page);
+            QVERIFY2(text.contains(pageMark(page, writer.pageCount())), qPrintable(text));
+            summary += text;
+            lines += moneyLines(text);
+        }
+        QList<QStringList> expected;
+        for (const HeadRow &row : totals.rows) {
+            expected.append({ Format::money(row.sums.income), Format::money(row.sums.expense),
+                Format::money(row.sums.pendingAmount), Format::money(row.sums.rejectedAmount) });
+        }
+        const CashTotals &cards = writer.totals();
+        expected.append({ Format::money(cards.income), Format::money(cards.expense), Format::money(cards.pendingAmount),
+            Format::money(cards.rejectedAmount) });
+        if (totals.budgetTotal > 0) {
+            qint64 budgetSum = 0;
+            for (const HeadRow &row : totals.rows) {
+                if (row.hasBudget) {
+                    expected.append({ Format::money(row.budget), Format::money(row.spentApproved),
+                        Format::money(row.spentPending), Format::money(row.remaining) });
+                    QVERIFY2(summary.contains(HeadTotals::shareText(row.sharePercent)), qPrintable(row.name));
+                    budgetSum += row.budget;
+                }
+            }
+            QCOMPARE(totals.budgetTotal, budgetSum);
+            QCOMPARE(expected.size(), lines.size() - 1); // the budgets' total line
+            QCOMPARE(lines.last().first(), Format::money(budgetSum));
+            lines.removeLast();
+        }
+        QCOMPARE(lines, expected);
+        if (QByteArray(QTest::currentDataTag()) == "a fiscal year with budgets") {
+            QVERIFY(summary.contains(u"২০২৪-২৫"_s));
+            QVERIFY(totals.rows.at(2).overBudget); // sundries: 1,200.00 of 1,000.00
+            QVERIFY(summary.contains(u"১২০%"_s));
         }
     }
 
