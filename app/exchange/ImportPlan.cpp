@@ -6,6 +6,7 @@
 #include "ExchangeCells.h"
 #include "ExchangeText.h"
 #include "XlsxFile.h"
+#include "format/Format.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
@@ -184,7 +185,7 @@ QString ImportPlan::kindOf(const QString &text)
 }
 
 ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
-    const std::optional<ImportColumns> &given, bool quotedTexts)
+    const std::optional<ImportColumns> &given, bool quotedTexts, QDate closedThrough)
 {
     const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeCells::unquoted(cell) : cell; };
     ImportPlan plan;
@@ -208,6 +209,8 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
         const QString dayReason = checkDay(cell(source.cells, columns.day), today, row.day);
         if (!dayReason.isEmpty()) {
             reasons << dayReason;
+        } else if (closedThrough.isValid() && QDate::fromString(row.day, Qt::ISODate) <= closedThrough) {
+            reasons << ExchangeText::closedDay.arg(Format::readableDay(Protocol::dayString(closedThrough)));
         }
         row.kind = kindOf(text(cell(source.cells, columns.kind)));
         if (row.kind.isEmpty()) {
@@ -253,7 +256,8 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
     return plan;
 }
 
-ImportPlan ImportPlan::dryRun(const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns)
+ImportPlan ImportPlan::dryRun(
+    const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns, QDate closedThrough)
 {
     // A workbook is a ZIP archive: its first part's header opens the file, and
     // the archive's directory closes it, which still tells a workbook damaged
@@ -265,5 +269,5 @@ ImportPlan ImportPlan::dryRun(const QByteArray &file, QDate today, const std::op
         plan.error = read.error;
         return plan;
     }
-    return check(read.rows, file, today, columns, !workbook);
+    return check(read.rows, file, today, columns, !workbook, closedThrough);
 }

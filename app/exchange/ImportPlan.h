@@ -64,15 +64,16 @@ struct ImportPlan
 
     /// Reads a CSV or XLSX file (told apart by their first bytes) and checks
     /// every row against `today` (the last day the book accepts). Without
-    /// `columns`, the first row must name them.
-    [[nodiscard]] static ImportPlan dryRun(
-        const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns = std::nullopt);
+    /// `columns`, the first row must name them. With `closedThrough`, a row
+    /// dated on or before it is refused: the book is closed through that day.
+    [[nodiscard]] static ImportPlan dryRun(const QByteArray &file, QDate today,
+        const std::optional<ImportColumns> &columns = std::nullopt, QDate closedThrough = {});
     /// The same for rows already read; `file` only names the rows' request ids.
     /// With `quotedTexts` (a CSV file), a text cell loses the quote the export
     /// puts before a text a spreadsheet would run as a formula; a workbook's
     /// text cells hold their texts as they are.
     [[nodiscard]] static ImportPlan check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
-        const std::optional<ImportColumns> &columns = std::nullopt, bool quotedTexts = true);
+        const std::optional<ImportColumns> &columns = std::nullopt, bool quotedTexts = true, QDate closedThrough = {});
 
     /// Why a day text is refused, or empty; `day` gets the YYYY-MM-DD text.
     /// Takes YYYY-MM-DD, DD/MM/YYYY (or D/M/YYYY), Bengali digits too, and a

@@ -47,6 +47,13 @@ inline const QString preparedBy = u"প্রস্তুতকারী"_s;
 inline const QString checkedBy = u"যাচাইকারী"_s;
 inline const QString approvedBy = u"অনুমোদনকারী"_s;
 
+// The closes of the book
+inline const QString closedBy = u"বন্ধ করেছেন %1, %2"_s;
+inline const QString seal = u"সীলমোহর (%1 পর্যন্ত): %2টি এন্ট্রি · মোট জমা %3 · মোট খরচ %4 · সমাপনী জের %5"_s;
+inline const QString sealBroken = u"সতর্কতা: খাতার বর্তমান অঙ্ক সীলমোহরের অঙ্কের সাথে মেলে না"_s;
+inline const QString reopenedBy = u"হিসাব আবার খুলেছেন %1, %2 (%3 পর্যন্ত বন্ধ ছিল)"_s;
+inline const QString reopenReason = u"কারণ: %1"_s;
+
 // The period
 inline const QString year = u"%1 সাল"_s;
 inline const QString fiscalYear = u"অর্থবছর %1 (%2)"_s;

@@ -4,14 +4,18 @@
 #pragma once
 
 #include "cash_api/EntryList.h"
+#include "cash_api/Json.h"
 #include "ledger/CashTotals.h"
+#include "sheet/SheetClosing.h"
 #include "sheet/SheetPeriod.h"
 
 #include <QDateTime>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -23,6 +27,9 @@ struct SheetOptions
     QString userName;
     QDateTime printedAt;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    /// Every close and re-open of the book, newest first, as the service
+    /// lists them: a sheet of closed days says who closed them, with the seal.
+    RecordList closes;
 };
 
 /// Lays out the cash sheet of a period on A4 pages and paints it page by page
@@ -43,6 +50,12 @@ public:
     SheetWriter(const EntryList &entries, SheetOptions options);
 
     [[nodiscard]] const CashTotals &totals() const { return m_totals; }
+    /// What the sheet says of the closes of its days, if anything.
+    [[nodiscard]] const std::optional<SheetClosing> &closing() const { return m_closing; }
+    /// The lines under the signatures that say it: who closed the days and
+    /// when, the seal's figures, and a warning when the book no longer
+    /// matches them; or who opened them again, when and why.
+    [[nodiscard]] QStringList closingLines() const;
 
     /// The sheet's page: A4 with 12 mm margins, in `orientation`. A printer is
     /// set to it before the print dialog shows, so that the dialog offers it.
@@ -65,6 +78,8 @@ private:
     SheetOptions m_options;
     CashTotals m_totals;
     std::vector<const Entry *> m_rows; ///< the period's entries in day order
+    std::optional<SheetClosing> m_closing;
+    bool m_sealMatches = true;
     int m_pageCount = 0;
     std::vector<qint64> m_pageStarts;
 };

@@ -36,6 +36,8 @@ class Icons : public QObject
     VELMORA_ICON(edit, 0xe3c9)
     VELMORA_ICON(error, 0xe000)
     VELMORA_ICON(history, 0xe889)
+    VELMORA_ICON(lock, 0xe897)
+    VELMORA_ICON(lockOpen, 0xe898)
     VELMORA_ICON(lockOutline, 0xe899)
     VELMORA_ICON(lockReset, 0xeade)
     VELMORA_ICON(peopleOutline, 0xe7fc)

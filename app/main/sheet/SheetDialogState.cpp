@@ -265,7 +265,7 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
     m_errorText.clear();
 
     SheetOptions options { period(), m_userName, QDateTime::currentDateTimeUtc(),
-        m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait };
+        m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait, m_closes };
     QIODevice *device = m_file.get();
     // The worker tells the dialog each whole percent done, through its event loop.
     auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {
