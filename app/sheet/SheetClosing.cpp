@@ -91,6 +91,11 @@ std::optional<SheetClosing> SheetClosing::of(const RecordList &items, const Shee
                 lastOpened = std::max(lastOpened, inEffect.back().day);
                 inEffect.pop_back();
             }
+            // The days kept closed are sealed afresh by the re-open, which
+            // closes them when no close still in effect reaches its day.
+            if (keptThrough && (inEffect.empty() || inEffect.back().day < *keptThrough)) {
+                inEffect.push_back(closeOf(*item));
+            }
             if (!lastOpened.isValid()) {
                 continue;
             }

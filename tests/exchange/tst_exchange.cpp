@@ -462,7 +462,7 @@ private Q_SLOTS:
         QList<int> lines;
         for (const RefusedRow &row : plan.refused) {
             lines << row.line;
-            QCOMPARE(row.reason, u"৩১ জানু, ২০২৪ পর্যন্ত হিসাব বন্ধ; সেই দিন পর্যন্ত কোনো তারিখে এন্ট্রি করা যায় না।"_s);
+            QCOMPARE(row.reason, u"হিসাব ৩১ জানু, ২০২৪ পর্যন্ত বন্ধ করা আছে। বন্ধ দিনের কোনো এন্ট্রি তৈরি, সম্পাদনা, মুছে ফেলা, অনুমোদন বা বাতিল করা যায় না।"_s);
         }
         QCOMPARE(lines, refusedLines);
         QStringList titles;
@@ -480,7 +480,7 @@ private Q_SLOTS:
             = ImportPlan::dryRun(csv(heading + u"2024-01-05,ঋণ,ক,,10\r\n"_s), today, std::nullopt, QDate(2024, 1, 31));
         QCOMPARE(plan.refused.size(), 1);
         QVERIFY2(plan.refused.first().reason.contains(u"ধরন আয় বা খরচ হতে হবে"_s), qPrintable(plan.refused.first().reason));
-        QVERIFY2(plan.refused.first().reason.contains(u"হিসাব বন্ধ"_s), qPrintable(plan.refused.first().reason));
+        QVERIFY2(plan.refused.first().reason.contains(u"পর্যন্ত বন্ধ করা আছে"_s), qPrintable(plan.refused.first().reason));
     }
 
     void acceptedTexts_data()

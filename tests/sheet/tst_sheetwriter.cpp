@@ -433,6 +433,15 @@ private Q_SLOTS:
             << RecordList { reopenOf("2026-10-31", "2026-12-02T05:00:00Z", u"ভুল"_s), closed, october }
             << SheetPeriod::month(QDate(2026, 10, 1)) << u"2026-10-31"_s
             << QStringList { u"বন্ধ করেছেন anika, ১ নভেম্বর, ২০২৬, ০৯:০০"_s };
+        // Opened back to a day no close ended on: the re-open seals the days it keeps closed.
+        Record keptClosed = reopenOf("2026-11-20", "2026-12-02T05:00:00Z", u"ভুল"_s);
+        const Record sealOf20 = closeOf(book, u"2026-11-20"_s, "2026-12-02T05:00:00Z");
+        for (const char *key : { "count", "income", "expense", "balance" }) {
+            keptClosed[key] = sealOf20[key];
+        }
+        QTest::newRow("opened back to a day of its own")
+            << RecordList { keptClosed, closed } << SheetPeriod::range(QDate(2026, 11, 1), QDate(2026, 11, 20))
+            << u"2026-11-20"_s << QStringList { u"বন্ধ করেছেন anika, ২ ডিসেম্বর, ২০২৬, ১১:০০"_s };
         QTest::newRow("closed again after opening")
             << RecordList { closeOf(book, u"2026-11-30"_s, "2026-12-03T04:30:00Z"),
                    reopenOf(nullptr, "2026-12-02T05:00:00Z", u"ভুল"_s), closed }
@@ -473,7 +482,7 @@ private Q_SLOTS:
         // The seal as printed: the close's figures, and when it closes the
         // sheet's last day its balance is the sheet's own closing balance.
         const Record close = *std::find_if(closes.cbegin(), closes.cend(),
-            [&](const Record &item) { return item["action"] == "close" && item["day"] == sealDay.toStdString(); });
+            [&](const Record &item) { return item["day"] == sealDay.toStdString() && item["count"].is_number_integer(); });
         const QList<QStringList> money = moneyLines(whole);
         const QStringList sealLine = money.last();
         QCOMPARE(sealLine,
