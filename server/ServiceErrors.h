@@ -85,6 +85,18 @@ inline constexpr const char *entryNotFound = "এন্ট্রিটি পা
 inline constexpr const char *entryChanged = "এন্ট্রিটি এর মধ্যে অন্য কেউ পরিবর্তন করেছেন। তালিকা আবার দেখে নিয়ে চেষ্টা করুন।";
 inline constexpr const char *unknownAction = "এমন কোনো কাজের ধরন নেই।";
 inline constexpr const char *notAwaitingReview = "শুধু অনুমোদন বাকি বা বাতিল হওয়া খরচ অনুমোদন বা বাতিল করা যায়।";
+
+// Closing the book: %1 is a day as the client shows it ("৩০ নভে, ২০২৬"), %2 a count in Bengali digits.
+inline constexpr const char *dayClosed
+    = "হিসাব %1 পর্যন্ত বন্ধ করা আছে। বন্ধ দিনের কোনো এন্ট্রি তৈরি, সম্পাদনা, মুছে ফেলা, অনুমোদন বা বাতিল করা যায় না।";
+inline constexpr const char *closeBadDay = "হিসাব বন্ধ করার সঠিক তারিখ দিন।";
+inline constexpr const char *closeFutureDay = "আজকের পরের তারিখ পর্যন্ত হিসাব বন্ধ করা যায় না।";
+inline constexpr const char *closeNotLater = "হিসাব আগেই %1 পর্যন্ত বন্ধ করা আছে। এর পরের একটি তারিখ দিন।";
+inline constexpr const char *closePending
+    = "%1 পর্যন্ত %2টি খরচের অনুমোদন বাকি। আগে সেগুলো অনুমোদন বা বাতিল করুন, তারপর হিসাব বন্ধ করুন।";
+inline constexpr const char *nothingClosed = "হিসাব এখন কোনো দিন পর্যন্ত বন্ধ নেই।";
+inline constexpr const char *reopenNotEarlier = "হিসাব %1 পর্যন্ত বন্ধ আছে। আবার খুলতে এর আগের একটি তারিখ দিন।";
+inline constexpr const char *noReopenReason = "হিসাব আবার খোলার কারণ লিখুন।";
 } // namespace texts
 
 } // namespace velmora

@@ -93,6 +93,16 @@ int main(int argc, char **argv)
             }
         }
 
+        // A closed day changed below the service is reported, not hidden behind
+        // a refusal to start: the book is still the one to read, and the
+        // administrators and the auditor need it served to find what changed.
+        // GET health says the same for as long as it lasts.
+        if (!service.sealsIntact()) {
+            ops::log(ops::Level::Error,
+                "the closed days no longer match their seals: an entry on or before a closed day was changed "
+                "outside the service (GET /velmora/health reports seals_intact false; docs/server.md gives the "
+                "audit query)");
+        }
         service.warmUp();
         HttpsServer server(service, options->certFile, options->keyFile);
         if (server.bind(options->listenHost, options->listenPort) < 0) {

@@ -9,6 +9,7 @@
 #include "QueryText.h"
 #include "RecordJson.h"
 #include "auth/Accounts.h"
+#include "book/BookClose.h"
 #include "book/BookTrail.h"
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
@@ -74,6 +75,9 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::passwordReset, "POST", Access::Admin, &CashService::resetPassword },
         { Endpoint::history, "GET", Access::Signed, &CashService::entryHistory },
         { Endpoint::activity, "GET", Access::Admin, &CashService::activity },
+        { Endpoint::closes, "GET", Access::Signed, &CashService::listCloses },
+        { Endpoint::close, "POST", Access::Admin, &CashService::closeBook },
+        { Endpoint::reopen, "POST", Access::Admin, &CashService::reopenBook },
     };
     return table;
 }
@@ -86,6 +90,7 @@ CashService::CashService(Store &store, Settings settings)
     , m_book(std::make_unique<EntryBook>(store))
     , m_entryList(std::make_unique<EntryList>(store, [](const EntryRow &entry) { return record::entry(entry); }))
     , m_trail(std::make_unique<BookTrail>(store))
+    , m_close(std::make_unique<BookClose>(store))
     , m_store(store)
 {
 }
@@ -107,7 +112,20 @@ ServiceReply CashService::health(const ServiceRequest &request)
     if (!m_store.answersNow()) {
         return reply(503, Json { { Key::ok, false } });
     }
-    return ok();
+    // The closed days recomputed from the book, which a change made below
+    // the service would have moved off their seal.
+    bool intact = false;
+    try {
+        intact = m_close->sealsIntact();
+    } catch (const std::exception &) {
+        return reply(503, Json { { Key::ok, false } });
+    }
+    return reply(200, Json { { Key::ok, true }, { Key::sealsIntact, intact } });
+}
+
+bool CashService::sealsIntact()
+{
+    return m_close->sealsIntact();
 }
 
 ServiceReply CashService::handle(const ServiceRequest &request)
@@ -355,6 +373,41 @@ ServiceReply CashService::activity(const Caller &, const ServiceRequest &request
     return reply(200,
         Json { { Key::items, std::move(items) },
             { Key::next, page.next ? Json(std::to_string(*page.next)) : Json(nullptr) } });
+}
+
+ServiceReply CashService::listCloses(const Caller &, const ServiceRequest &)
+{
+    const BookClose::State state = m_close->state();
+    Json items = Json::array();
+    for (const CloseRow &row : state.items) {
+        items.push_back(record::closeItem(row));
+    }
+    return reply(200,
+        Json { { Key::closedThrough, state.closedThrough ? Json(state.closedThrough->toStdString()) : Json(nullptr) },
+            { Key::items, std::move(items) } });
+}
+
+ServiceReply CashService::closeBook(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const QString day = body::text(json, Key::day);
+    return reply(200, record::closeItem(m_close->close(caller.userName, day)));
+}
+
+ServiceReply CashService::reopenBook(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    // A null day opens the book fully; one left out is a mistake, not "fully".
+    const auto it = json.find(Key::day);
+    if (it == json.end()) {
+        throw DomainError(Failure::Invalid, texts::missingMember);
+    }
+    std::optional<QString> day;
+    if (!it->is_null()) {
+        day = body::text(json, Key::day);
+    }
+    const QString reason = body::text(json, Key::reason);
+    return reply(200, record::closeItem(m_close->reopen(caller.userName, day, reason)));
 }
 
 } // namespace velmora

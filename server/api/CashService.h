@@ -20,6 +20,7 @@
 namespace velmora {
 
 class Accounts;
+class BookClose;
 class BookTrail;
 class EntryBook;
 class EntryList;
@@ -62,6 +63,9 @@ public:
     std::int64_t createAccount(
         const QString &userName, const std::string &password, const QString &role, bool mustChange);
 
+    /// Whether every closed period still matches its seal (checked at start).
+    [[nodiscard]] bool sealsIntact();
+
     /// Keys the sign-in throttle holds now (bounded by its capacity).
     [[nodiscard]] std::size_t throttleKeys() const { return m_throttle.size(); }
 
@@ -94,7 +98,11 @@ private:
     ServiceReply resetPassword(const Caller &caller, const ServiceRequest &request);
     ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
     ServiceReply activity(const Caller &, const ServiceRequest &request);
-    /// GET /velmora/health: 200 when the book answers, 503 when it does not.
+    ServiceReply listCloses(const Caller &, const ServiceRequest &);
+    ServiceReply closeBook(const Caller &caller, const ServiceRequest &request);
+    ServiceReply reopenBook(const Caller &caller, const ServiceRequest &request);
+    /// GET /velmora/health: 200 when the book answers, 503 when it does not;
+    /// beside "ok", whether every closed period still matches its seal.
     ServiceReply health(const ServiceRequest &request);
 
     Settings m_settings;
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<EntryBook> m_book;
     std::unique_ptr<EntryList> m_entryList;
     std::unique_ptr<BookTrail> m_trail;
+    std::unique_ptr<BookClose> m_close;
     Store &m_store;
 };
 

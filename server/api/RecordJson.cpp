@@ -123,11 +123,30 @@ Json activityItem(const TrailRow &row)
 {
     namespace Key = Protocol::Key;
     const auto same = [](std::int64_t n) { return n; };
-    return Json { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
+    Json item { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
         { Key::id, orNull(row.entryId, same) }, { Key::version, orNull(row.entryVersion, same) },
         { Key::day, orNull(row.day, utf8) }, { Key::title, orNull(row.title, utf8) },
         { Key::username, orNull(row.subject, utf8) }, { Key::peer, orNull(row.peer, utf8) },
         { Key::amount, orNull(row.amount, same) } };
+    if (row.close) {
+        // A close or re-open: its seal and reason besides, as the closes list gives them.
+        const Json close = closeItem(*row.close);
+        for (const char *key : { Key::count, Key::income, Key::expense, Key::balance, Key::reason }) {
+            item[key] = close[key];
+        }
+    }
+    return item;
+}
+
+Json closeItem(const CloseRow &row)
+{
+    namespace Key = Protocol::Key;
+    const auto sealed
+        = [&row](std::int64_t Seal::*member) { return row.seal ? Json((*row.seal).*member) : Json(nullptr); };
+    return Json { { Key::action, utf8(row.action) }, { Key::day, orNull(row.day, utf8) }, { Key::by, utf8(row.actor) },
+        { Key::at, instant(row.at) }, { Key::count, sealed(&Seal::count) }, { Key::income, sealed(&Seal::income) },
+        { Key::expense, sealed(&Seal::expense) }, { Key::balance, sealed(&Seal::balance) },
+        { Key::reason, utf8(row.reason) } };
 }
 
 } // namespace velmora::record

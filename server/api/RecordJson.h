@@ -5,6 +5,7 @@
 
 #include "JsonBody.h"
 #include "store/AccountTable.h"
+#include "store/CloseTable.h"
 #include "store/EntryTable.h"
 #include "store/TrailTable.h"
 
@@ -24,6 +25,9 @@ Json account(const AccountRow &a);
 Json historyState(const HistoryRow &h);
 /// One event of the activity; members that do not apply to it are null.
 Json activityItem(const TrailRow &t);
+/// A close or re-open: action, day (null for a full re-open), by, at, the
+/// seal's count, income, expense and balance (null without a seal), reason.
+Json closeItem(const CloseRow &c);
 
 } // namespace record
 } // namespace velmora

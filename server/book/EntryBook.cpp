@@ -3,6 +3,7 @@
 
 #include "EntryBook.h"
 
+#include "BookClose.h"
 #include "EntryRules.h"
 #include "ServiceErrors.h"
 #include "protocol/Limits.h"
@@ -149,6 +150,11 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         Written written;
+        // A repeated request for an entry made before its day was closed is
+        // answered as before; only a new entry is refused.
+        if (!EntryTable::idOfRequest(db, author, requestId)) {
+            BookClose::requireOpen(db, { entry.day });
+        }
         if (auto inserted = EntryTable::insert(db, entry, requestId, now)) {
             written.created = true;
             EntryTable::recordHistory(db, inserted->id, "create", author, now);
@@ -183,6 +189,8 @@ EntryRow EntryBook::edit(
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow old = changeableEntry(db, id, version, userName, admin);
+        // Neither in a closed day nor moved into or out of one.
+        BookClose::requireOpen(db, { old.day, entry.day });
         if (old.kind != entry.kind) {
             throw DomainError(Failure::Invalid, texts::kindFixed);
         }
@@ -197,7 +205,7 @@ void EntryBook::remove(const QString &userName, bool admin, std::int64_t id, std
 {
     const std::int64_t now = nowSeconds();
     m_store.write([&](QSqlDatabase &db) {
-        changeableEntry(db, id, version, userName, admin);
+        BookClose::requireOpen(db, { changeableEntry(db, id, version, userName, admin).day });
         // The row stays, marked with who deleted it and when.
         guarded(EntryTable::markDeleted(db, id, version, userName, now));
         EntryTable::recordChange(db, id, "delete", userName, now);
@@ -210,6 +218,7 @@ EntryRow EntryBook::review(
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         const EntryRow entry = changeableEntry(db, id, version, reviewer, true);
+        BookClose::requireOpen(db, { entry.day });
         const auto status = Protocol::fromWire<Protocol::Status>(entry.status.toStdString());
         if (entry.kind != Protocol::wireString(Protocol::Kind::Expense)
             || (status != Protocol::Status::Pending && status != Protocol::Status::Rejected)) {

@@ -86,6 +86,16 @@ QString EntryTable::exactColumn(const QSqlDatabase &db, const QString &column)
     return isSqlite(db) ? u"CAST(%1 AS BLOB)"_s.arg(column) : u"convert_to(%1, 'UTF8')"_s.arg(column);
 }
 
+QVariant EntryTable::exactValue(const QSqlDatabase &db, const QString &text)
+{
+    return exactIn(db, text);
+}
+
+QString EntryTable::exactSlot(const QSqlDatabase &db)
+{
+    return slot(db);
+}
+
 std::optional<EntryRow> EntryTable::live(QSqlDatabase &db, std::int64_t id)
 {
     Rows result = prepared(db, u"SELECT %1 FROM entries WHERE id = ? AND deleted_at IS NULL"_s.arg(columns(db)),

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,9 @@ public:
     static QString exactText(const QVariant &value);
     /// The select expression that reads text `column` as its UTF-8 bytes.
     static QString exactColumn(const QSqlDatabase &db, const QString &column);
+    /// The value that writes `text` exactly, bound where exactSlot() stands in the statement.
+    static QVariant exactValue(const QSqlDatabase &db, const QString &text);
+    static QString exactSlot(const QSqlDatabase &db);
 
     /// Writes many entries at once, each with its "create" history (and a reviewed expense with its review),
     /// under one marker (for seeding books).

@@ -103,6 +103,29 @@ const std::vector<Migration> &migrations()
             // PostgreSQL has no REPLACE, and an upsert's update fires the statement triggers.
             {},
         },
+        {
+            // Closing the book: every close and re-open, in the order made. The
+            // newest row says how far the book is closed and holds the seal
+            // the service computed for that day; the rows are append-only.
+            {
+                u"CREATE TABLE closes (id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, day TEXT, "
+                u"actor TEXT NOT NULL, at BIGINT NOT NULL, entry_count BIGINT, income BIGINT, expense BIGINT, "
+                u"balance BIGINT, reason TEXT NOT NULL)"_s,
+                u"CREATE TRIGGER closes_no_update BEFORE UPDATE ON closes BEGIN "
+                u"SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+                u"CREATE TRIGGER closes_no_delete BEFORE DELETE ON closes BEGIN "
+                u"SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+                u"CREATE TRIGGER closes_no_replace BEFORE INSERT ON closes WHEN EXISTS "
+                u"(SELECT 1 FROM closes WHERE id = NEW.id) BEGIN SELECT RAISE(ABORT, 'the closes are append-only'); END"_s,
+            },
+            {
+                u"CREATE TABLE closes (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, action TEXT NOT NULL, "
+                u"day TEXT, actor TEXT NOT NULL, at BIGINT NOT NULL, entry_count BIGINT, income BIGINT, "
+                u"expense BIGINT, balance BIGINT, reason TEXT NOT NULL)"_s,
+                u"CREATE TRIGGER closes_append_only BEFORE UPDATE OR DELETE OR TRUNCATE ON closes "
+                u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
+            },
+        },
     };
     return list;
 }
@@ -141,6 +164,10 @@ const std::vector<std::vector<QString>> &commonSteps()
             u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,
         },
         {},
+        {
+            // A close's or re-open's event in the trail names its row.
+            u"ALTER TABLE trail ADD COLUMN close_id BIGINT"_s,
+        },
     };
     return list;
 }

@@ -84,10 +84,13 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     // the walk back through every event hoping to meet the filter's soon.
     const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
     const QString statement
-        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, h.amount "
+        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, "
+          u"h.amount, "
+          u"c.id, c.day, c.entry_count, c.income, c.expense, c.balance, %4 "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
+          u"LEFT JOIN closes c ON c.id = t.close_id "
           u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
-              EntryTable::exactColumn(db, u"h.title"_s), filter, order);
+              EntryTable::exactColumn(db, u"h.title"_s), filter, order, EntryTable::exactColumn(db, u"c.reason"_s));
     std::vector<QVariant> values { QVariant::fromValue(
         query.before.value_or(std::numeric_limits<std::int64_t>::max())) };
     if (query.actor) {
@@ -114,6 +117,21 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
             item.subject = optionalText(result.value(8));
             item.peer = optionalText(result.value(9));
             item.amount = optionalNumber(result.value(10));
+            if (!result.value(11).isNull()) {
+                CloseRow close;
+                close.id = result.value(11).toLongLong();
+                close.action = item.action;
+                close.day = optionalText(result.value(12));
+                close.actor = item.actor;
+                close.at = item.at;
+                if (!result.value(13).isNull()) {
+                    close.seal = Seal { result.value(13).toLongLong(), result.value(14).toLongLong(),
+                        result.value(15).toLongLong(), result.value(16).toLongLong() };
+                }
+                close.reason = EntryTable::exactText(result.value(17));
+                item.day = close.day;
+                item.close = std::move(close);
+            }
             out.push_back(std::move(item));
         }
     };

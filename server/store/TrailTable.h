@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "CloseTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +41,8 @@ struct TrailRow
     std::optional<QString> day, title;
     std::optional<std::int64_t> amount;
     std::optional<QString> subject, peer;
+    /// A close or re-open: the row it kept (day above, when not a full re-open).
+    std::optional<CloseRow> close;
 };
 
 /// An account event to keep: never a password or a token.

@@ -89,6 +89,10 @@ void ServiceFixture::reset()
                 { QString::fromStdString(hash), name == "newbie" ? 1 : 0, QString::fromStdString(name) });
         }
         sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
+        // The closes are append-only: a book closed by the last test is opened fully again.
+        sql(db,
+            u"INSERT INTO closes (action, day, actor, at, reason) SELECT 'reopen', NULL, '', 0, 'reset' "
+            u"WHERE (SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s);
     });
 }
 

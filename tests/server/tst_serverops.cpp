@@ -250,7 +250,8 @@ private Q_SLOTS:
     {
         const HttpReply up = f.send("GET", "/velmora/health", "", {});
         QCOMPARE(up.status, 200);
-        QCOMPARE(QString::fromStdString(up.raw), u"{\"ok\":true}"_s);
+        // Beside "ok", whether the closed days still match their seals; nothing of the book.
+        QCOMPARE(QString::fromStdString(up.raw), u"{\"ok\":true,\"seals_intact\":true}"_s);
         QCOMPARE(f.send("HEAD", "/velmora/health", "", {}).status, 200);
         QCOMPARE(f.send("POST", "/velmora/health", "{}", { { "Origin", ServiceFixture::origin } }).status, 405);
         // The health path is not an API endpoint, nor the other way round.

@@ -196,14 +196,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         const QStringList endpoints = { u"GET entries"_s, u"entries"_s, u"edit"_s, u"delete"_s, u"approve"_s,
             u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s,
-            u"GET history"_s, u"GET activity"_s, u"password-reset"_s };
+            u"GET history"_s, u"GET activity"_s, u"password-reset"_s, u"GET closes"_s, u"close"_s, u"reopen"_s };
         const QMap<QString, int> admin = { { u"GET entries"_s, 200 }, { u"entries"_s, 201 }, { u"edit"_s, 200 },
             { u"delete"_s, 200 }, { u"approve"_s, 200 }, { u"reject"_s, 200 }, { u"GET users"_s, 200 },
             { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 },
-            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 } };
+            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 },
+            { u"GET closes"_s, 200 }, { u"close"_s, 200 }, { u"reopen"_s, 200 } };
         QMap<QString, int> accountant = admin;
         for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s,
-                 u"GET activity"_s, u"password-reset"_s }) {
+                 u"GET activity"_s, u"password-reset"_s, u"close"_s, u"reopen"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -282,6 +283,16 @@ private Q_SLOTS:
             reply = f.post("logout", Json::object(), token);
         } else if (endpoint == u"password-reset") {
             reply = f.post("password-reset", Json { { "username", "karim" } }, token);
+        } else if (endpoint == u"GET closes") {
+            reply = f.get("closes", token);
+        } else if (endpoint == u"close") {
+            reply = f.post("close", Json { { "day", dayText(bangladeshToday().addDays(-1)) } }, token);
+        } else if (endpoint == u"reopen") {
+            // Something to open: the book closed through the day before yesterday.
+            QCOMPARE(
+                f.post("close", Json { { "day", dayText(bangladeshToday().addDays(-2)) } }, f.session("anika")).status,
+                200);
+            reply = f.post("reopen", Json { { "day", nullptr }, { "reason", "ভুল সংশোধন" } }, token);
         } else {
             reply = f.post(endpoint.toStdString(), target, token);
         }
