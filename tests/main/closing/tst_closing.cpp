@@ -414,6 +414,78 @@ private Q_SLOTS:
         QVERIFY(m_screen.shown(u"reopenBookConfirm"_s));
     }
 
+    // At 800 × 600 and by keyboard alone: the mark whole in the period bar,
+    // the close dialog from its button to the seal, the re-open dialog from
+    // its button to the service, every button inside the window.
+    void closeAndReopenByKeyboardAt800x600()
+    {
+        m_screen.view->resize(800, 600);
+        QTRY_COMPARE(m_screen.view->contentItem()->size(), QSizeF(800, 600));
+        signInClosed("2024-03-01", "admin");
+        showMonth();
+        QQuickItem *mark = m_screen.find(u"periodClosedText"_s);
+        QVERIFY(mark);
+        QVERIFY(!mark->property("truncated").toBool());
+        QVERIFY(mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height())).right() <= 800);
+        openAccounts();
+
+        const auto tabTo = [this](const QString &name) {
+            for (int i = 0; i < 40 && m_screen.focused() != name; ++i) {
+                m_screen.key(Qt::Key_Tab);
+            }
+            return m_screen.focused() == name;
+        };
+        const auto inside = [this](const QString &name) {
+            QQuickItem *item = m_screen.find(name);
+            return item
+                && QRectF(0, 0, 800, 600).contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        };
+        QVERIFY(tabTo(u"closeBookButton"_s));
+        m_screen.key(Qt::Key_Space);
+        QTRY_COMPARE(m_screen.focused(), u"closeBookDay"_s);
+        QVERIFY(inside(u"closeBookConfirm"_s) && inside(u"closeBookBack"_s));
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(m_screen.shown(u"datePickerGrid"_s));
+        m_screen.key(Qt::Key_Left);
+        m_screen.key(Qt::Key_Return);
+        QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
+        QCOMPARE(m_screen.home()->closing()->closeDialog()->day(), QDate(2024, 3, 4));
+        QVERIFY(tabTo(u"closeBookConfirm"_s));
+        m_screen.script->reply("close", 200,
+            R"({"action":"close","day":"2024-03-04","by":"rahim","at":"2024-03-05T04:00:00Z","count":2,"income":150000,"expense":5000,"balance":145000,"reason":""})");
+        m_screen.script->reply("closes", 200, closedThrough("2024-03-04"));
+        m_screen.key(Qt::Key_Return);
+        QTRY_COMPARE(m_screen.focused(), u"closeBookDone"_s);
+        QVERIFY(inside(u"closeBookDone"_s) && inside(u"sealValue_3"_s));
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(!m_screen.shown(u"closeBookDialog"_s));
+        QTRY_VERIFY(m_screen.home()->closedThrough() == QDate(2024, 3, 4) && !m_screen.home()->busy());
+
+        QVERIFY(tabTo(u"reopenBookButton"_s));
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(m_screen.shown(u"reopenBookConfirm"_s));
+        QVERIFY(inside(u"reopenBookConfirm"_s) && inside(u"reopenBookBack"_s));
+        // Into the reason's box (its text area), typed, then to the button.
+        for (int i = 0; i < 10 && !m_screen.view->activeFocusItem()->inherits("QQuickTextEdit"); ++i) {
+            m_screen.key(Qt::Key_Tab);
+        }
+        QVERIFY(m_screen.view->activeFocusItem()->inherits("QQuickTextEdit"));
+        for (const QChar c : u"ভুল"_s) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(m_screen.view.get(), &press);
+            QCoreApplication::sendEvent(m_screen.view.get(), &release);
+        }
+        QCOMPARE(m_screen.home()->closing()->reopenDialog()->reasonInput(), u"ভুল"_s);
+        QVERIFY(tabTo(u"reopenBookConfirm"_s));
+        m_screen.script->reply("reopen", 200, R"({"action":"reopen"})");
+        m_screen.script->reply("closes", 200, closedThrough(nullptr));
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(!m_screen.shown(u"reopenBookDialog"_s));
+        QTRY_VERIFY(!m_screen.home()->closedThrough().isValid() && !m_screen.home()->busy());
+        QCOMPARE(lastBody("reopen"), QByteArray(R"({"day":null,"reason":"ভুল"})"));
+    }
+
     // The import's dry run refuses the rows of closed days.
     void importRefusesClosedDays()
     {
