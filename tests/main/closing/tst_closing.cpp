@@ -9,6 +9,7 @@
 // Bangladesh.
 
 #include "ScreenFixture.h"
+#include "cash_api/Failure.h"
 #include "closing/ClosingState.h"
 #include "components/DatePickerState.h"
 #include "exchange/ExchangeDialogState.h"
@@ -263,6 +264,31 @@ private Q_SLOTS:
         QVERIFY(m_screen.shown(u"createAccountButton"_s));
         QVERIFY(!m_screen.shown(u"closeBookButton"_s));
         QVERIFY(!m_screen.shown(u"reopenBookButton"_s));
+    }
+
+    // Closes of another shape fail the fetch as any reply of the wrong shape
+    // does: the snack bar says so and nothing of that fetch is shown.
+    void closesOfAnotherShapeFailTheFetch_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("no such day") << QByteArray(R"({"closed_through":"2024-02-30","items":[]})");
+        QTest::newRow("a number for the day") << QByteArray(R"({"closed_through":20240301,"items":[]})");
+        QTest::newRow("no day member") << QByteArray(R"({"items":[]})");
+        QTest::newRow("no items") << QByteArray(R"({"closed_through":null})");
+        QTest::newRow("items not a list") << QByteArray(R"({"closed_through":null,"items":{}})");
+        QTest::newRow("a list") << QByteArray("[]");
+    }
+    void closesOfAnotherShapeFailTheFetch()
+    {
+        QFETCH(QByteArray, reply);
+        signInClosed(nullptr);
+        m_screen.script->reply("closes", 200, reply);
+        m_screen.script->reply("entries", 200, ServiceScript::twoEntries);
+        QVERIFY(m_screen.click(u"periodChip_month"_s));
+        QTRY_COMPARE(m_screen.text(u"snackBarText"_s), Failure::textOf(Failure::Reason::WrongShape));
+        QTRY_VERIFY(!m_screen.home()->busy());
+        QCOMPARE(m_screen.home()->entryCount(), 3); // the list before, not the one fetched with them
+        QVERIFY(!m_screen.home()->closedThrough().isValid());
     }
 
     // A new entry starts after the last close, and its picker offers no earlier day.
