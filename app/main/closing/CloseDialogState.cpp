@@ -56,8 +56,9 @@ CloseDialogState::CloseDialogState(CashApi *api, EntryList entries, QDate closed
     : ModalState(QStringLiteral("CloseDialog.qml"), parent)
     , m_api(api)
     , m_entries(std::move(entries))
-    , m_firstDay(closedThrough.isValid() ? closedThrough.addDays(1) : Protocol::firstEntryDay())
-    , m_lastDay(std::max(today, m_firstDay))
+    , m_closedThrough(closedThrough)
+    , m_firstDay(closedThrough.isValid() ? std::min(closedThrough.addDays(1), today) : Protocol::firstEntryDay())
+    , m_lastDay(today)
     , m_day(m_lastDay)
 {
     countPending();
@@ -74,8 +75,8 @@ QString CloseDialogState::message() const
         return ControllerText::bookClosedLine.arg(readable(m_day));
     }
     QString line = ControllerText::closeLine;
-    if (m_firstDay > Protocol::firstEntryDay()) {
-        line += QLatin1Char(' ') + ControllerText::closedSoFar.arg(readable(m_firstDay.addDays(-1)));
+    if (m_closedThrough.isValid()) {
+        line += QLatin1Char(' ') + ControllerText::closedSoFar.arg(readable(m_closedThrough));
     }
     return line;
 }

@@ -19,7 +19,8 @@
 class CashApi;
 
 /// The close of the book through a day, in one dialog: the day (from the day
-/// after the last close to today in Bangladesh), how many expenses up to it
+/// after the last close to today in Bangladesh; a book closed through today
+/// offers today, which the service refuses with its own text), how many expenses up to it
 /// still wait for approval (the service refuses the close while any do), and
 /// once closed the seal the service made: the entries through the day, their
 /// income and expense and the closing balance. A refusal shows its text in
@@ -85,6 +86,7 @@ private:
 
     QPointer<CashApi> m_api;
     EntryList m_entries;
+    QDate m_closedThrough;
     QDate m_firstDay;
     QDate m_lastDay;
     QDate m_day;

@@ -10,6 +10,7 @@
 
 #include "ScreenFixture.h"
 #include "cash_api/Failure.h"
+#include "cash_api/ReplyDecoding.h"
 #include "closing/ClosingState.h"
 #include "components/DatePickerState.h"
 #include "exchange/ExchangeDialogState.h"
@@ -332,6 +333,36 @@ private Q_SLOTS:
         m_screen.key(Qt::Key_Return);
         QTRY_VERIFY(!m_screen.shown(u"datePickerGrid"_s));
         QCOMPARE(dialog->day(), QDate(2024, 3, 2));
+    }
+
+    // The days the close dialog offers: after the last close, to today.
+    void closeDialogOffersTheDaysAfterTheLastClose_data()
+    {
+        QTest::addColumn<QDate>("closed");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QString>("message");
+        const QString line = u"বেছে নেওয়া দিন পর্যন্ত কোনো এন্ট্রি আর যোগ, সংশোধন, মোছা, অনুমোদন বা বাতিল করা যাবে না।"_s;
+        QTest::newRow("nothing closed") << QDate() << QDate(2000, 1, 1) << line;
+        QTest::newRow("closed through 1 March")
+            << QDate(2024, 3, 1) << QDate(2024, 3, 2) << line + u" এখন ১ মার্চ, ২০২৪ পর্যন্ত হিসাব বন্ধ আছে।"_s;
+        QTest::newRow("closed through today")
+            << QDate(2024, 3, 5) << QDate(2024, 3, 5) << line + u" এখন ৫ মার্চ, ২০২৪ পর্যন্ত হিসাব বন্ধ আছে।"_s;
+    }
+    void closeDialogOffersTheDaysAfterTheLastClose()
+    {
+        QFETCH(QDate, closed);
+        QFETCH(QDate, first);
+        QFETCH(QString, message);
+        CloseDialogState dialog(
+            nullptr, EntryList::fromRecords(ReplyDecoding::decodeRecordList(book)), closed, QDate(2024, 3, 5));
+        QCOMPARE(dialog.firstDay(), first);
+        QCOMPARE(dialog.lastDay(), QDate(2024, 3, 5));
+        QCOMPARE(dialog.day(), QDate(2024, 3, 5));
+        QCOMPARE(dialog.message(), message);
+        dialog.setDay(QDate(1999, 1, 1));
+        QCOMPARE(dialog.day(), first);
+        // The pending expense of 4 March counts from that day on.
+        QCOMPARE(dialog.pendingCount(), first <= QDate(2024, 3, 4) ? 0 : 1);
     }
 
     // The close dialog: the pending expenses up to the day it would be
