@@ -10,6 +10,18 @@ class ApiFailure : public Failure
 {
 public:
     using Failure::Failure;
+    /// A refusal the service replied with, and its status.
+    ApiFailure(QString text, int status)
+        : Failure(std::move(text))
+        , m_status(status)
+    {
+    }
 
     [[nodiscard]] const QString &error() const noexcept { return text(); }
+    /// The reply's status for a refusal of the service; 0 when no reply came
+    /// (or it could not be read).
+    [[nodiscard]] int status() const noexcept { return m_status; }
+
+private:
+    int m_status = 0;
 };

@@ -7,6 +7,7 @@
 #include "ListDelta.h"
 #include "Records.h"
 #include "ReplyDecoding.h"
+#include "protocol/DayText.h"
 #include "protocol/Generation.h"
 #include "protocol/Wire.h"
 
@@ -182,10 +183,10 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
         if (value.is_object()) {
             const auto error = value.find(Key::error);
             if (error != value.end() && error->is_string()) {
-                throw ApiFailure(QString::fromStdString(error->get_ref<const std::string &>()));
+                throw ApiFailure(QString::fromStdString(error->get_ref<const std::string &>()), status);
             }
         }
-        throw ApiFailure(requestFailedText());
+        throw ApiFailure(requestFailedText(), status);
     } catch (const ApiFailure &) {
         throw;
     } catch (...) {
@@ -384,6 +385,49 @@ QCoro::Task<CashApi::ActivityPage> CashApi::activity(ActivityQuery wanted)
     page.next = next.is_string() ? QString::fromStdString(next.get<std::string>()) : QString();
     page.items = ReplyDecoding::recordList(std::move(reply[Protocol::Key::items]));
     co_return page;
+}
+
+QCoro::Task<std::optional<CashApi::Closes>> CashApi::closes()
+{
+    Json reply;
+    try {
+        reply = co_await request(QString::fromLatin1(Endpoint::closes));
+    } catch (const ApiFailure &failure) {
+        // A service that does not know the endpoint is older than closing the book.
+        if (failure.status() == 404) {
+            co_return std::nullopt;
+        }
+        throw;
+    }
+    if (!reply.is_object() || !reply.contains(Key::closedThrough) || !reply.contains(Key::items)) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    Closes closes;
+    const Json &through = reply[Key::closedThrough];
+    if (!through.is_null()) {
+        Protocol::DayText::Fields day;
+        if (!through.is_string() || !Protocol::DayText::parse(through.get_ref<const std::string &>(), day)) {
+            throw RecordError(Failure::Reason::WrongShape);
+        }
+        closes.closedThrough = day.date();
+    }
+    closes.items = ReplyDecoding::recordList(std::move(reply[Key::items]));
+    co_return closes;
+}
+
+QCoro::Task<Json> CashApi::closeBook(QDate day)
+{
+    Json body = Json::object();
+    body[Key::day] = Protocol::dayString(day).toStdString();
+    co_return co_await request(QString::fromLatin1(Endpoint::close), std::move(body));
+}
+
+QCoro::Task<Json> CashApi::reopenBook(std::optional<QDate> day, QString reason)
+{
+    Json body = Json::object();
+    body[Key::day] = day ? Json(Protocol::dayString(*day).toStdString()) : Json();
+    body[Key::reason] = reason.toStdString();
+    co_return co_await request(QString::fromLatin1(Endpoint::reopen), std::move(body));
 }
 
 void CashApi::close()

@@ -9,6 +9,7 @@
 #include "Json.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,6 +71,24 @@ public:
         QString next;
     };
     QCoro::Task<ActivityPage> activity(ActivityQuery query);
+
+    /// The book's closes: the last day closed (none when nothing is), and every
+    /// close and re-open, newest first, as records.
+    struct Closes
+    {
+        std::optional<QDate> closedThrough;
+        RecordList items;
+    };
+    /// Fetches the closes; nothing when the service has no such endpoint (a
+    /// 404: a version older than closing the book). A reply of another shape,
+    /// or a closed-through day that is not a day text, fails with the
+    /// wrong-shape text.
+    QCoro::Task<std::optional<Closes>> closes();
+    /// Closes the book through `day` (administrators only). Completes with the reply.
+    QCoro::Task<Json> closeBook(QDate day);
+    /// Opens the book again after `day`, or fully without one (administrators
+    /// only); `reason` is sent as typed. Completes with the reply.
+    QCoro::Task<Json> reopenBook(std::optional<QDate> day, QString reason);
 
     /// Shuts the HTTP client at once: requests in flight are aborted and their
     /// outcome never reaches a caller; later requests fail with the connection text.

@@ -43,6 +43,8 @@ inline const QString titleTooLong = u"বিবরণ ১২০ অক্ষর�
 inline const QString titleControl = u"বিবরণে ট্যাব আর নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।"_s;
 inline const QString notesTooLong = u"অতিরিক্ত বিবরণ ৫০০ অক্ষরের বেশি হতে পারে না।"_s;
 inline const QString badAmount = u"শূন্যের বেশি সঠিক পরিমাণ লিখুন"_s;
+inline const QString closedDay
+    = u"হিসাব %1 পর্যন্ত বন্ধ করা আছে। বন্ধ দিনের কোনো এন্ট্রি তৈরি, সম্পাদনা, মুছে ফেলা, অনুমোদন বা বাতিল করা যায় না।"_s;
 
 // A row whose head of account the book cannot take (%1: the name in the file)
 inline const QString unknownHead = u"“%1” নামে কোনো খাত নেই; খাতটি আগে তৈরি করুন বা নাম মিলিয়ে দিন।"_s;

@@ -6,6 +6,7 @@
 #include "ExchangeCells.h"
 #include "ExchangeText.h"
 #include "XlsxFile.h"
+#include "format/Format.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
@@ -211,7 +212,7 @@ QString ImportPlan::checkHead(const QString &name, const QString &kind, const He
 }
 
 ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
-    const std::optional<ImportColumns> &given, bool quotedTexts, const HeadList &heads)
+    const std::optional<ImportColumns> &given, bool quotedTexts, const HeadList &heads, QDate closedThrough)
 {
     const auto text = [quotedTexts](const QString &cell) { return quotedTexts ? ExchangeCells::unquoted(cell) : cell; };
     ImportPlan plan;
@@ -235,6 +236,8 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
         const QString dayReason = checkDay(cell(source.cells, columns.day), today, row.day);
         if (!dayReason.isEmpty()) {
             reasons << dayReason;
+        } else if (closedThrough.isValid() && QDate::fromString(row.day, Qt::ISODate) <= closedThrough) {
+            reasons << ExchangeText::closedDay.arg(Format::readableDay(Protocol::dayString(closedThrough)));
         }
         row.kind = kindOf(text(cell(source.cells, columns.kind)));
         if (row.kind.isEmpty()) {
@@ -285,7 +288,8 @@ ImportPlan ImportPlan::check(const QList<CsvFile::Row> &rows, const QByteArray &
 }
 
 ImportPlan ImportPlan::dryRun(
-    const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns, const HeadList &heads)
+    const QByteArray &file, QDate today, const std::optional<ImportColumns> &columns, const HeadList &heads,
+    QDate closedThrough)
 {
     // A workbook is a ZIP archive: its first part's header opens the file, and
     // the archive's directory closes it, which still tells a workbook damaged
@@ -297,5 +301,5 @@ ImportPlan ImportPlan::dryRun(
         plan.error = read.error;
         return plan;
     }
-    return check(read.rows, file, today, columns, !workbook, heads);
+    return check(read.rows, file, today, columns, !workbook, heads, closedThrough);
 }

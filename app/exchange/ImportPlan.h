@@ -69,15 +69,18 @@ struct ImportPlan
     /// every row against `today` (the last day the book accepts). Without
     /// `columns`, the first row must name them. A row's head of account must
     /// be one of `heads`, switched on and for the row's kind; none is made.
+    /// With `closedThrough`, a row dated on or before it is refused: the book
+    /// is closed through that day.
     [[nodiscard]] static ImportPlan dryRun(const QByteArray &file, QDate today,
-        const std::optional<ImportColumns> &columns = std::nullopt, const HeadList &heads = {});
+        const std::optional<ImportColumns> &columns = std::nullopt, const HeadList &heads = {},
+        QDate closedThrough = {});
     /// The same for rows already read; `file` only names the rows' request ids.
     /// With `quotedTexts` (a CSV file), a text cell loses the quote the export
     /// puts before a text a spreadsheet would run as a formula; a workbook's
     /// text cells hold their texts as they are.
     [[nodiscard]] static ImportPlan check(const QList<CsvFile::Row> &rows, const QByteArray &file, QDate today,
         const std::optional<ImportColumns> &columns = std::nullopt, bool quotedTexts = true,
-        const HeadList &heads = {});
+        const HeadList &heads = {}, QDate closedThrough = {});
     /// Why a head's name is refused for an entry of `kind` (a wire text), or
     /// empty; `head` gets the head's id (0 for an empty name: no head).
     [[nodiscard]] static QString checkHead(

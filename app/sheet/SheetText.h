@@ -59,6 +59,12 @@ inline const QString approvedColumn = u"অনুমোদিত"_s;
 inline const QString remainingColumn = u"অবশিষ্ট"_s;
 inline const QString shareColumn = u"ব্যবহৃত"_s;
 inline const QString overBudget = u"বাজেট ছাড়িয়েছে"_s;
+// The closes of the book
+inline const QString closedBy = u"বন্ধ করেছেন %1, %2"_s;
+inline const QString seal = u"সীলমোহর (%1 পর্যন্ত): %2টি এন্ট্রি · মোট জমা %3 · মোট খরচ %4 · সমাপনী জের %5"_s;
+inline const QString sealBroken = u"সতর্কতা: খাতার বর্তমান অঙ্ক সীলমোহরের অঙ্কের সাথে মেলে না"_s;
+inline const QString reopenedBy = u"হিসাব আবার খুলেছেন %1, %2 (%3 পর্যন্ত বন্ধ ছিল)"_s;
+inline const QString reopenReason = u"কারণ: %1"_s;
 
 // The period
 inline const QString year = u"%1 সাল"_s;

@@ -8,6 +8,7 @@
 #include "format/Format.h"
 #include "pdf/TextPdfWriter.h"
 #include "platform/Portable.h"
+#include "protocol/DayText.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
 #include "sheet/SheetText.h"
@@ -402,6 +403,33 @@ SheetWriter::SheetWriter(const EntryList &entries, SheetOptions options)
     // Day order; entries of one day stay in the order the list holds them.
     std::stable_sort(
         m_rows.begin(), m_rows.end(), [](const Entry *a, const Entry *b) { return a->dayKey < b->dayKey; });
+    m_closing = SheetClosing::of(m_options.closes, m_options.period);
+    if (m_closing && m_closing->kind == SheetClosing::Kind::Closed) {
+        m_sealMatches = m_closing->sealMatches(entries);
+    }
+}
+
+QStringList SheetWriter::closingLines() const
+{
+    if (!m_closing) {
+        return {};
+    }
+    const SheetClosing &c = *m_closing;
+    const QString day = Format::readableDay(Protocol::dayString(c.day));
+    if (c.kind == SheetClosing::Kind::Reopened) {
+        QStringList lines { SheetText::reopenedBy.arg(c.by, SheetText::bangladeshTime(c.at), day) };
+        if (!c.reason.isEmpty()) {
+            lines << SheetText::reopenReason.arg(c.reason);
+        }
+        return lines;
+    }
+    QStringList lines { SheetText::closedBy.arg(c.by, SheetText::bangladeshTime(c.at)),
+        SheetText::seal.arg(day, BengaliFormat::count(c.count), Format::money(c.income), Format::money(c.expense),
+            Format::money(c.balance)) };
+    if (!m_sealMatches) {
+        lines << SheetText::sealBroken;
+    }
+    return lines;
 }
 
 QPageLayout SheetWriter::pageLayout(QPageLayout::Orientation orientation)
@@ -447,7 +475,15 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
     }
     // The totals and the signatures follow the last row, on a page of their own
     // when they do not fit below it.
-    if (y + g.endBlockHeight > g.height - g.footerHeight) {
+    const QStringList closing = closingLines();
+    qreal closingHeight = 0;
+    for (const QString &line : closing) {
+        closingHeight += g.textHeight(g.boldMetrics, g.width, line, maxNoteLines) + 2 * g.pad;
+    }
+    if (!closing.isEmpty()) {
+        closingHeight += 6 * g.mm + g.pad;
+    }
+    if (y + g.endBlockHeight + closingHeight > g.height - g.footerHeight) {
         pageStarts.push_back(rowCount);
     }
     // The head-wise summary's pages follow; each starts at the row count.
@@ -601,6 +637,17 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
                 painter.drawLine(QPointF(x, top), QPointF(x + w, top));
                 painter.drawText(QRectF(x, top + g.pad, w, g.boldMetrics.lineSpacing()), Qt::AlignHCenter, signers[s]);
             }
+            // Who closed these days (or opened them again), under the signatures.
+            top += g.pad + g.boldMetrics.lineSpacing() + 6 * g.mm;
+            for (qsizetype l = 0; l < closing.size(); ++l) {
+                const bool warning = !m_sealMatches && l == closing.size() - 1;
+                painter.setFont(l == 0 || warning ? g.bold : g.normal);
+                painter.setPen(warning ? rejectedPen : textPen);
+                const qreal h = g.textHeight(g.boldMetrics, g.width, closing[l], maxNoteLines) + 2 * g.pad;
+                cell(0, top, g.width, h, closing[l], Qt::AlignLeft | Qt::AlignTop);
+                top += h;
+            }
+            painter.setPen(textPen);
         }
 
         painter.setFont(g.small);

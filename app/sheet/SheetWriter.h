@@ -5,13 +5,16 @@
 
 #include "cash_api/EntryList.h"
 #include "cash_api/Heads.h"
+#include "cash_api/Json.h"
 #include "ledger/CashTotals.h"
 #include "ledger/HeadTotals.h"
+#include "sheet/SheetClosing.h"
 #include "sheet/SheetPeriod.h"
 
 #include <QDateTime>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -31,6 +34,9 @@ struct SheetOptions
     HeadList heads;
     /// The budgets; a fiscal year's sheet shows that year's beside its heads.
     BudgetList budgets;
+    /// Every close and re-open of the book, newest first, as the service
+    /// lists them: a sheet of closed days says who closed them, with the seal.
+    RecordList closes;
 };
 
 /// Lays out the cash sheet of a period on A4 pages and paints it page by page
@@ -53,6 +59,12 @@ public:
     [[nodiscard]] const CashTotals &totals() const { return m_totals; }
     /// The head-wise figures of the summary page; none without heads.
     [[nodiscard]] const std::optional<HeadTotals> &headTotals() const { return m_headTotals; }
+    /// What the sheet says of the closes of its days, if anything.
+    [[nodiscard]] const std::optional<SheetClosing> &closing() const { return m_closing; }
+    /// The lines under the signatures that say it: who closed the days and
+    /// when, the seal's figures, and a warning when the book no longer
+    /// matches them; or who opened them again, when and why.
+    [[nodiscard]] QStringList closingLines() const;
 
     /// The sheet's page: A4 with 12 mm margins, in `orientation`. A printer is
     /// set to it before the print dialog shows, so that the dialog offers it.
@@ -76,6 +88,8 @@ private:
     CashTotals m_totals;
     std::vector<const Entry *> m_rows; ///< the period's entries in day order
     std::optional<HeadTotals> m_headTotals;
+    std::optional<SheetClosing> m_closing;
+    bool m_sealMatches = true;
     int m_pageCount = 0;
     std::vector<qint64> m_pageStarts;
 };

@@ -451,6 +451,57 @@ private Q_SLOTS:
         QCOMPARE(plan.rows.last().title, u"শেষ"_s);
     }
 
+    // A book closed through a day: every row on or before it is refused, row
+    // by row with the closed day named, in any form the day is written; the
+    // rows after it are planned; a row otherwise refused keeps its reasons.
+    void closedDaysRefused_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QList<int>>("refusedLines");
+        QTest::addColumn<QStringList>("planned"); // the titles planned
+
+        QTest::newRow("the closed day and the day after")
+            << u"2024-01-31,আয়,বন্ধের দিন,,10\r\n2024-02-01,আয়,পরের দিন,,10\r\n"_s << QList<int> { 2 }
+            << QStringList { u"পরের দিন"_s };
+        QTest::newRow("earlier days in other forms")
+            << u"05/01/2024,খরচ,আগে,,10\r\n২০২৪-০১-৩০,আয়,বাংলা অঙ্কে,,10\r\n45322,আয়,সংখ্যায়,,10\r\n"_s
+            << QList<int> { 2, 3, 4 } << QStringList {};
+        QTest::newRow("after the close in between")
+            << u"2024-03-05,আয়,মার্চ,,10\r\n2023-12-31,আয়,ডিসেম্বর,,10\r\n2024-02-10,খরচ,ফেব্রুয়ারি,,10\r\n"_s
+            << QList<int> { 3 } << QStringList { u"মার্চ"_s, u"ফেব্রুয়ারি"_s };
+    }
+    void closedDaysRefused()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QList<int>, refusedLines);
+        QFETCH(QStringList, planned);
+        const QDate closedThrough(2024, 1, 31);
+        const ImportPlan plan = ImportPlan::dryRun(csv(heading + rows), today, std::nullopt, HeadList {}, closedThrough);
+        QCOMPARE(plan.error, QString());
+        QList<int> lines;
+        for (const RefusedRow &row : plan.refused) {
+            lines << row.line;
+            QCOMPARE(row.reason, u"হিসাব ৩১ জানু, ২০২৪ পর্যন্ত বন্ধ করা আছে। বন্ধ দিনের কোনো এন্ট্রি তৈরি, সম্পাদনা, মুছে ফেলা, অনুমোদন বা বাতিল করা যায় না।"_s);
+        }
+        QCOMPARE(lines, refusedLines);
+        QStringList titles;
+        for (const ImportRow &row : plan.rows) {
+            titles << row.title;
+        }
+        QCOMPARE(titles, planned);
+
+        // Without a closed day every row is planned.
+        QCOMPARE(ImportPlan::dryRun(csv(heading + rows), today).rows.size(), refusedLines.size() + planned.size());
+    }
+    void closedDayBesideOtherReasons()
+    {
+        const ImportPlan plan
+            = ImportPlan::dryRun(csv(heading + u"2024-01-05,ঋণ,ক,,10\r\n"_s), today, std::nullopt, HeadList {}, QDate(2024, 1, 31));
+        QCOMPARE(plan.refused.size(), 1);
+        QVERIFY2(plan.refused.first().reason.contains(u"ধরন আয় বা খরচ হতে হবে"_s), qPrintable(plan.refused.first().reason));
+        QVERIFY2(plan.refused.first().reason.contains(u"পর্যন্ত বন্ধ করা আছে"_s), qPrintable(plan.refused.first().reason));
+    }
+
     void acceptedTexts_data()
     {
         QTest::addColumn<QString>("day");

@@ -220,6 +220,101 @@ bool ledgerShots(QQuickView &view, CashHomeState *home, ServiceScript &script, c
     return shot(u"ledger-error.png"_s);
 }
 
+// The book closed through four days ago: the month's mark and the disabled
+// cards with a reason under the pointer, at full size and at 800 × 600; the
+// accounts view's actions, the close dialog before and after, the re-open dialog.
+bool closingShots(QQuickView &view, CashHomeState *home, ServiceScript &script, const QDir &out)
+{
+    const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
+    const QDate today = Protocol::bangladeshToday();
+    const QString closedDay = Protocol::dayString(today.addDays(-4));
+    const QByteArray closes = R"({"closed_through":")" + closedDay.toUtf8() + R"(","items":[{"action":"close","day":")"
+        + closedDay.toUtf8()
+        + R"(","by":"anika","at":"2026-12-01T04:30:00Z","count":4,"income":7350000,"expense":1920000,"balance":5430000,"reason":""}]})";
+    script.reply("logout", 200, "{}");
+    QCoro::waitFor(home->session()->signOutTask());
+    script.reply("login", 200, ServiceScript::user("admin"));
+    script.reply("entries", 200, demoBook(today));
+    script.reply("closes", 200, closes);
+    script.reply("users", 200, ServiceScript::oneAccount);
+    home->session()->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->session()->loginTask());
+    QCoro::waitFor(home->ledger()->choosePeriodTask(Ledger::Period::Month));
+    // The month before, all of it closed.
+    home->ledger()->shift(-1);
+    for (const QSize size : { QSize(1280, 900), QSize(800, 600) }) {
+        view.resize(size);
+        QTest::qWait(300);
+        scrollToItem(view, u"periodBar"_s);
+        if (!shot(u"closed-ledger-%1.png"_s.arg(size.width()))) {
+            return false;
+        }
+    }
+    // A disabled delete button of a closed day, its reason under the pointer.
+    const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
+        if (!at || (at->objectName() == u"deleteButton"_s && at->isVisible() && !at->isEnabled())) {
+            return at;
+        }
+        for (QQuickItem *child : at->childItems()) {
+            if (QQuickItem *found = find(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    QQuickItem *closedButton = find(visibleItem(view.contentItem(), u"expenseGroup"_s));
+    if (!closedButton) {
+        return false;
+    }
+    scrollToItem(view, u"expenseGroup"_s);
+    QTest::qWait(300);
+    QTest::mouseMove(&view, closedButton->mapToScene(QPointF(closedButton->width() / 2, 6)).toPoint());
+    QTest::qWait(900);
+    if (!shot(u"closed-card-reason-800.png"_s)) {
+        return false;
+    }
+    QCoro::waitFor(home->navTask(CashHomeState::View::Accounts));
+    if (!shot(u"closed-accounts-800.png"_s)) {
+        return false;
+    }
+    auto closing = home->closing()->closeBookTask();
+    QTest::qWait(300);
+    if (!shot(u"close-dialog-800.png"_s)) {
+        return false;
+    }
+    script.reply("close", 200,
+        R"({"action":"close","day":")" + Protocol::dayString(today).toUtf8()
+            + R"(","by":"rahim","at":"2026-12-31T04:30:00Z","count":9,"income":8875050,"expense":3475000,"balance":5400050,"reason":""})");
+    if (!home->closing()->closeDialog()) {
+        return false;
+    }
+    QCoro::waitFor(home->closing()->closeDialog()->confirmTask());
+    if (!shot(u"close-dialog-sealed-800.png"_s)) {
+        return false;
+    }
+    home->closing()->closeDialog()->requestClose(true);
+    QCoro::waitFor(std::move(closing));
+    view.resize(1280, 900);
+    auto reopening = home->closing()->reopenBookTask();
+    QTest::qWait(300);
+    if (!home->closing()->reopenDialog()) {
+        return false;
+    }
+    home->closing()->reopenDialog()->setExtent(u"day"_s);
+    home->closing()->reopenDialog()->setReasonInput(u"নভেম্বরের একটি রসিদ ভুল তারিখে লেখা হয়েছিল; সংশোধনের জন্য খোলা হলো।"_s);
+    if (!shot(u"reopen-dialog.png"_s)) {
+        return false;
+    }
+    view.resize(800, 600);
+    if (!shot(u"reopen-dialog-800.png"_s)) {
+        return false;
+    }
+    home->closing()->reopenDialog()->requestClose(false);
+    QCoro::waitFor(std::move(reopening));
+    view.resize(1280, 720);
+    return true;
+}
+
 // The password panel (forced, a broken rule, by choice), the accounts view
 // with the account dialog refused, the review view with and without entries,
 // and the questions asked before a change.
@@ -496,5 +591,9 @@ int main(int argc, char **argv)
     if (!ledger) {
         qWarning("screenshots: the ledger's series stopped early");
     }
-    return panels && ledger ? 0 : 1;
+    const bool closing = closingShots(view, home, script, out);
+    if (!closing) {
+        qWarning("screenshots: the closing series stopped early");
+    }
+    return panels && ledger && closing ? 0 : 1;
 }

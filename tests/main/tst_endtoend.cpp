@@ -16,6 +16,9 @@
 #include "cash_api/RequestId.h"
 #include "protocol/DayText.h"
 #include "protocol/Today.h"
+#include "format/Format.h"
+#include "sheet/SheetText.h"
+#include "sheet/SheetWriter.h"
 
 #include "cash_api/HttpClient.h"
 
@@ -399,6 +402,109 @@ private Q_SLOTS:
         for (const QVariant &item : activity->items()) {
             QCOMPARE(item.toMap().value(u"what"_s).toString(), u"অনুমোদন করেছেন"_s);
         }
+    }
+
+    // Closing the book through today: refused while an expense waits, with
+    // the service's text in the dialog; once the review is done the seal
+    // equals the ledger's figures, the ledger marks the day closed and
+    // disables its cards, an accountant's edit is refused, and the day's cash
+    // sheet names who closed it with that seal; opened again, it says so.
+    void closedBookStaysClosed()
+    {
+        CashApi boss(m_origin, new HttpClient);
+        awaitTask(boss.login(u"boss"_s, password));
+        const auto pendingNow = [&] {
+            RecordList pending;
+            for (const Record &entry : awaitTask(boss.entries())) {
+                if (entry.value("status", "") == "pending") {
+                    pending << entry;
+                }
+            }
+            return pending;
+        };
+        if (pendingNow().isEmpty()) {
+            awaitTask(boss.request(u"entries"_s,
+                Json { { "day", Protocol::dayString(Protocol::bangladeshToday()).toStdString() }, { "kind", "expense" },
+                    { "title", "অপেক্ষমাণ" }, { "notes", "" }, { "amount", "10" },
+                    { "request_id", RequestId::generate().toStdString() } }));
+        }
+        const qsizetype waiting = pendingNow().size();
+
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"accounts"_s));
+        QVERIFY(m_screen.click(u"closeBookButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"closeBookConfirm"_s));
+        QCOMPARE(m_screen.home()->closing()->closeDialog()->pendingCount(), int(waiting));
+        QVERIFY(m_screen.click(u"closeBookConfirm"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown(u"closeBookError"_s), 20000);
+        const QString refusal = m_screen.text(u"closeBookError"_s);
+        QVERIFY2(refusal.contains(SheetText::digits(QString::number(waiting)) + u"টি খরচের অনুমোদন বাকি"_s),
+            qPrintable(refusal));
+        m_screen.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_screen.shown(u"closeBookDialog"_s));
+
+        for (const Record &entry : pendingNow()) {
+            awaitTask(boss.request(u"approve"_s, Json { { "id", entry["id"] }, { "version", entry["version"] } }));
+        }
+        QVERIFY(open(u"ledger"_s));
+        QVERIFY(open(u"accounts"_s));
+        QVERIFY(m_screen.click(u"closeBookButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"closeBookConfirm"_s));
+        QCOMPARE(m_screen.home()->closing()->closeDialog()->pendingCount(), 0);
+        QVERIFY(m_screen.click(u"closeBookConfirm"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.shown(u"closeBookDone"_s), 20000);
+        const Record seal = *m_screen.home()->closing()->closeDialog()->seal();
+        QVERIFY(m_screen.click(u"closeBookDone"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.home()->closedThrough() == Protocol::bangladeshToday() && idle(), 20000);
+
+        // The seal is the ledger's own: every entry so far, and today's closing balance.
+        QVERIFY(open(u"ledger"_s));
+        QCOMPARE(seal["count"].get<qint64>(), qint64(m_screen.home()->entryCount()));
+        QCOMPARE(Format::money(seal["balance"].get<qint64>()), m_screen.home()->ledger()->closingText());
+        QVERIFY(m_screen.shown(u"periodClosedMark"_s));
+        QQuickItem *closedCard = m_screen.entryCards(u"panel_ledger"_s).value(0);
+        QVERIFY(closedCard);
+        QVERIFY(!visibleItem(closedCard, u"editButton"_s)->isEnabled());
+
+        // mitu, the accountant still switched on.
+        CashApi mitu(m_origin, new HttpClient);
+        awaitTask(mitu.login(u"mitu"_s, u"mitu's own password"_s));
+        Record entry;
+        for (const Record &own : awaitTask(mitu.entries())) {
+            if (own.value("author", "") == "mitu") {
+                entry = own;
+            }
+        }
+        QVERIFY(entry.is_object());
+        Json edit = Json::object();
+        for (const char *key : { "id", "version", "day", "kind", "title", "notes" }) {
+            edit[key] = entry.value(key, Json());
+        }
+        edit["amount"] = "1";
+        QString refused;
+        try {
+            awaitTask(mitu.request(u"edit"_s, edit));
+        } catch (const ApiFailure &failure) {
+            refused = failure.error();
+        }
+        QVERIFY2(refused.contains(u"পর্যন্ত বন্ধ করা আছে"_s), qPrintable(refused));
+
+        // The day's sheet, from what the client fetched.
+        const auto closes = awaitTask(boss.closes());
+        QVERIFY(closes);
+        SheetOptions options { SheetPeriod::day(Protocol::bangladeshToday()), u"boss"_s,
+            QDateTime::currentDateTimeUtc() };
+        options.closes = closes->items;
+        SheetWriter sheet(m_screen.home()->entryList(), options);
+        QVERIFY(sheet.closingLines().value(0).startsWith(u"বন্ধ করেছেন boss, "_s));
+        QCOMPARE(sheet.closing()->balance, sheet.totals().closing);
+        QCOMPARE(sheet.closingLines().size(), 2); // the seal matches the book
+
+        awaitTask(boss.reopenBook(std::nullopt, u"ভুল সংশোধন"_s));
+        options.closes = awaitTask(boss.closes())->items;
+        SheetWriter reopened(m_screen.home()->entryList(), options);
+        QVERIFY(reopened.closingLines().value(0).startsWith(u"হিসাব আবার খুলেছেন boss, "_s));
+        QCOMPARE(reopened.closingLines().value(1), u"কারণ: ভুল সংশোধন"_s);
     }
 };
 

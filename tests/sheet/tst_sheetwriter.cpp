@@ -136,6 +136,42 @@ QList<QImage> render(const QString &path, const QString &prefix)
     return pages;
 }
 
+// A close through `day` with the seal of `list` through it, worked out here
+// entry by entry; `off` puts the seal's balance that many paisa wrong.
+Record closeOf(const EntryList &list, const QString &day, const char *at, qint64 off = 0)
+{
+    qint64 count = 0, income = 0, expense = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Record entry = list.record(list.at(i));
+        if (QString::fromStdString(entry["day"].get<std::string>()) > day) {
+            continue;
+        }
+        ++count;
+        (entry["kind"] == "income" ? income : expense) += entry["amount"].get<qint64>();
+    }
+    Record close = Json::object();
+    close["action"] = "close";
+    close["day"] = day.toStdString();
+    close["by"] = "anika";
+    close["at"] = at;
+    close["count"] = count;
+    close["income"] = income;
+    close["expense"] = expense;
+    close["balance"] = income - expense + off;
+    return close;
+}
+
+Record reopenOf(const char *day, const char *at, const QString &reason)
+{
+    Record reopen = Json::object();
+    reopen["action"] = "reopen";
+    reopen["day"] = day ? Json(day) : Json();
+    reopen["by"] = "anika";
+    reopen["at"] = at;
+    reopen["reason"] = reason.toStdString();
+    return reopen;
+}
+
 struct Expected
 {
     qint64 opening = 0, income = 0, expense = 0, pending = 0, rejected = 0;
@@ -147,6 +183,7 @@ struct Expected
 Q_DECLARE_METATYPE(SheetPeriod)
 Q_DECLARE_METATYPE(EntryList)
 Q_DECLARE_METATYPE(Expected)
+Q_DECLARE_METATYPE(RecordList)
 
 class SheetWriterTest : public QObject
 {
@@ -630,6 +667,111 @@ private Q_SLOTS:
         QCOMPARE(period.last, last);
         QVERIFY2(period.words().contains(words), qPrintable(period.words()));
         QCOMPARE(period.fiscalYearName(), fiscalName);
+    }
+
+    // The sheet of closed days says who closed them and when, with the seal,
+    // whose closing balance is the sheet's own; one of days opened again says
+    // who opened them and why; one whose book no longer matches its seal warns.
+    void closedDaysSayWhoClosedThem_data()
+    {
+        QTest::addColumn<RecordList>("closes"); // newest first
+        QTest::addColumn<SheetPeriod>("period");
+        QTest::addColumn<QString>("sealDay"); // the close the sheet names; empty: none
+        QTest::addColumn<QStringList>("lines");
+
+        // October and November: a receipt or payment each day.
+        const EntryList book = spread(QDate(2026, 10, 1), 61, false);
+        const SheetPeriod november = SheetPeriod::month(QDate(2026, 11, 1));
+        const Record october = closeOf(book, u"2026-10-31"_s, "2026-11-01T03:00:00Z");
+        const Record closed = closeOf(book, u"2026-11-30"_s, "2026-12-01T04:30:00Z");
+        const QString closedBy = u"বন্ধ করেছেন anika, ১ ডিসেম্বর, ২০২৬, ১০:৩০"_s;
+        QTest::newRow("month closed through its last day")
+            << RecordList { closed, october } << november << u"2026-11-30"_s << QStringList { closedBy };
+        QTest::newRow("closed by a later close")
+            << RecordList { closeOf(book, u"2026-12-31"_s, "2027-01-01T04:30:00Z"), october } << november
+            << u"2026-12-31"_s << QStringList { u"বন্ধ করেছেন anika, ১ জানুয়ারী, ২০২৭, ১০:৩০"_s };
+        QTest::newRow("only its first days closed")
+            << RecordList { closeOf(book, u"2026-11-15"_s, "2026-11-16T03:00:00Z") } << november << QString()
+            << QStringList {};
+        QTest::newRow("closed before it") << RecordList { october } << november << QString() << QStringList {};
+        QTest::newRow("seal no longer matches")
+            << RecordList { closeOf(book, u"2026-11-30"_s, "2026-12-01T04:30:00Z", 100) } << november
+            << u"2026-11-30"_s << QStringList { closedBy, SheetText::sealBroken };
+        QTest::newRow("opened again fully")
+            << RecordList { reopenOf(nullptr, "2026-12-02T05:00:00Z", u"ভুল সংশোধন"_s), closed, october } << november
+            << QString()
+            << QStringList { u"হিসাব আবার খুলেছেন anika, ২ ডিসেম্বর, ২০২৬, ১১:০০ (%1 পর্যন্ত বন্ধ ছিল)"_s.arg(Format::readableDay(u"2026-11-30"_s)),
+                   u"কারণ: ভুল সংশোধন"_s };
+        QTest::newRow("opened again after October")
+            << RecordList { reopenOf("2026-10-31", "2026-12-02T05:00:00Z", u"ভুল"_s), closed, october } << november
+            << QString()
+            << QStringList { u"হিসাব আবার খুলেছেন anika, ২ ডিসেম্বর, ২০২৬, ১১:০০ (%1 পর্যন্ত বন্ধ ছিল)"_s.arg(Format::readableDay(u"2026-11-30"_s)),
+                   u"কারণ: ভুল"_s };
+        QTest::newRow("October stays closed after November opened")
+            << RecordList { reopenOf("2026-10-31", "2026-12-02T05:00:00Z", u"ভুল"_s), closed, october }
+            << SheetPeriod::month(QDate(2026, 10, 1)) << u"2026-10-31"_s
+            << QStringList { u"বন্ধ করেছেন anika, ১ নভেম্বর, ২০২৬, ০৯:০০"_s };
+        // Opened back to a day no close ended on: the re-open seals the days it keeps closed.
+        Record keptClosed = reopenOf("2026-11-20", "2026-12-02T05:00:00Z", u"ভুল"_s);
+        const Record sealOf20 = closeOf(book, u"2026-11-20"_s, "2026-12-02T05:00:00Z");
+        for (const char *key : { "count", "income", "expense", "balance" }) {
+            keptClosed[key] = sealOf20[key];
+        }
+        QTest::newRow("opened back to a day of its own")
+            << RecordList { keptClosed, closed } << SheetPeriod::range(QDate(2026, 11, 1), QDate(2026, 11, 20))
+            << u"2026-11-20"_s << QStringList { u"বন্ধ করেছেন anika, ২ ডিসেম্বর, ২০২৬, ১১:০০"_s };
+        QTest::newRow("closed again after opening")
+            << RecordList { closeOf(book, u"2026-11-30"_s, "2026-12-03T04:30:00Z"),
+                   reopenOf(nullptr, "2026-12-02T05:00:00Z", u"ভুল"_s), closed }
+            << november << u"2026-11-30"_s << QStringList { u"বন্ধ করেছেন anika, ৩ ডিসেম্বর, ২০২৬, ১০:৩০"_s };
+    }
+    void closedDaysSayWhoClosedThem()
+    {
+        QFETCH(RecordList, closes);
+        QFETCH(SheetPeriod, period);
+        QFETCH(QString, sealDay);
+        QFETCH(QStringList, lines);
+
+        const EntryList book = spread(QDate(2026, 10, 1), 61, false);
+        SheetOptions withCloses = options(period);
+        withCloses.closes = closes;
+        SheetWriter writer(book, withCloses);
+        const QStringList said = writer.closingLines();
+        QCOMPARE(said.isEmpty(), lines.isEmpty());
+        if (lines.isEmpty()) {
+            QVERIFY(!writer.closing());
+        }
+        // The first line whole; the seal's line after it holds the seal's figures.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(said.value(i == 0 ? 0 : said.size() - lines.size() + i), lines.at(i));
+        }
+
+        const QString path
+            = m_dir.filePath(u"closed-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY2(writer.writePdf(path, result, error), qPrintable(error));
+        QCOMPARE(result, SheetWriter::Result::Written);
+        const QString whole = run(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s });
+        QCOMPARE(whole.contains(u"anika"_s), !lines.isEmpty());
+        if (sealDay.isEmpty()) {
+            return;
+        }
+        // The seal as printed: the close's figures, and when it closes the
+        // sheet's last day its balance is the sheet's own closing balance.
+        const Record close = *std::find_if(closes.cbegin(), closes.cend(),
+            [&](const Record &item) { return item["day"] == sealDay.toStdString() && item["count"].is_number_integer(); });
+        const QList<QStringList> money = moneyLines(whole);
+        const QStringList sealLine = money.last();
+        QCOMPARE(sealLine,
+            (QStringList { Format::money(close["income"].get<qint64>()), Format::money(close["expense"].get<qint64>()),
+                Format::money(close["balance"].get<qint64>()) }));
+        const QString sealText = whole.split(u'\n').filter(Format::money(close["expense"].get<qint64>())).last();
+        QVERIFY2(sealText.contains(SheetText::digits(QString::number(close["count"].get<qint64>()))), qPrintable(sealText));
+        if (period.last == QDate::fromString(sealDay, Qt::ISODate) && !lines.contains(SheetText::sealBroken)) {
+            QCOMPARE(sealLine.last(), Format::money(writer.totals().closing));
+            QCOMPARE(money.at(money.size() - 2).last(), Format::money(writer.totals().closing)); // the totals' closing row
+        }
     }
 
     void bangladeshTime()

@@ -41,6 +41,32 @@ ColumnLayout {
         }
     }
 
+    // Closing the book and opening it again, when the service keeps closes.
+    Flow {
+        objectName: "closingActions"
+        Layout.fillWidth: true
+        visible: panel.home.closing.available
+        spacing: 12
+
+        AppButton {
+            objectName: "closeBookButton"
+            kind: "outlined"
+            iconText: Icons.lock
+            text: ClosingScreenText.closeBook
+            enabled: !panel.home.busy
+            onClicked: panel.home.closing.closeBook()
+        }
+        AppButton {
+            objectName: "reopenBookButton"
+            kind: "outlined"
+            iconText: Icons.lockOpen
+            text: ClosingScreenText.reopenBook
+            visible: panel.home.closing.closed
+            enabled: !panel.home.busy
+            onClicked: panel.home.closing.reopenBook()
+        }
+    }
+
     NoteText {
         objectName: "noAccountsText"
         Layout.fillWidth: true

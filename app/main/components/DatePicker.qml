@@ -19,6 +19,16 @@ AppDialog {
         pickerState.open(initial)
         open()
     }
+    /// Opens on `initial` with `first` to today to choose from.
+    function openFrom(initial, first) {
+        pickerState.openFrom(initial, first)
+        open()
+    }
+    /// Opens on `initial` with `first` to `last` to choose from.
+    function openWithin(initial, first, last) {
+        pickerState.openWithin(initial, first, last)
+        open()
+    }
 
     width: 360
     padding: 16

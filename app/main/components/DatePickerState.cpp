@@ -34,6 +34,14 @@ void DatePickerState::open(QDate initial, QDate first, QDate last)
     Q_EMIT changed();
 }
 
+void DatePickerState::openFrom(QDate initial, QDate first)
+{
+    const QDate today = Protocol::bangladeshToday();
+    const QDate from
+        = first.isValid() ? std::clamp(first, Protocol::firstEntryDay(), today) : Protocol::firstEntryDay();
+    open(initial, from, today);
+}
+
 void DatePickerState::setSelected(QDate date)
 {
     date = std::clamp(date, m_first, m_last);

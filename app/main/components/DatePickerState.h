@@ -38,6 +38,11 @@ public:
     /// 1 January 2000, so the picker never shows a day it cannot select.
     Q_INVOKABLE void open(QDate initial);
     void open(QDate initial, QDate first, QDate last);
+    /// Starts on `initial` with `first` (or 1 January 2000 when earlier) to
+    /// today in Bangladesh to choose from; a `first` after today leaves today alone.
+    Q_INVOKABLE void openFrom(QDate initial, QDate first);
+    /// Starts on `initial` with `first` to `last` to choose from.
+    Q_INVOKABLE void openWithin(QDate initial, QDate first, QDate last) { open(initial, first, last); }
     /// Moves the highlight by days (arrow keys) or months (page keys), stopping at the range's ends.
     Q_INVOKABLE void moveDays(int days);
     Q_INVOKABLE void moveMonths(int months);

@@ -39,6 +39,8 @@ class Icons : public QObject
     VELMORA_ICON(folder, 0xe2c7)
     VELMORA_ICON(history, 0xe889)
     VELMORA_ICON(insertDriveFile, 0xe24d)
+    VELMORA_ICON(lock, 0xe897)
+    VELMORA_ICON(lockOpen, 0xe898)
     VELMORA_ICON(lockOutline, 0xe899)
     VELMORA_ICON(lockReset, 0xeade)
     VELMORA_ICON(peopleOutline, 0xe7fc)

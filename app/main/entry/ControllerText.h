@@ -18,6 +18,9 @@ using namespace Qt::StringLiterals;
 inline const QString rejectedChip = u"বাতিল হয়েছে"_s;
 inline const QString pendingChip = u"অনুমোদন বাকি"_s;
 inline const QString approvedChip = u"অনুমোদিত"_s;
+// Why a card's buttons are disabled on a closed day
+inline const QString entryClosed = u"%1 পর্যন্ত হিসাব বন্ধ, তাই এই এন্ট্রি সংশোধন বা মোছা যায় না"_s;
+inline const QString reviewClosed = u"%1 পর্যন্ত হিসাব বন্ধ, তাই এই খরচ অনুমোদন বা বাতিল করা যায় না"_s;
 
 // The entry dialog
 inline const QString expenseKind = u"খরচ (ডেবিট)"_s;

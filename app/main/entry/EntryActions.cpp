@@ -69,6 +69,7 @@ QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
     EntryDialogState *dialog = nullptr;
     try {
         dialog = new EntryDialogState(m_home.api(), std::move(entry), m_home.ledger()->selectedDay(), this);
+        dialog->setClosedThrough(m_home.closedThrough());
     } catch (const RecordError &failure) {
         // An entry whose day or texts cannot be read cannot be opened for editing.
         m_home.notice(failure.text());

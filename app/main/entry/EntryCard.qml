@@ -113,38 +113,43 @@ Rectangle {
             spacing: 4
             visible: !card.review || card.reviewButtonsShown
 
-            AppButton {
-                objectName: "editButton"
+            // On a closed day these wait, and say why.
+            ReasonButton {
+                buttonName: "editButton"
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.edit
                 text: EntryScreenText.edit
-                enabled: !card.actions.busy
+                available: !card.actions.busy
+                reason: card.tile.closedNote
                 onClicked: card.actions.editEntry(card.entry)
             }
-            AppButton {
-                objectName: "deleteButton"
+            ReasonButton {
+                buttonName: "deleteButton"
                 visible: !card.review
                 kind: "text"
                 iconText: Icons.deleteOutline
                 text: EntryScreenText.deleteEntry
-                enabled: !card.actions.busy
+                available: !card.actions.busy
+                reason: card.tile.closedNote
                 onClicked: card.actions.deleteEntry(card.entry)
             }
-            AppButton {
-                objectName: "approveButton"
+            ReasonButton {
+                buttonName: "approveButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
                 text: EntryScreenText.approve
-                enabled: !card.actions.busy
+                available: !card.actions.busy
+                reason: card.tile.reviewClosedNote
                 onClicked: card.actions.decide(card.entry, true)
             }
-            AppButton {
-                objectName: "rejectButton"
+            ReasonButton {
+                buttonName: "rejectButton"
                 visible: card.reviewButtonsShown
                 kind: "outlined"
                 text: EntryScreenText.reject
-                enabled: !card.actions.busy
+                available: !card.actions.busy
+                reason: card.tile.reviewClosedNote
                 onClicked: card.actions.decide(card.entry, false)
             }
             IconButton {

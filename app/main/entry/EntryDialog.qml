@@ -57,7 +57,7 @@ AppDialog {
                 iconText: Icons.calendarToday
                 text: dialog.dialogState.dayText
                 enabled: !dialog.dialogState.busy
-                onClicked: datePicker.openAt(dialog.dialogState.day)
+                onClicked: datePicker.openFrom(dialog.dialogState.day, dialog.dialogState.firstDay)
             }
             AppField {
                 id: titleField

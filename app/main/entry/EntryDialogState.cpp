@@ -13,8 +13,11 @@
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
+#include "protocol/Today.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +99,25 @@ void EntryDialogState::setDay(QDate day)
     }
     m_day = day;
     Q_EMIT changed();
+}
+
+void EntryDialogState::setClosedThrough(QDate day)
+{
+    if (day == m_closedThrough) {
+        return;
+    }
+    m_closedThrough = day;
+    // An edit keeps its entry's day: its card is enabled only for an open day.
+    if (!editing() && m_closedThrough.isValid() && m_day <= m_closedThrough) {
+        m_day = std::min(m_closedThrough.addDays(1), Protocol::bangladeshToday());
+    }
+    Q_EMIT changed();
+}
+
+QDate EntryDialogState::firstDay() const
+{
+    const QDate first = Protocol::firstEntryDay();
+    return m_closedThrough.isValid() && m_closedThrough >= first ? m_closedThrough.addDays(1) : first;
 }
 
 void EntryDialogState::setTitleInput(const QString &text)

@@ -40,6 +40,8 @@ class EntryDialogState : public ModalState
     Q_PROPERTY(bool kindEnabled READ kindEnabled NOTIFY changed)
     Q_PROPERTY(QDate day READ day NOTIFY changed)
     Q_PROPERTY(QString dayText READ dayText NOTIFY changed)
+    /// The first day the date picker offers: the day after the last close.
+    Q_PROPERTY(QDate firstDay READ firstDay NOTIFY changed)
     Q_PROPERTY(QString titleInput READ titleInput WRITE setTitleInput NOTIFY titleInputChanged)
     Q_PROPERTY(QString amountInput READ amountInput WRITE setAmountInput NOTIFY amountInputChanged)
     Q_PROPERTY(QString notesInput READ notesInput WRITE setNotesInput NOTIFY notesInputChanged)
@@ -71,6 +73,10 @@ public:
     [[nodiscard]] QString dayText() const;
     /// The date picker's choice; not while saving.
     Q_INVOKABLE void setDay(QDate day);
+    /// The book is closed through `day` (invalid: nothing is): the picker
+    /// starts after it, and a new entry opens on that day at the earliest.
+    void setClosedThrough(QDate day);
+    [[nodiscard]] QDate firstDay() const;
     [[nodiscard]] QString titleInput() const { return m_titleInput; }
     void setTitleInput(const QString &text);
     [[nodiscard]] QString amountInput() const { return m_amountInput; }
@@ -108,6 +114,7 @@ private:
     QString m_amountInput;
     QString m_notesInput;
     QDate m_day;
+    QDate m_closedThrough;
     QString m_kind;
     QString m_id;
     bool m_busy = false;

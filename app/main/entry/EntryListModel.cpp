@@ -27,6 +27,17 @@ void EntryListModel::clear()
     setRows({}, {});
 }
 
+void EntryListModel::setClosedThrough(QDate day)
+{
+    if (day == m_closedThrough) {
+        return;
+    }
+    m_closedThrough = day;
+    if (!m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), { TileRole });
+    }
+}
+
 int EntryListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -41,7 +52,7 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
     const Record entry = at(index.row());
     switch (role) {
     case TileRole:
-        return QVariant::fromValue(EntryTile::fromRecord(entry));
+        return QVariant::fromValue(EntryTile::fromRecord(entry, m_closedThrough));
     case EntryRole:
         return QVariant::fromValue(EntryRecord { entry });
     default:

@@ -6,6 +6,7 @@
 #include "cash_api/EntryList.h"
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +34,9 @@ public:
     /// model: the view remakes the few cards it shows, nothing else.
     void setRows(EntryList source, QList<const Entry *> rows);
     void clear();
+    /// The last closed day (invalid: none): the cards of entries on or before
+    /// it show their buttons disabled.
+    void setClosedThrough(QDate day);
 
     /// The record of a row, as the card and the controller's operations read it.
     [[nodiscard]] Record at(int row) const { return m_source.record(*m_rows.at(row)); }
@@ -47,4 +51,5 @@ Q_SIGNALS:
 private:
     EntryList m_source;
     QList<const Entry *> m_rows;
+    QDate m_closedThrough;
 };

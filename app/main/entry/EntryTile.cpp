@@ -8,6 +8,7 @@
 
 #include "cash_api/Records.h"
 #include "format/Format.h"
+#include "protocol/DayText.h"
 #include "protocol/Wire.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,25 @@ bool present(const Record &entry, const char *key)
 }
 
 } // namespace
+
+EntryTile EntryTile::fromRecord(const Record &entry, QDate closedThrough)
+{
+    EntryTile tile = fromRecord(entry);
+    if (!closedThrough.isValid() || tile.malformed) {
+        return tile;
+    }
+    try {
+        tile.closed = Records::day(entry) <= closedThrough;
+    } catch (const RecordError &) {
+        return tile;
+    }
+    if (tile.closed) {
+        const QString day = Format::readableDay(Protocol::dayString(closedThrough));
+        tile.closedNote = ControllerText::entryClosed.arg(day);
+        tile.reviewClosedNote = ControllerText::reviewClosed.arg(day);
+    }
+    return tile;
+}
 
 EntryTile EntryTile::fromRecord(const Record &entry)
 {

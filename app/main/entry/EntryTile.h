@@ -6,6 +6,7 @@
 #include "cash_api/Json.h"
 
 #include <QColor>
+#include <QDate>
 #include <QMetaType>
 #include <QString>
 
@@ -35,6 +36,9 @@ class EntryTile
     Q_PROPERTY(bool malformed MEMBER malformed CONSTANT)
     Q_PROPERTY(QColor tintColor READ tintColor CONSTANT)
     Q_PROPERTY(QColor rejectedAmountColor READ rejectedAmountColor CONSTANT)
+    Q_PROPERTY(bool closed MEMBER closed CONSTANT)
+    Q_PROPERTY(QString closedNote MEMBER closedNote CONSTANT)
+    Q_PROPERTY(QString reviewClosedNote MEMBER reviewClosedNote CONSTANT)
 
 public:
     QString title;
@@ -47,10 +51,17 @@ public:
     bool pending = false;
     /// The record breaks the types the card reads; detail says so.
     bool malformed = false;
+    /// The entry's day is closed: its buttons are disabled, and these say why
+    /// (the ledger's edit and delete, the review's approve and reject).
+    bool closed = false;
+    QString closedNote;
+    QString reviewClosedNote;
 
     /// The card of `entry`. Never throws: a record whose day or amount cannot be
     /// read gives a card that says so, in place of a crash in the middle of a list.
     [[nodiscard]] static EntryTile fromRecord(const Record &entry);
+    /// The card of `entry` in a book closed through `closedThrough` (invalid: nothing is closed).
+    [[nodiscard]] static EntryTile fromRecord(const Record &entry, QDate closedThrough);
 
     /// The background of a rejected card, light red.
     [[nodiscard]] static QColor tintColor() { return QColor::fromRgba(0xFFFFF1F0); }

@@ -143,7 +143,7 @@ bool ExchangeDialogState::planImport(const QUrl &url)
         setOutcome({}, ControllerText::fileTooLarge);
         return false;
     }
-    ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today);
+    ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today, std::nullopt, HeadList {}, m_closedThrough);
     if (!plan.error.isEmpty()) {
         setOutcome({}, plan.error);
         return false;

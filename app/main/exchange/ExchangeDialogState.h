@@ -61,6 +61,8 @@ public:
     ExchangeDialogState(
         CashApi *api, EntryList entries, SheetPeriod period, bool admin, QDate today, QObject *parent = nullptr);
     ~ExchangeDialogState() override;
+    /// The last day the book is closed through: the dry run refuses rows on or before it.
+    void setClosedThrough(QDate day) { m_closedThrough = day; }
 
     [[nodiscard]] QString periodText() const { return m_period.words(); }
     [[nodiscard]] int entryCount() const;
@@ -112,6 +114,7 @@ private:
     SheetPeriod m_period;
     bool m_admin = false;
     QDate m_today;
+    QDate m_closedThrough;
     QString m_message;
     QString m_error;
     std::optional<ImportPlan> m_plan;

@@ -18,4 +18,8 @@ using namespace Qt::StringLiterals;
 inline const QString pendingExpenses = u"%1টি অনুমোদন বাকি"_s;
 inline const QString rejectedIncluded = u"%1 বাতিল খরচ অন্তর্ভুক্ত"_s;
 
+// The period bar's mark of closed days: the whole period, or its first days
+inline const QString periodClosed = u"হিসাব বন্ধ · %1 পর্যন্ত"_s;
+inline const QString periodPartlyClosed = u"আংশিক বন্ধ · %1 পর্যন্ত হিসাব বন্ধ"_s;
+
 } // namespace ControllerText

@@ -91,7 +91,7 @@ ColumnLayout {
         Layout.fillWidth: true
         padding: 4
         color: Theme.surfaceContainerHigh
-        implicitHeight: periodRow.implicitHeight + 2 * padding
+        implicitHeight: periodRow.implicitHeight + (closedMark.visible ? closedMark.height + 4 : 0) + 2 * padding
 
         RowLayout {
             id: periodRow
@@ -123,6 +123,35 @@ ColumnLayout {
                 iconText: Icons.chevronRight
                 toolTipText: LedgerScreenText.nextPeriod
                 onClicked: panel.ledger.shift(1)
+            }
+        }
+        // Under the period: the closed days it holds, if any.
+        Row {
+            id: closedMark
+            objectName: "periodClosedMark"
+            visible: panel.ledger.closedMark !== ""
+            y: periodRow.height + 4
+            x: Math.max(0, (parent.width - width) / 2)
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 6
+            bottomPadding: 4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: panel.ledger.closedMark
+
+            IconGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Icons.lock
+                font.pixelSize: 18
+                color: Theme.primary
+            }
+            DataText {
+                objectName: "periodClosedText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, closedMark.parent.width - 24)
+                text: panel.ledger.closedMark
+                color: Theme.primary
+                font.weight: Font.Medium
+                Accessible.ignored: true
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "format/Format.h"
 #include "ledger/LedgerSearch.h"
 #include "platform/Portable.h"
+#include "protocol/DayText.h"
 #include "protocol/Today.h"
 #include "protocol/Wire.h"
 
@@ -143,6 +144,7 @@ void LedgerPanelState::openSheet()
     const auto &user = m_home.api()->user();
     auto *dialog = new SheetDialogState(m_home.entryList(), SheetPeriod::ofLedger(m_selectedDay, m_period),
         user ? Records::text(*user, Protocol::Key::username) : QString(), this);
+    dialog->setCloses(m_home.closing()->items());
     connect(dialog, &ModalState::finished, dialog, &ModalState::deleteAfterDialog);
     // The export takes the period chosen in the sheet dialog, which closes for it.
     connect(dialog, &SheetDialogState::exchangeWanted, this, [this, dialog] {
@@ -160,6 +162,7 @@ void LedgerPanelState::openExchange(SheetDialogState *sheet)
     const SheetPeriod period = sheet ? sheet->period() : SheetPeriod::ofLedger(m_selectedDay, m_period);
     auto *dialog = new ExchangeDialogState(
         m_home.api(), m_home.entryList(), period, m_home.admin(), Protocol::bangladeshToday(), this);
+    dialog->setClosedThrough(m_closedThrough);
     connect(dialog, &ExchangeDialogState::imported, this, [this] { m_home.run([this]() { return m_home.refresh(); }); });
     m_home.openDialog(dialog);
 }
@@ -228,6 +231,43 @@ QString LedgerPanelState::expenseCaption() const
         caption += QLatin1Char('\n') + ControllerText::rejectedIncluded.arg(Format::money(m_totals->rejectedAmount));
     }
     return caption;
+}
+
+void LedgerPanelState::setClosedThrough(QDate day)
+{
+    if (day == m_closedThrough) {
+        return;
+    }
+    m_closedThrough = day;
+    m_income->setClosedThrough(day);
+    m_expense->setClosedThrough(day);
+    Q_EMIT changed();
+}
+
+QString LedgerPanelState::closedMark() const
+{
+    if (!m_closedThrough.isValid()) {
+        return {};
+    }
+    QDate first = m_selectedDay;
+    QDate last = m_selectedDay;
+    switch (m_period) {
+    case Ledger::Period::Year:
+        first = QDate(m_selectedDay.year(), 1, 1);
+        last = QDate(m_selectedDay.year(), 12, 31);
+        break;
+    case Ledger::Period::Month:
+        first = QDate(m_selectedDay.year(), m_selectedDay.month(), 1);
+        last = first.addMonths(1).addDays(-1);
+        break;
+    case Ledger::Period::Day:
+        break;
+    }
+    if (m_closedThrough < first) {
+        return {};
+    }
+    const QString day = Format::readableDay(Protocol::dayString(m_closedThrough));
+    return (m_closedThrough >= last ? ControllerText::periodClosed : ControllerText::periodPartlyClosed).arg(day);
 }
 
 bool LedgerPanelState::shows(QDate day) const

@@ -51,6 +51,8 @@ class LedgerPanelState : public QObject
     Q_PROPERTY(EntryListModel *expenseModel READ expenseModel CONSTANT)
     Q_PROPERTY(QString incomeTotalText READ incomeTotalText NOTIFY changed)
     Q_PROPERTY(QString expenseTotalText READ expenseTotalText NOTIFY changed)
+    /// The period bar's mark of closed days in the period; empty when none is.
+    Q_PROPERTY(QString closedMark READ closedMark NOTIFY changed)
 
 public:
     explicit LedgerPanelState(CashHomeState &home);
@@ -66,6 +68,10 @@ public:
     bool show(const EntryList &entries);
     /// Works everything out again from these inputs.
     void update(const EntryList &entries, QDate selectedDay, Ledger::Period period, const QString &search);
+    /// The rebuild's part: the last closed day (invalid: none), which the
+    /// period bar marks and the cards' buttons wait on.
+    void setClosedThrough(QDate day);
+    [[nodiscard]] QString closedMark() const;
     /// Empties the search text without redrawing (the home screen is going).
     void forgetSearch() { m_searchInput.clear(); }
 
@@ -129,4 +135,5 @@ private:
     EntryListModel *m_expense;
     QString m_incomeTotalText;
     QString m_expenseTotalText;
+    QDate m_closedThrough;
 };

@@ -27,6 +27,9 @@ public:
     /// The rebuild's part: picks the rows out of `entries` when that list was
     /// replaced since the last time.
     void show(const EntryList &entries);
+    /// The rebuild's part: the last closed day (invalid: none), on or before
+    /// which the cards' approve and reject wait.
+    void setClosedThrough(QDate day) { m_entries->setClosedThrough(day); }
 
 private:
     EntryListModel *m_entries;

@@ -5,6 +5,7 @@
 
 #include "shell/ModalState.h"
 #include "cash_api/EntryList.h"
+#include "cash_api/Json.h"
 #include "sheet/SheetPeriod.h"
 
 #include <QDate>
@@ -73,6 +74,9 @@ public:
     /// empty path cancels. Unset: savePdf() asks the file dialog through pathWanted().
     using PathChooser = std::function<QString(const QString &suggestedName)>;
     static void setPathChooser(PathChooser chooser);
+    /// Every close and re-open of the book, newest first: a sheet of closed
+    /// days says who closed them, with the seal.
+    void setCloses(RecordList closes) { m_closes = std::move(closes); }
 
     [[nodiscard]] Choice choice() const { return m_choice; }
     void setChoice(Choice choice);
@@ -133,6 +137,7 @@ private:
     EntryList m_entries;
     SheetPeriod m_ledger;
     QString m_userName;
+    RecordList m_closes;
     Choice m_choice = Choice::Ledger;
     QDate m_rangeFirst;
     QDate m_rangeLast;

@@ -21,6 +21,7 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_viewRow(new ViewRowModel(this))
     , m_accounts(new AccountPanelState(*this))
     , m_entryActions(new EntryActions(*this))
+    , m_closing(new ClosingState(*this))
 {
 }
 
@@ -73,6 +74,8 @@ void CashHomeState::rebuild()
 {
     const bool anchor = m_ledger->show(m_entryList);
     m_review->show(m_entryList);
+    m_ledger->setClosedThrough(m_closing->closedThrough());
+    m_review->setClosedThrough(m_closing->closedThrough());
     // Each concern is compared with what the last rebuild showed, so a busy
     // flip redraws the buttons' enabled state and nothing else.
     Shown now { signedIn(), admin(), forcedChange(), m_view, m_busy, m_entryList };
@@ -154,8 +157,21 @@ QCoro::Task<> CashHomeState::refresh()
             co_return;
         }
     }
+    // The closes after the list, so that a day closed meanwhile is never shown open
+    // beside entries fetched after it closed.
+    const bool askClosed = m_closing->asking();
+    std::optional<CashApi::Closes> closes;
+    if (askClosed) {
+        closes = co_await client->closes();
+        if (!self || self->disposed()) {
+            co_return;
+        }
+    }
     m_entryList = std::move(entries);
     m_accounts->setAccountList(std::move(accounts));
+    if (askClosed) {
+        m_closing->store(std::move(closes));
+    }
     rebuild();
 }
 
@@ -187,6 +203,7 @@ void CashHomeState::clearLists()
 {
     m_entryList = {};
     m_accounts->setAccountList({});
+    m_closing->clear();
 }
 
 void CashHomeState::dispose()

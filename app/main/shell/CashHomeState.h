@@ -4,6 +4,7 @@
 #pragma once
 
 #include "accounts/AccountPanelState.h"
+#include "closing/ClosingState.h"
 #include "entry/EntryActions.h"
 #include "ledger/LedgerPanelState.h"
 #include "session/PasswordPanelState.h"
@@ -55,6 +56,8 @@ class CashHomeState : public QObject
 
     /// The review view: the pending and rejected entries, in list order.
     Q_PROPERTY(ReviewPanelState *review READ review CONSTANT)
+    /// The book's closes, and the administrator's acts of closing and opening again.
+    Q_PROPERTY(ClosingState *closing READ closing CONSTANT)
 
 public:
     /// The views of the signed-in screen, one per button of the view row.
@@ -89,6 +92,9 @@ public:
     [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
     [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
     [[nodiscard]] ReviewPanelState *review() const { return m_review; }
+    [[nodiscard]] ClosingState *closing() const { return m_closing; }
+    /// The last day the book is closed through, as the last refresh fetched it; invalid when none is.
+    [[nodiscard]] QDate closedThrough() const { return m_closing->closedThrough(); }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -100,7 +106,7 @@ public:
     /// the state and deletes it once it has finished.
     void openDialog(ModalState *dialog) { Q_EMIT dialogOpened(dialog); }
     /// Fetches the entries (and the accounts for an admin on the accounts view)
-    /// and stores both lists together. Fails with the failure of a fetch.
+    /// and the book's closes, and stores them together. Fails with the failure of a fetch.
     QCoro::Task<> refresh();
 
     Q_INVOKABLE void nav(CashHomeState::View view);
@@ -159,4 +165,5 @@ private:
     ViewRowModel *m_viewRow;
     AccountPanelState *m_accounts;
     EntryActions *m_entryActions;
+    ClosingState *m_closing;
 };

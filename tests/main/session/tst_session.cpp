@@ -37,7 +37,8 @@ private Q_SLOTS:
         QVERIFY(m_home->session()->signedIn());
         QCOMPARE(m_home->session()->passwordInput(), QString());
         QCOMPARE(m_home->session()->usernameInput(), u"  rahim "_s);
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        // The session's first fetch asks for the book's closes too (this service has none).
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "closes" }));
         const Json body = Json::parse(m_server->requests().first().body.toStdString());
         QCOMPARE(QString::fromStdString(body["username"].get<std::string>()), u"rahim"_s);
         QCOMPARE(QString::fromStdString(body["password"].get<std::string>()), u" secret "_s);

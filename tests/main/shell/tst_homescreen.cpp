@@ -85,7 +85,8 @@ private Q_SLOTS:
 
         QTRY_VERIFY(m_screen.shown(u"appBody"_s));
         QTRY_VERIFY(!home()->busy());
-        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        // The session's first fetch asks for the book's closes too (this service has none).
+        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries", "closes" }));
         QVERIFY(m_screen.shown(u"signOutButton"_s));
         QCOMPARE(m_screen.text(u"signOutButton"_s), u"সাইন আউট"_s);
         QVERIFY(m_screen.shown(u"viewRow"_s));
