@@ -9,7 +9,10 @@
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "cash_api/RequestId.h"
+#include "format/BengaliFormat.h"
 #include "format/Format.h"
+#include "heads/ControllerText.h"
+#include "heads/HeadsState.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
@@ -48,6 +51,8 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
         m_titleInput = Records::strictText(record, Protocol::Key::title);
         m_notesInput = Records::strictText(record, Protocol::Key::notes);
         m_amountInput = Records::editAmount(record);
+        m_entryHead = HeadsState::headOf(record);
+        m_head = m_entryHead;
     } else {
         m_day = initialDay;
         m_kind = expenseKind;
@@ -81,7 +86,82 @@ void EntryDialogState::setKind(const QString &kind)
         return;
     }
     m_kind = kind;
+    // A head of the other kind does not fit: the entry goes under none.
+    if (m_head && m_heads) {
+        const std::optional<HeadItem> chosen = m_heads->head(*m_head);
+        if (!chosen || !chosen->fits(m_kind)) {
+            m_head.reset();
+        }
+    }
     Q_EMIT changed();
+}
+
+void EntryDialogState::setHeads(HeadsState *heads)
+{
+    if (m_heads) {
+        disconnect(m_heads, nullptr, this, nullptr);
+    }
+    m_heads = heads;
+    if (m_heads) {
+        connect(m_heads, &HeadsState::changed, this, &EntryDialogState::changed);
+    }
+    Q_EMIT changed();
+}
+
+bool EntryDialogState::headShown() const
+{
+    return m_heads && m_heads->available();
+}
+
+QVariantList EntryDialogState::headOptions() const
+{
+    const auto option = [](const QString &text, const QString &value) {
+        return QVariantMap { { u"text"_s, text }, { u"value"_s, value } };
+    };
+    QVariantList options { option(ControllerText::noHead, QString()) };
+    if (!headShown()) {
+        return options;
+    }
+    bool entryHeadListed = false;
+    for (const HeadItem &item : m_heads->heads()) {
+        const bool entrysOwn = m_entryHead && item.id == *m_entryHead;
+        // A switched-off head is offered to no new choice, but the entry that
+        // stands under it keeps it and shows it.
+        if (entrysOwn || (item.active && item.fits(m_kind))) {
+            options.append(option(item.active ? item.name : ControllerText::headSwitchedOff.arg(item.name),
+                QString::number(item.id)));
+            entryHeadListed = entryHeadListed || entrysOwn;
+        }
+    }
+    if (m_entryHead && !entryHeadListed) {
+        options.append(option(ControllerText::headOnCard.arg(BengaliFormat::count(*m_entryHead)),
+            QString::number(*m_entryHead)));
+    }
+    return options;
+}
+
+QString EntryDialogState::head() const
+{
+    return m_head ? QString::number(*m_head) : QString();
+}
+
+void EntryDialogState::setHead(const QString &value)
+{
+    if (m_busy || value == head()) {
+        return;
+    }
+    if (value.isEmpty()) {
+        m_head.reset();
+        Q_EMIT changed();
+        return;
+    }
+    for (const QVariant &offered : headOptions()) {
+        if (offered.toMap().value(u"value"_s).toString() == value) {
+            m_head = value.toLongLong();
+            Q_EMIT changed();
+            return;
+        }
+    }
 }
 
 QString EntryDialogState::dayText() const
@@ -152,6 +232,10 @@ Json EntryDialogState::body() const
             = record.contains(Protocol::Key::version) ? record.at(Protocol::Key::version) : Json();
     } else {
         body[Protocol::Key::requestId] = m_id.toStdString();
+    }
+    // Only to a service that keeps heads; null takes an entry out of its head.
+    if (headShown()) {
+        body[Protocol::Key::head] = m_head ? Json(*m_head) : Json();
     }
     return body;
 }

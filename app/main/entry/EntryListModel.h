@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 /// The entries of one list on screen (a ledger group, the review list), for a
@@ -14,6 +15,8 @@
 /// content (`tile`, an EntryTile) and the record itself (`entry`, an
 /// EntryRecord for the controller's operations). Holds the list its rows point
 /// into, so they stay valid however the controller replaces its own list.
+class HeadsState;
+
 class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     /// model: the view remakes the few cards it shows, nothing else.
     void setRows(EntryList source, QList<const Entry *> rows);
     void clear();
+    /// The heads whose names the cards show; the cards follow their changes.
+    void setHeads(HeadsState *heads);
 
     /// The record of a row, as the card and the controller's operations read it.
     [[nodiscard]] Record at(int row) const { return m_source.record(*m_rows.at(row)); }
@@ -47,4 +52,5 @@ Q_SIGNALS:
 private:
     EntryList m_source;
     QList<const Entry *> m_rows;
+    QPointer<HeadsState> m_heads;
 };

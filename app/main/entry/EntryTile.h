@@ -51,6 +51,9 @@ public:
     /// The card of `entry`. Never throws: a record whose day or amount cannot be
     /// read gives a card that says so, in place of a crash in the middle of a list.
     [[nodiscard]] static EntryTile fromRecord(const Record &entry);
+    /// The same, the detail line ending in the name of the entry's head of
+    /// account (none when empty).
+    [[nodiscard]] static EntryTile fromRecord(const Record &entry, const QString &headName);
 
     /// The background of a rejected card, light red.
     [[nodiscard]] static QColor tintColor() { return QColor::fromRgba(0xFFFFF1F0); }

@@ -21,7 +21,12 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_viewRow(new ViewRowModel(this))
     , m_accounts(new AccountPanelState(*this))
     , m_entryActions(new EntryActions(*this))
+    , m_heads(new HeadsState(*this))
+    , m_headPanel(new HeadPanelState(*this))
 {
+    for (EntryListModel *cards : { m_ledger->incomeModel(), m_ledger->expenseModel(), m_review->entries() }) {
+        cards->setHeads(m_heads);
+    }
 }
 
 QString CashHomeState::viewName(View view)
@@ -147,6 +152,14 @@ QCoro::Task<> CashHomeState::refresh()
     if (!self || self->disposed()) {
         co_return;
     }
+    // Once a session, and again when the book names a head not known here
+    // (another administrator made it): the cards and the dialog need the names.
+    if (!m_heads->known() || m_heads->namesMissing(entries)) {
+        co_await m_heads->fetchQuietly();
+        if (!self || self->disposed()) {
+            co_return;
+        }
+    }
     RecordList accounts = m_accounts->accountList();
     if (admin() && m_view == View::Accounts) {
         accounts = co_await client->accounts();
@@ -187,6 +200,7 @@ void CashHomeState::clearLists()
 {
     m_entryList = {};
     m_accounts->setAccountList({});
+    m_heads->forget();
 }
 
 void CashHomeState::dispose()

@@ -5,6 +5,8 @@
 
 #include "accounts/AccountPanelState.h"
 #include "entry/EntryActions.h"
+#include "heads/HeadPanelState.h"
+#include "heads/HeadsState.h"
 #include "ledger/LedgerPanelState.h"
 #include "session/PasswordPanelState.h"
 #include "review/ReviewPanelState.h"
@@ -53,6 +55,11 @@ class CashHomeState : public QObject
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
     Q_PROPERTY(View panel READ panel NOTIFY screenChanged)
 
+    /// The heads of account the service keeps, and whether it keeps any.
+    Q_PROPERTY(HeadsState *heads READ heads CONSTANT)
+    /// The accounts view's administration of heads and budgets.
+    Q_PROPERTY(HeadPanelState *headPanel READ headPanel CONSTANT)
+
     /// The review view: the pending and rejected entries, in list order.
     Q_PROPERTY(ReviewPanelState *review READ review CONSTANT)
 
@@ -89,6 +96,8 @@ public:
     [[nodiscard]] AccountPanelState *accounts() const { return m_accounts; }
     [[nodiscard]] EntryActions *entryActions() const { return m_entryActions; }
     [[nodiscard]] ReviewPanelState *review() const { return m_review; }
+    [[nodiscard]] HeadsState *heads() const { return m_heads; }
+    [[nodiscard]] HeadPanelState *headPanel() const { return m_headPanel; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -159,4 +168,6 @@ private:
     ViewRowModel *m_viewRow;
     AccountPanelState *m_accounts;
     EntryActions *m_entryActions;
+    HeadsState *m_heads;
+    HeadPanelState *m_headPanel;
 };

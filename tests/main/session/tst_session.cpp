@@ -37,7 +37,8 @@ private Q_SLOTS:
         QVERIFY(m_home->session()->signedIn());
         QCOMPARE(m_home->session()->passwordInput(), QString());
         QCOMPARE(m_home->session()->usernameInput(), u"  rahim "_s);
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        // The heads are asked for once a session, after the book.
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads" }));
         const Json body = Json::parse(m_server->requests().first().body.toStdString());
         QCOMPARE(QString::fromStdString(body["username"].get<std::string>()), u"rahim"_s);
         QCOMPARE(QString::fromStdString(body["password"].get<std::string>()), u" secret "_s);

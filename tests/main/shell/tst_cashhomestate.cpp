@@ -176,7 +176,8 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Security));
         QCoro::waitFor(std::move(first));
 
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        // The heads are asked for once a session, after the book.
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads" }));
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(notices.count(), 0);
         QVERIFY(!m_home->busy());

@@ -85,7 +85,8 @@ private Q_SLOTS:
 
         QTRY_VERIFY(m_screen.shown(u"appBody"_s));
         QTRY_VERIFY(!home()->busy());
-        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries" }));
+        // The heads are asked for once a session, after the book.
+        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries", "heads" }));
         QVERIFY(m_screen.shown(u"signOutButton"_s));
         QCOMPARE(m_screen.text(u"signOutButton"_s), u"সাইন আউট"_s);
         QVERIFY(m_screen.shown(u"viewRow"_s));
