@@ -33,6 +33,8 @@ const char *EntryListBuilder::keyOf(Slot slot)
         return Key::version;
     case Amount:
         return Key::amount;
+    case Head:
+        return Key::head;
     case Extra:
         break;
     }
@@ -53,6 +55,11 @@ void EntryListBuilder::addWhole(Record record)
         entry.amount = Records::amount(record);
         entry.flags |= Entry::AmountValid;
     } catch (const RecordError &) {
+    }
+    try {
+        entry.head = Records::head(record);
+    } catch (const RecordError &) {
+        entry.flags |= Entry::HeadMalformed;
     }
     if (Records::isIncome(record)) {
         entry.flags |= Entry::Income;
@@ -132,6 +139,9 @@ Record EntryList::record(const Entry &entry) const
     if (entry.flags & (Entry::AmountSigned | Entry::AmountUnsigned)) {
         record[Protocol::Key::amount] = number(quint64(entry.amount), entry.has(Entry::AmountSigned));
     }
+    if (entry.flags & (Entry::HeadSigned | Entry::HeadUnsigned)) {
+        record[Protocol::Key::head] = number(quint64(entry.head), entry.has(Entry::HeadSigned));
+    }
     const ByteBuffer &arena = m_data->arena;
     std::size_t at = entry.members;
     for (;;) {
@@ -179,9 +189,9 @@ bool operator==(const EntryList &a, const EntryList &b)
     const EntryList::Data &x = *a.m_data;
     const EntryList::Data &y = *b.m_data;
     const auto sameEntry = [](const Entry &e, const Entry &f) {
-        return e.amount == f.amount && e.id == f.id && e.version == f.version && e.dayKey == f.dayKey
-            && e.flags == f.flags && e.members == f.members && e.search == f.search && e.searchLength == f.searchLength
-            && e.raw == f.raw;
+        return e.amount == f.amount && e.id == f.id && e.version == f.version && e.head == f.head
+            && e.dayKey == f.dayKey && e.flags == f.flags && e.members == f.members && e.search == f.search
+            && e.searchLength == f.searchLength && e.raw == f.raw;
     };
     return std::equal(x.entries.begin(), x.entries.end(), y.entries.begin(), y.entries.end(), sameEntry)
         && x.arena.view() == y.arena.view() && x.search.view() == y.search.view() && x.raw == y.raw;

@@ -36,12 +36,17 @@ struct Entry
         IdUnsigned = 1u << 8,
         VersionSigned = 1u << 9,
         VersionUnsigned = 1u << 10,
+        HeadSigned = 1u << 11,
+        HeadUnsigned = 1u << 12,
+        /// "head" is there but no head's id (not a positive integer): reading it fails
+        HeadMalformed = 1u << 13,
     };
     static constexpr quint32 noRaw = ~0u;
 
     qint64 amount = 0; ///< paisa, any fraction cut off; only with AmountValid
     quint64 id = 0; ///< the bits of an integer "id"
     quint64 version = 0; ///< the bits of an integer "version"
+    qint64 head = 0; ///< the id of the entry's head of account; 0 for none (absent or null)
     int dayKey = 0; ///< YYYYMMDD of "day"; 0 when "day" is no day text
     quint32 flags = 0;
     quint32 members = 0; ///< arena offset of the texts and other members

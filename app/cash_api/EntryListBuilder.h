@@ -26,8 +26,23 @@ public:
     /// The members kept in the arena, in the order met: a tag byte (the slot,
     /// with nullTag set for a JSON null), then for a text its length (4 bytes)
     /// and its UTF-8 bytes. `Extra` holds the members the client does not read
-    /// (and an "id" or "version" that is not an integer) as JSON text.
-    enum Slot : unsigned char { Day, Kind, Title, Notes, Status, Author, Reviewer, Reason, Extra, Id, Version, Amount };
+    /// (and an "id" or "version" that is not an integer) as JSON text. A
+    /// "head" that is a head's id lives in the Entry, a null one as a null tag.
+    enum Slot : unsigned char {
+        Day,
+        Kind,
+        Title,
+        Notes,
+        Status,
+        Author,
+        Reviewer,
+        Reason,
+        Extra,
+        Id,
+        Version,
+        Amount,
+        Head
+    };
     static constexpr unsigned char nullTag = 0x80;
     static constexpr unsigned char endTag = 0xff;
 
@@ -126,7 +141,7 @@ public:
         case 3:
             return key == Key::day ? Day : -1;
         case 4:
-            return key == Key::kind ? Kind : -1;
+            return key == Key::kind ? Kind : key == Key::head ? Head : -1;
         case 5:
             return key == Key::title ? Title : key == Key::notes ? Notes : -1;
         case 6:
@@ -219,6 +234,25 @@ private:
                     return true;
                 }
                 // Fractions and amounts beyond 64 bits: read from the whole record.
+                compact = false;
+                return false;
+            case Head:
+                if (type == ValueType::Signed && Reader::signedValue(member) > 0) {
+                    entry.head = Reader::signedValue(member);
+                    entry.flags |= Entry::HeadSigned;
+                    return true;
+                }
+                if (type == ValueType::Unsigned && Reader::unsignedValue(member) > 0
+                    && Reader::unsignedValue(member) <= quint64(std::numeric_limits<qint64>::max())) {
+                    entry.head = qint64(Reader::unsignedValue(member));
+                    entry.flags |= Entry::HeadUnsigned;
+                    return true;
+                }
+                if (type == ValueType::Null) {
+                    m_data.arena.push_back(char(slot | nullTag));
+                    return true;
+                }
+                // No head's id: the whole record is kept, and reading its head fails.
                 compact = false;
                 return false;
             default:

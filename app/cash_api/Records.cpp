@@ -160,6 +160,39 @@ QDate day(const Record &record)
     return fields.date();
 }
 
+qint64 head(const Record &entry)
+{
+    const Json *value = member(entry, Key::head);
+    if (!value || value->is_null()) {
+        return 0;
+    }
+    switch (value->type()) {
+    case Json::value_t::number_integer:
+        if (value->get<qint64>() > 0) {
+            return value->get<qint64>();
+        }
+        break;
+    case Json::value_t::number_unsigned: {
+        const auto n = value->get<quint64>();
+        if (n > 0 && n <= quint64(std::numeric_limits<qint64>::max())) {
+            return qint64(n);
+        }
+        break;
+    }
+    case Json::value_t::number_float: {
+        // Numbers compare by value: 7.0 is head 7, 7.5 no head's id.
+        const double d = value->get<double>();
+        if (d >= 1 && d < 9223372036854775808.0 && d == std::trunc(d)) {
+            return qint64(d);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    malformed();
+}
+
 QString editAmount(const Record &record)
 {
     const Json *value = member(record, Key::amount);
@@ -209,6 +242,14 @@ QDate day(const Entry &entry)
         malformed();
     }
     return QDate(entry.dayKey / 10000, entry.dayKey / 100 % 100, entry.dayKey % 100);
+}
+
+qint64 head(const Entry &entry)
+{
+    if (entry.has(Entry::HeadMalformed)) {
+        malformed();
+    }
+    return entry.head;
 }
 
 bool isIncome(const Entry &entry)

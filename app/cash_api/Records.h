@@ -37,6 +37,9 @@ using Status = Protocol::Status;
 [[nodiscard]] qint64 amount(const Record &record);
 /// "day" as a calendar date; throws RecordError.
 [[nodiscard]] QDate day(const Record &record);
+/// "head" as a head's id, 0 when absent or null; throws RecordError when it is
+/// not a positive integer.
+[[nodiscard]] qint64 head(const Record &entry);
 /// "amount" as the edit field's taka text: 123456 → "1234.56".
 [[nodiscard]] QString editAmount(const Record &record);
 
@@ -56,6 +59,7 @@ void appendSearchText(std::string &out, const Record &entry);
 // of the record gives, failures included.
 [[nodiscard]] qint64 amount(const Entry &entry);
 [[nodiscard]] QDate day(const Entry &entry);
+[[nodiscard]] qint64 head(const Entry &entry);
 [[nodiscard]] bool isIncome(const Entry &entry);
 [[nodiscard]] bool isExpense(const Entry &entry);
 [[nodiscard]] Status status(const Entry &entry);

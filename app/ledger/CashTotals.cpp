@@ -3,6 +3,8 @@
 
 #include "CashTotals.h"
 
+#include "PeriodSums.h"
+
 #include "cash_api/Records.h"
 #include "platform/Portable.h"
 #include "protocol/Values.h"
@@ -71,6 +73,7 @@ CashTotals CashTotals::calculateDays(const EntryList &entries, QDate first, QDat
     const int endKey = dayKey(last.addDays(1));
 
     CashTotals totals;
+    PeriodSums sums;
     totals.source = entries;
     // Each entry's day and amount were read when the list was made; an entry
     // whose day or amount did not read fails here, wherever it lies.
@@ -87,20 +90,15 @@ CashTotals CashTotals::calculateDays(const EntryList &entries, QDate first, QDat
             }
         } else if (entry.dayKey < endKey) {
             totals.periodEntries.append(&entry);
-            if (entry.has(Entry::Income)) {
-                add(totals.income, amount);
-            } else {
-                add(totals.expense, amount);
-                if (entry.has(Entry::Pending)) {
-                    add(totals.pendingAmount, amount);
-                    ++totals.pendingCount;
-                } else if (entry.has(Entry::Rejected)) {
-                    add(totals.rejectedAmount, amount);
-                    ++totals.rejectedCount;
-                }
-            }
+            sums.count(entry);
         }
     }
+    totals.income = sums.income;
+    totals.expense = sums.expense;
+    totals.pendingAmount = sums.pendingAmount;
+    totals.rejectedAmount = sums.rejectedAmount;
+    totals.pendingCount = sums.pendingCount;
+    totals.rejectedCount = sums.rejectedCount;
     totals.closing = totals.opening;
     add(totals.closing, totals.income);
     subtract(totals.closing, totals.expense);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Period.h"
+#include "PeriodSums.h"
 #include "cash_api/EntryList.h"
 
 #include <QDate>
@@ -26,6 +27,12 @@ struct CashTotals
     /// `source`, which keeps the list they belong to alive.
     QList<const Entry *> periodEntries;
     EntryList source;
+
+    /// The period's income and expense with their pending and rejected shares.
+    [[nodiscard]] PeriodSums sums() const
+    {
+        return { income, expense, pendingAmount, rejectedAmount, pendingCount, rejectedCount };
+    }
 
     /// One pass over `entries` for the day, month or year of `anchor`. Throws
     /// RecordError for a malformed entry or a sum that leaves the 64-bit range.

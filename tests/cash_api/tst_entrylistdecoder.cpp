@@ -36,6 +36,11 @@ template<typename Decode> std::string outcome(Decode decode, bool anyOrder = fal
         } catch (const RecordError &) {
             out += " amount malformed";
         }
+        try {
+            out += " head " + std::to_string(Records::head(entry));
+        } catch (const RecordError &) {
+            out += " head malformed";
+        }
         out += " day " + std::to_string(entry.dayKey) + " flags " + std::to_string(entry.flags & 0x1f) + " search "
             + std::string(list.searchText(entry)) + '\n';
     }
@@ -112,7 +117,7 @@ QByteArray randomValue(std::mt19937 &random, int depth = 0)
 QByteArray randomRecord(std::mt19937 &random)
 {
     static const char *const keys[] = { "id", "version", "day", "kind", "title", "notes", "amount", "status", "author",
-        "reviewer", "rejection_reason", "created_at", "x", "ti\\u0074le", "দিন" };
+        "reviewer", "rejection_reason", "created_at", "x", "ti\\u0074le", "দিন", "head" };
     const char *const spaces[] = { "", "", "", " ", "\n\t " };
     QByteArray record = "{";
     const int members = int(random() % 8);
@@ -148,6 +153,8 @@ private Q_SLOTS:
         QTest::newRow("keys like the record before's") << QByteArray(
             R"([{"title":"a","amount":1},{"titles":"b","amount":2},{"tit":"c"},{"title":"d","rejection_reasons":"e"},)"
             R"({"rejection_reason":"f","title":"g"},{"rejection_reasons":"h"},{"rejection_reason":"i"}])");
+        QTest::newRow("heads") << QByteArray(
+            R"([{"head":7,"amount":1},{"head":null},{"head":0},{"head":"7"},{"head":1.0},{"head":-2},{"amount":2}])");
         QTest::newRow("33 members") << "[{" + QByteArray(R"("a":1,)").repeated(32) + R"("b":2}])";
         QTest::newRow("element not an object") << QByteArray(R"([{"amount":1},2,{"amount":3}])");
         QTest::newRow("not an object, then not JSON") << QByteArray(R"([2,{"amount":tru}])");

@@ -166,6 +166,33 @@ private Q_SLOTS:
         }
     }
 
+    // An entry's head: a head's id, none when absent or null, and a failure
+    // (not a crash, not head 0) for anything else.
+    void headReadsOnlyPositiveIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("an id") << QByteArray(R"({"head":7})") << u"7"_s;
+        QTest::newRow("the largest id") << QByteArray(R"({"head":9223372036854775807})") << u"9223372036854775807"_s;
+        QTest::newRow("a whole real") << QByteArray(R"({"head":7.0})") << u"7"_s;
+        QTest::newRow("absent") << QByteArray(R"({"amount":1})") << u"0"_s;
+        QTest::newRow("null") << QByteArray(R"({"head":null})") << u"0"_s;
+        QTest::newRow("zero") << QByteArray(R"({"head":0})") << u"<malformed>"_s;
+        QTest::newRow("negative") << QByteArray(R"({"head":-1})") << u"<malformed>"_s;
+        QTest::newRow("a fraction") << QByteArray(R"({"head":1.5})") << u"<malformed>"_s;
+        QTest::newRow("a text") << QByteArray(R"({"head":"7"})") << u"<malformed>"_s;
+        QTest::newRow("true") << QByteArray(R"({"head":true})") << u"<malformed>"_s;
+        QTest::newRow("an object") << QByteArray(R"({"head":{"id":7}})") << u"<malformed>"_s;
+        QTest::newRow("beyond 64 bits") << QByteArray(R"({"head":9223372036854775808})") << u"<malformed>"_s;
+        QTest::newRow("a real beyond 64 bits") << QByteArray(R"({"head":1e19})") << u"<malformed>"_s;
+    }
+    void headReadsOnlyPositiveIntegers()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, head);
+        QCOMPARE(outcome([&] { return Records::head(Json::parse(record)); }), head);
+    }
+
     void editAmount_data()
     {
         QTest::addColumn<QByteArray>("amount");
@@ -339,6 +366,15 @@ private Q_SLOTS:
                           "\"t\":true,\"f\":false,\"n\":null,\"r\":-0.0,\"e\":1E5,\"o\":{\"x\":[1,\"\\n\"]}}]");
         QTest::newRow("capitals to search")
             << QByteArray(R"([{"title":"ÄPFEL İSTANBUL","notes":"ΣΟΦΙΑ","author":"KARIM","amount":1}])");
+        QTest::newRow("head an id") << QByteArray(R"([{"day":"2024-03-05","amount":1,"head":7,"kind":"expense"}])");
+        QTest::newRow("head null, head absent")
+            << QByteArray(R"([{"day":"2024-03-05","amount":1,"head":null},{"day":"2024-03-05","amount":1}])");
+        QTest::newRow("head the largest id") << QByteArray(R"([{"amount":1,"head":9223372036854775807}])");
+        QTest::newRow("head 7.0") << QByteArray(R"([{"amount":1,"head":7.0}])");
+        QTest::newRow("heads no id") << QByteArray(
+            R"([{"amount":1,"head":0},{"amount":1,"head":-3},{"amount":1,"head":"7"},{"amount":1,"head":1.5},)"
+            R"({"amount":1,"head":true},{"amount":1,"head":[7]},{"amount":1,"head":9223372036854775808}])");
+        QTest::newRow("head repeated") << QByteArray(R"([{"amount":1,"head":3,"head":4}])");
     }
     void entryListReadsAsTheRecords()
     {
@@ -366,6 +402,7 @@ private Q_SLOTS:
                 QCOMPARE(Records::isIncome(entry), Records::isIncome(record));
                 QCOMPARE(Records::isExpense(entry), Records::isExpense(record));
                 QCOMPARE(Records::status(entry), Records::status(record));
+                QCOMPARE(outcome([&] { return Records::head(entry); }), outcome([&] { return Records::head(record); }));
                 std::string search;
                 Records::appendSearchText(search, record);
                 QCOMPARE(entries.searchText(entry), std::string_view(search));
