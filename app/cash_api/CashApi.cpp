@@ -361,7 +361,7 @@ QCoro::Task<QString> CashApi::resetPassword(QString userName)
     co_return QString::fromStdString(password->get_ref<const std::string &>());
 }
 
-QCoro::Task<std::optional<RecordList>> CashApi::heads()
+QCoro::Task<std::optional<HeadList>> CashApi::heads()
 {
     // An older service knows no such endpoint: it answers 404, whatever its
     // body says, and the client then shows nothing of heads.
@@ -369,14 +369,14 @@ QCoro::Task<std::optional<RecordList>> CashApi::heads()
     if (reply.status == 404) {
         co_return std::nullopt;
     }
-    co_return ReplyDecoding::decodeRecordList(reply.body);
+    co_return HeadList::fromReply(ReplyDecoding::decode(reply.body));
 }
 
-QCoro::Task<RecordList> CashApi::budgets(int fiscalYear)
+QCoro::Task<BudgetList> CashApi::budgets(int fiscalYear)
 {
     QUrlQuery query;
     query.addQueryItem(QString::fromLatin1(Protocol::Query::fiscalYear), QString::number(fiscalYear));
-    co_return ReplyDecoding::recordList(
+    co_return BudgetList::fromReply(
         co_await request(QString::fromLatin1(Endpoint::budgets) + u'?' + query.toString(QUrl::FullyEncoded)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "ApiFailure.h"
 #include "EntryList.h"
+#include "Heads.h"
 #include "HttpClient.h"
 #include "Json.h"
 
@@ -55,9 +56,9 @@ public:
     QCoro::Task<QString> resetPassword(QString userName);
     /// Every head of account, in the service's order; nothing when the service
     /// answers 404, as a version from before heads does.
-    QCoro::Task<std::optional<RecordList>> heads();
-    /// The budget records of the fiscal year whose July is in `fiscalYear`.
-    QCoro::Task<RecordList> budgets(int fiscalYear);
+    QCoro::Task<std::optional<HeadList>> heads();
+    /// The budgets of the fiscal year whose July is in `fiscalYear`.
+    QCoro::Task<BudgetList> budgets(int fiscalYear);
 
     /// Which page of the book's activity to fetch, and with which filters.
     struct ActivityQuery

@@ -9,7 +9,6 @@
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "cash_api/RequestId.h"
-#include "format/BengaliFormat.h"
 #include "format/Format.h"
 #include "heads/ControllerText.h"
 #include "heads/HeadsState.h"
@@ -51,8 +50,11 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
         m_titleInput = Records::strictText(record, Protocol::Key::title);
         m_notesInput = Records::strictText(record, Protocol::Key::notes);
         m_amountInput = Records::editAmount(record);
-        m_entryHead = HeadsState::headOf(record);
-        m_head = m_entryHead;
+        // A "head" that is no head's id cannot be opened, as a day that is no day.
+        if (const qint64 head = Records::head(record); head != 0) {
+            m_entryHead = head;
+            m_head = head;
+        }
     } else {
         m_day = initialDay;
         m_kind = expenseKind;
@@ -88,8 +90,9 @@ void EntryDialogState::setKind(const QString &kind)
     m_kind = kind;
     // A head of the other kind does not fit: the entry goes under none.
     if (m_head && m_heads) {
-        const std::optional<HeadItem> chosen = m_heads->head(*m_head);
-        if (!chosen || !chosen->fits(m_kind)) {
+        const Head *chosen = m_heads->list().byId(*m_head);
+        const std::optional<Protocol::Kind> entryKind = Protocol::fromWire<Protocol::Kind>(m_kind.toStdString());
+        if (!chosen || !entryKind || !chosen->fits(*entryKind)) {
             m_head.reset();
         }
     }
@@ -122,20 +125,20 @@ QVariantList EntryDialogState::headOptions() const
     if (!headShown()) {
         return options;
     }
+    const std::optional<Protocol::Kind> entryKind = Protocol::fromWire<Protocol::Kind>(m_kind.toStdString());
     bool entryHeadListed = false;
-    for (const HeadItem &item : m_heads->heads()) {
+    for (const Head &item : m_heads->list().heads()) {
         const bool entrysOwn = m_entryHead && item.id == *m_entryHead;
         // A switched-off head is offered to no new choice, but the entry that
         // stands under it keeps it and shows it.
-        if (entrysOwn || (item.active && item.fits(m_kind))) {
+        if (entrysOwn || (item.active && entryKind && item.fits(*entryKind))) {
             options.append(option(item.active ? item.name : ControllerText::headSwitchedOff.arg(item.name),
                 QString::number(item.id)));
             entryHeadListed = entryHeadListed || entrysOwn;
         }
     }
     if (m_entryHead && !entryHeadListed) {
-        options.append(option(ControllerText::headOnCard.arg(BengaliFormat::count(*m_entryHead)),
-            QString::number(*m_entryHead)));
+        options.append(option(m_heads->list().nameOf(*m_entryHead), QString::number(*m_entryHead)));
     }
     return options;
 }

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 BudgetDialogState::BudgetDialogState(
-    CashApi *api, HeadItem head, int fiscalYear, std::optional<qint64> current, QObject *parent)
+    CashApi *api, Head head, int fiscalYear, std::optional<qint64> current, QObject *parent)
     : ModalState(QStringLiteral("BudgetDialog.qml"), parent)
     , m_api(api)
     , m_head(std::move(head))

@@ -33,7 +33,7 @@ class BudgetDialogState : public ModalState
 
 public:
     /// The budget of `head` for `fiscalYear`, now `current` paisa (none: no budget).
-    BudgetDialogState(CashApi *api, HeadItem head, int fiscalYear, std::optional<qint64> current,
+    BudgetDialogState(CashApi *api, Head head, int fiscalYear, std::optional<qint64> current,
         QObject *parent = nullptr);
 
     /// Empty when the text is an amount the service takes, zero included.
@@ -57,7 +57,7 @@ Q_SIGNALS:
 
 private:
     QPointer<CashApi> m_api;
-    HeadItem m_head;
+    Head m_head;
     int m_fiscalYear;
     QString m_amountInput;
     QString m_amountError;

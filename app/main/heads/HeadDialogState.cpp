@@ -16,7 +16,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The kinds as the wire names them, in the drop-down's order.
 const QStringList kinds { u"expense"_s, u"income"_s, u"both"_s };
+
+QString wireKind(Head::Kind kind)
+{
+    switch (kind) {
+    case Head::Kind::Income:
+        return kinds.at(1);
+    case Head::Kind::Expense:
+        return kinds.at(0);
+    case Head::Kind::Both:
+        break;
+    }
+    return kinds.at(2);
+}
+
+Head::Kind kindOf(const QString &wire)
+{
+    return wire == kinds.at(0) ? Head::Kind::Expense : wire == kinds.at(1) ? Head::Kind::Income : Head::Kind::Both;
+}
 
 // An order as typed: Latin or Bengali digits, an optional minus sign.
 std::optional<qint64> orderOf(const QString &text)
@@ -37,14 +56,14 @@ std::optional<qint64> orderOf(const QString &text)
 
 } // namespace
 
-HeadDialogState::HeadDialogState(CashApi *api, std::optional<HeadItem> head, qint64 order, QObject *parent)
+HeadDialogState::HeadDialogState(CashApi *api, std::optional<Head> head, int order, QObject *parent)
     : ModalState(QStringLiteral("HeadDialog.qml"), parent)
     , m_api(api)
     , m_head(std::move(head))
 {
     if (m_head) {
         m_nameInput = m_head->name;
-        m_kind = kinds.contains(m_head->kind) ? m_head->kind : kinds.first();
+        m_kind = wireKind(m_head->kind);
         m_orderInput = QString::number(m_head->order);
     } else {
         m_kind = kinds.first();
@@ -56,7 +75,7 @@ QVariantList HeadDialogState::kindOptions()
 {
     QVariantList options;
     for (const QString &kind : kinds) {
-        options.append(QVariantMap { { u"text"_s, HeadsState::kindText(kind) }, { u"value"_s, kind } });
+        options.append(QVariantMap { { u"text"_s, HeadsState::kindText(kindOf(kind)) }, { u"value"_s, kind } });
     }
     return options;
 }

@@ -42,7 +42,7 @@ public:
     static constexpr int maxNameLength = 60;
 
     /// For `head` (rename) or a new head standing at `order`.
-    HeadDialogState(CashApi *api, std::optional<HeadItem> head, qint64 order, QObject *parent = nullptr);
+    HeadDialogState(CashApi *api, std::optional<Head> head, int order, QObject *parent = nullptr);
 
     [[nodiscard]] static QVariantList kindOptions();
     /// The validators' texts; empty when the text passes.
@@ -75,7 +75,7 @@ Q_SIGNALS:
 
 private:
     QPointer<CashApi> m_api;
-    std::optional<HeadItem> m_head;
+    std::optional<Head> m_head;
     QString m_nameInput;
     QString m_orderInput;
     QString m_kind;

@@ -15,12 +15,13 @@ HeadListModel::HeadListModel(QObject *parent)
 {
 }
 
-void HeadListModel::setHeads(QList<HeadItem> heads, QHash<qint64, qint64> budgets)
+void HeadListModel::setHeads(QList<Head> heads, BudgetList budgets, int fiscalYear)
 {
     const qsizetype before = m_heads.size();
     beginResetModel();
     m_heads = std::move(heads);
     m_budgets = std::move(budgets);
+    m_fiscalYear = fiscalYear;
     endResetModel();
     if (m_heads.size() != before) {
         Q_EMIT countChanged();
@@ -37,7 +38,7 @@ QVariant HeadListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const HeadItem &head = m_heads.at(index.row());
+    const Head &head = m_heads.at(index.row());
     switch (role) {
     case NameRole:
         return head.name;
@@ -46,9 +47,8 @@ QVariant HeadListModel::data(const QModelIndex &index, int role) const
             + ControllerText::headOrder.arg(BengaliFormat::count(head.order)) + u" · "_s
             + (head.active ? ControllerText::headOn : ControllerText::headOff));
     case BudgetTextRole: {
-        const auto budget = m_budgets.constFind(head.id);
-        return budget == m_budgets.constEnd() ? ControllerText::noBudget
-                                              : ControllerText::budgetOnCard.arg(Format::money(*budget));
+        const std::optional<qint64> amount = budget(head.id);
+        return amount ? ControllerText::budgetOnCard.arg(Format::money(*amount)) : ControllerText::noBudget;
     }
     case SwitchLabelRole:
         return head.active ? ControllerText::switchHeadOff : ControllerText::switchHeadOn;

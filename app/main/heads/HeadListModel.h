@@ -6,7 +6,6 @@
 #include "HeadsState.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,9 +30,10 @@ public:
     explicit HeadListModel(QObject *parent = nullptr);
 
     /// Shows `heads` with the budgets of one fiscal year.
-    void setHeads(QList<HeadItem> heads, QHash<qint64, qint64> budgets);
-    [[nodiscard]] const QList<HeadItem> &heads() const { return m_heads; }
-    [[nodiscard]] const QHash<qint64, qint64> &budgets() const { return m_budgets; }
+    void setHeads(QList<Head> heads, BudgetList budgets, int fiscalYear);
+    [[nodiscard]] const QList<Head> &heads() const { return m_heads; }
+    /// The budget shown for `head`, if one is set.
+    [[nodiscard]] std::optional<qint64> budget(qint64 head) const { return m_budgets.amountFor(head, m_fiscalYear); }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -43,6 +43,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<HeadItem> m_heads;
-    QHash<qint64, qint64> m_budgets;
+    QList<Head> m_heads;
+    BudgetList m_budgets;
+    int m_fiscalYear = 0;
 };

@@ -18,14 +18,14 @@ HeadPanelState::HeadPanelState(CashHomeState &home)
     : QObject(&home)
     , m_home(home)
     , m_cards(new HeadListModel(this))
-    , m_fiscalYear(HeadsState::fiscalYearOf(Protocol::bangladeshToday()))
+    , m_fiscalYear(fiscalYearOf(Protocol::bangladeshToday()))
 {
     connect(m_home.heads(), &HeadsState::changed, this, &HeadPanelState::show);
 }
 
 QVariantList HeadPanelState::fiscalYearOptions() const
 {
-    const int current = HeadsState::fiscalYearOf(Protocol::bangladeshToday());
+    const int current = fiscalYearOf(Protocol::bangladeshToday());
     QVariantList options;
     for (int year = current + 1; year >= current - 3; --year) {
         options.append(QVariantMap { { u"text"_s, ControllerText::fiscalYear.arg(HeadsState::fiscalYearName(year)) },
@@ -36,13 +36,14 @@ QVariantList HeadPanelState::fiscalYearOptions() const
 
 void HeadPanelState::show()
 {
-    m_cards->setHeads(m_home.heads()->heads(), m_home.heads()->budgets(m_fiscalYear).value_or(QHash<qint64, qint64>()));
+    m_cards->setHeads(
+        m_home.heads()->list().heads(), m_home.heads()->budgets(m_fiscalYear).value_or(BudgetList()), m_fiscalYear);
     Q_EMIT changed();
 }
 
-std::optional<HeadItem> HeadPanelState::cardHead(int index) const
+std::optional<Head> HeadPanelState::cardHead(int index) const
 {
-    const QList<HeadItem> &shown = m_cards->heads();
+    const QList<Head> &shown = m_cards->heads();
     if (index < 0 || index >= shown.size()) {
         return std::nullopt;
     }
@@ -103,19 +104,19 @@ void HeadPanelState::createHead()
 
 void HeadPanelState::editHead(int index)
 {
-    if (std::optional<HeadItem> head = cardHead(index)) {
+    if (std::optional<Head> head = cardHead(index)) {
         headDialogTask(std::move(head));
     }
 }
 
-QCoro::Task<> HeadPanelState::headDialogTask(std::optional<HeadItem> head)
+QCoro::Task<> HeadPanelState::headDialogTask(std::optional<Head> head)
 {
     if (m_headDialog || m_home.disposed()) {
         co_return;
     }
     // A new head goes after the last one.
-    qint64 order = 1;
-    for (const HeadItem &shown : m_cards->heads()) {
+    int order = 1;
+    for (const Head &shown : m_cards->heads()) {
         order = std::max(order, shown.order + 1);
     }
     QPointer<HeadPanelState> self = this;
@@ -141,7 +142,7 @@ void HeadPanelState::switchHead(int index)
 QCoro::Task<> HeadPanelState::switchHeadTask(int index)
 {
     // The card's head, read now: the switch is of the head the user chose.
-    const std::optional<HeadItem> head = cardHead(index);
+    const std::optional<Head> head = cardHead(index);
     return m_home.run([this, head]() -> QCoro::Task<> {
         if (!head) {
             co_return;
@@ -165,16 +166,13 @@ void HeadPanelState::setBudget(int index)
 
 QCoro::Task<> HeadPanelState::setBudgetTask(int index)
 {
-    const std::optional<HeadItem> head = cardHead(index);
+    const std::optional<Head> head = cardHead(index);
     if (!head || m_budgetDialog || m_home.disposed()) {
         co_return;
     }
     const int fiscalYear = m_fiscalYear;
-    const QHash<qint64, qint64> &budgets = m_cards->budgets();
-    const auto current = budgets.constFind(head->id);
     QPointer<HeadPanelState> self = this;
-    auto *dialog = new BudgetDialogState(m_home.api(), *head, fiscalYear,
-        current == budgets.constEnd() ? std::nullopt : std::optional<qint64>(*current), this);
+    auto *dialog = new BudgetDialogState(m_home.api(), *head, fiscalYear, m_cards->budget(head->id), this);
     m_budgetDialog = dialog;
     m_home.openDialog(dialog);
     const bool saved = co_await DialogAnswer(dialog);

@@ -63,7 +63,7 @@ public:
     /// The same actions as tasks, for callers that wait for them.
     QCoro::Task<> toggleTask();
     QCoro::Task<> chooseFiscalYearTask(int fiscalYear);
-    QCoro::Task<> headDialogTask(std::optional<HeadItem> head);
+    QCoro::Task<> headDialogTask(std::optional<Head> head);
     QCoro::Task<> switchHeadTask(int index);
     QCoro::Task<> setBudgetTask(int index);
 
@@ -75,7 +75,7 @@ private:
     QCoro::Task<> load();
     /// Shows the heads and budgets held now.
     void show();
-    [[nodiscard]] std::optional<HeadItem> cardHead(int index) const;
+    [[nodiscard]] std::optional<Head> cardHead(int index) const;
 
     CashHomeState &m_home;
     HeadListModel *m_cards;

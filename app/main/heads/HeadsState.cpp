@@ -8,54 +8,9 @@
 #include "shell/CashHomeState.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
-#include "protocol/Wire.h"
 #include "sheet/SheetPeriod.h"
 
-using namespace Qt::StringLiterals;
-
-namespace Key = Protocol::Key;
-
-namespace {
-
-const QString incomeKind = u"income"_s;
-const QString expenseKind = u"expense"_s;
-const QString bothKind = u"both"_s;
-
-std::optional<qint64> integerOf(const Record &record, const char *key)
-{
-    const auto found = record.find(key);
-    if (found == record.end() || !found->is_number_integer()) {
-        return std::nullopt;
-    }
-    return found->get<qint64>();
-}
-
-// A record without an integer id or a text name is left out: nothing could
-// be sent back for it.
-std::optional<HeadItem> headFrom(const Record &record)
-{
-    const std::optional<qint64> id = integerOf(record, Key::id);
-    const auto name = record.find(Key::name);
-    if (!id || name == record.end() || !name->is_string()) {
-        return std::nullopt;
-    }
-    HeadItem head;
-    head.id = *id;
-    head.name = QString::fromStdString(name->get_ref<const std::string &>());
-    head.kind = Records::text(record, Key::kind);
-    const auto active = record.find(Key::active);
-    // Only a head the service says is off is off: true or 1 alike.
-    head.active = active == record.end() || !(*active == false || *active == 0);
-    head.order = integerOf(record, Key::order).value_or(0);
-    return head;
-}
-
-} // namespace
-
-bool HeadItem::fits(const QString &entryKind) const
-{
-    return kind == bothKind || kind == entryKind;
-}
+#include <QPointer>
 
 HeadsState::HeadsState(CashHomeState &home)
     : QObject(&home)
@@ -63,49 +18,28 @@ HeadsState::HeadsState(CashHomeState &home)
 {
 }
 
-std::optional<HeadItem> HeadsState::head(qint64 id) const
-{
-    const auto found = m_index.constFind(id);
-    if (found == m_index.constEnd()) {
-        return std::nullopt;
-    }
-    return m_heads.at(*found);
-}
-
-std::optional<qint64> HeadsState::headOf(const Record &entry)
-{
-    return integerOf(entry, Key::head);
-}
-
 QString HeadsState::nameOf(const Record &entry) const
 {
-    const std::optional<qint64> id = headOf(entry);
-    if (!id) {
+    try {
+        const qint64 id = Records::head(entry);
+        const Head *head = id != 0 ? m_heads.byId(id) : nullptr;
+        return head ? head->name : QString();
+    } catch (const RecordError &) {
         return {};
     }
-    const std::optional<HeadItem> found = head(*id);
-    return found ? found->name : QString();
 }
 
 QCoro::Task<> HeadsState::fetch()
 {
     QPointer<HeadsState> self = this;
-    std::optional<RecordList> records = co_await m_home.api()->heads();
+    std::optional<HeadList> heads = co_await m_home.api()->heads();
     if (!self || m_home.disposed()) {
         co_return;
     }
     m_known = true;
-    m_available = records.has_value();
-    m_heads.clear();
-    m_index.clear();
-    if (records) {
-        for (const Record &record : *records) {
-            if (std::optional<HeadItem> head = headFrom(record)) {
-                m_index.insert(head->id, int(m_heads.size()));
-                m_heads.append(std::move(*head));
-            }
-        }
-    } else {
+    m_available = heads.has_value();
+    m_heads = heads.value_or(HeadList());
+    if (!m_available) {
         m_budgets.clear();
     }
     Q_EMIT changed();
@@ -126,15 +60,14 @@ bool HeadsState::namesMissing(const EntryList &entries) const
         return false;
     }
     for (const Entry &entry : entries) {
-        const std::optional<qint64> id = headOf(entries.record(entry));
-        if (id && !m_index.contains(*id)) {
+        if (entry.head != 0 && !m_heads.byId(entry.head)) {
             return true;
         }
     }
     return false;
 }
 
-std::optional<QHash<qint64, qint64>> HeadsState::budgets(int fiscalYear) const
+std::optional<BudgetList> HeadsState::budgets(int fiscalYear) const
 {
     const auto found = m_budgets.constFind(fiscalYear);
     if (found == m_budgets.constEnd()) {
@@ -146,17 +79,9 @@ std::optional<QHash<qint64, qint64>> HeadsState::budgets(int fiscalYear) const
 QCoro::Task<> HeadsState::fetchBudgets(int fiscalYear)
 {
     QPointer<HeadsState> self = this;
-    const RecordList records = co_await m_home.api()->budgets(fiscalYear);
+    BudgetList budgets = co_await m_home.api()->budgets(fiscalYear);
     if (!self || m_home.disposed()) {
         co_return;
-    }
-    QHash<qint64, qint64> budgets;
-    for (const Record &record : records) {
-        const std::optional<qint64> head = integerOf(record, Key::head);
-        const std::optional<qint64> amount = integerOf(record, Key::amount);
-        if (head && amount && *amount > 0) {
-            budgets.insert(*head, *amount);
-        }
     }
     m_budgets.insert(fiscalYear, std::move(budgets));
     Q_EMIT changed();
@@ -166,15 +91,9 @@ void HeadsState::forget()
 {
     m_known = false;
     m_available = false;
-    m_heads.clear();
-    m_index.clear();
+    m_heads = HeadList();
     m_budgets.clear();
     Q_EMIT changed();
-}
-
-int HeadsState::fiscalYearOf(QDate day)
-{
-    return day.month() >= 7 ? day.year() : day.year() - 1;
 }
 
 QString HeadsState::fiscalYearName(int fiscalYear)
@@ -182,13 +101,15 @@ QString HeadsState::fiscalYearName(int fiscalYear)
     return SheetPeriod::fiscalYear(QDate(fiscalYear, 7, 1)).fiscalYearName();
 }
 
-QString HeadsState::kindText(const QString &kind)
+QString HeadsState::kindText(Head::Kind kind)
 {
-    if (kind == incomeKind) {
+    switch (kind) {
+    case Head::Kind::Income:
         return ControllerText::incomeHead;
-    }
-    if (kind == expenseKind) {
+    case Head::Kind::Expense:
         return ControllerText::expenseHead;
+    case Head::Kind::Both:
+        break;
     }
     return ControllerText::bothHead;
 }

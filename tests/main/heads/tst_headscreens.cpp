@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray fourHeads = R"([{"id":1,"name":"বেতন","kind":"expense","active":true,"order":1},)"
+const QByteArray fourHeads = R"({"items":[{"id":1,"name":"বেতন","kind":"expense","active":true,"order":1},)"
                              R"({"id":2,"name":"চাঁদা","kind":"income","active":true,"order":2},)"
                              R"({"id":3,"name":"বিবিধ","kind":"both","active":true,"order":3},)"
-                             R"({"id":4,"name":"ভাড়া","kind":"expense","active":false,"order":4}])";
+                             R"({"id":4,"name":"ভাড়া","kind":"expense","active":false,"order":4}]})";
 
 // An expense under the switched-off head ভাড়া, beside the two entries of the usual book.
 const QByteArray bookWithHeads
@@ -33,7 +33,7 @@ Json json(const TestRequest &request)
 
 } // namespace
 
-class HeadsTest : public ScreenTest
+class HeadScreensTest : public ScreenTest
 {
     Q_OBJECT
 
@@ -103,7 +103,7 @@ private:
     void openHeads()
     {
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
-        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"([{"head":1,"fiscal_year":2023,"amount":12000000}])");
+        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":12000000}]})");
         QVERIFY(m_screen.click(u"nav_accounts"_s));
         QTRY_VERIFY(m_screen.shown(u"headsToggle"_s) && !home()->busy());
         QVERIFY(!m_screen.shown(u"headCard_0"_s)); // closed until opened
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"budgetDialogSave"_s));
         QTRY_COMPARE(m_screen.text(u"budgetDialogError"_s), u"বাজেট রাখা যায়নি।"_s);
 
-        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"([{"head":1,"fiscal_year":2023,"amount":15000000}])");
+        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":15000000}]})");
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"budgetDialogSave"_s));
         QTRY_VERIFY(!m_screen.shown(u"budgetDialogTitle"_s) && !home()->busy());
@@ -371,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HeadsTest)
-#include "tst_heads.moc"
+QTEST_MAIN(HeadScreensTest)
+#include "tst_headscreens.moc"
