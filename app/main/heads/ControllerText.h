@@ -42,15 +42,17 @@ inline const QString noBudget = u"বাজেট নেই"_s;
 inline const QString fiscalYear = u"অর্থবছর %1"_s;
 
 // The ledger's head-wise section
+inline const QString incomeFigure = u"আয় %1"_s;
+inline const QString expenseFigure = u"খরচ %1"_s;
 inline const QString pendingShare = u"অনুমোদন বাকি %1"_s;
 inline const QString rejectedShare = u"বাতিল %1"_s;
 inline const QString budgetFigure = u"বাজেট %1"_s;
-inline const QString spentFigure = u"খরচ %1"_s;
+inline const QString spentFigure = u"অনুমোদিত খরচ %1"_s;
+inline const QString receivedFigure = u"প্রাপ্ত আয় %1"_s;
 inline const QString remainingFigure = u"বাকি %1"_s;
-inline const QString usedShare = u"ব্যবহৃত %1%"_s;
+inline const QString usedShare = u"ব্যবহৃত %1"_s;
 inline const QString overBudget = u"বাজেট ছাড়িয়েছে %1"_s;
-inline const QString incomeFigure = u"আয় %1"_s;
-inline const QString expenseFigure = u"খরচ %1"_s;
-inline const QString headRow = u"%1: %2"_s;
+inline const QString totalRow = u"মোট"_s;
+inline const QString switchedOffNote = u"(বন্ধ)"_s;
 
 } // namespace ControllerText

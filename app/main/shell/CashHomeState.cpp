@@ -23,6 +23,7 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_entryActions(new EntryActions(*this))
     , m_heads(new HeadsState(*this))
     , m_headPanel(new HeadPanelState(*this))
+    , m_headWise(new HeadWiseState(*this))
 {
     for (EntryListModel *cards : { m_ledger->incomeModel(), m_ledger->expenseModel(), m_review->entries() }) {
         cards->setHeads(m_heads);

@@ -6,6 +6,7 @@
 #include "accounts/AccountPanelState.h"
 #include "entry/EntryActions.h"
 #include "heads/HeadPanelState.h"
+#include "heads/HeadWiseState.h"
 #include "heads/HeadsState.h"
 #include "ledger/LedgerPanelState.h"
 #include "session/PasswordPanelState.h"
@@ -59,6 +60,8 @@ class CashHomeState : public QObject
     Q_PROPERTY(HeadsState *heads READ heads CONSTANT)
     /// The accounts view's administration of heads and budgets.
     Q_PROPERTY(HeadPanelState *headPanel READ headPanel CONSTANT)
+    /// The ledger's head-wise section.
+    Q_PROPERTY(HeadWiseState *headWise READ headWise CONSTANT)
 
     /// The review view: the pending and rejected entries, in list order.
     Q_PROPERTY(ReviewPanelState *review READ review CONSTANT)
@@ -98,6 +101,7 @@ public:
     [[nodiscard]] ReviewPanelState *review() const { return m_review; }
     [[nodiscard]] HeadsState *heads() const { return m_heads; }
     [[nodiscard]] HeadPanelState *headPanel() const { return m_headPanel; }
+    [[nodiscard]] HeadWiseState *headWise() const { return m_headWise; }
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -170,4 +174,5 @@ private:
     EntryActions *m_entryActions;
     HeadsState *m_heads;
     HeadPanelState *m_headPanel;
+    HeadWiseState *m_headWise;
 };

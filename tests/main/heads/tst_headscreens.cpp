@@ -10,7 +10,14 @@
 #include "entry/EntryDialogState.h"
 #include "heads/BudgetDialogState.h"
 #include "heads/HeadDialogState.h"
+#include "ledger/CashTotals.h"
+#include "ledger/HeadTotals.h"
 #include "protocol/Today.h"
+
+#include "platform/Theme.h"
+
+#include <QAccessible>
+#include <QCoroTask>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +32,27 @@ const QByteArray fourHeads = R"({"items":[{"id":1,"name":"বেতন","kind":"
 const QByteArray bookWithHeads
     = R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"চাঁদা","notes":"","amount":150000,"status":"approved","head":2},)"
       R"({"id":3,"version":2,"day":"2024-03-05","kind":"expense","title":"দোকান ভাড়া","notes":"","amount":800000,"status":"pending","head":4}])";
+
+// A book of March 2024 and of the fiscal year 2023-24 before it: heads, no
+// head, pending and rejected expenses, an income, and an entry of August 2023.
+const QByteArray headWiseBook
+    = R"([{"id":1,"version":1,"day":"2024-03-05","kind":"income","title":"চাঁদা","notes":"","amount":150000,"status":"approved","head":2},)"
+      R"({"id":2,"version":1,"day":"2024-03-05","kind":"expense","title":"বেতন অগ্রিম","notes":"","amount":250000,"status":"pending","head":1},)"
+      R"({"id":3,"version":1,"day":"2024-03-01","kind":"expense","title":"ফেব্রুয়ারির বেতন","notes":"","amount":800000,"status":"approved","head":1},)"
+      R"({"id":4,"version":1,"day":"2024-03-05","kind":"expense","title":"চা","notes":"","amount":5000,"status":"rejected"},)"
+      R"({"id":5,"version":1,"day":"2023-08-10","kind":"expense","title":"মেরামত","notes":"","amount":100000,"status":"approved","head":3},)"
+      R"({"id":6,"version":1,"day":"2024-01-20","kind":"income","title":"অনুদান","notes":"","amount":4000000,"status":"approved"}])";
+
+// বেতন's budget of 2023-24 is ১০,০০০৳: its ১০,৫০০৳ spent goes over it by ৫০০৳.
+const QByteArray budgets2023 = R"({"items":[{"head":1,"fiscal_year":2023,"amount":1000000},)"
+                               R"({"head":2,"fiscal_year":2023,"amount":500000}]})";
+
+// What a screen reader is told the item is called.
+QString spoken(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : u"<not accessible>"_s;
+}
 
 Json json(const TestRequest &request)
 {
@@ -89,7 +117,7 @@ private:
     QQuickItem *card(const QString &title) const
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             m_screen.settle();
             for (QQuickItem *shown : m_screen.entryCards(u"panel_ledger"_s)) {
                 if (ScreenFixture::cardText(shown, u"entryTitle"_s) == title) {
@@ -350,6 +378,137 @@ private Q_SLOTS:
         QCOMPARE(posts().at(1).body, QByteArray(R"({"head":1,"fiscal_year":2023,"amount":"১৫০০০০"})"));
         QTRY_COMPARE(m_screen.text(u"headBudget_0"_s), u"বাজেট ১,৫০,০০০.০০৳"_s);
         QCOMPARE(calls().last(), QByteArray("GET budgets?fiscal_year=2023"));
+    }
+
+    void headWiseLinesAddUpToTheCards_data()
+    {
+        QTest::addColumn<Ledger::Period>("period");
+        QTest::addColumn<QStringList>("names");
+        // Active heads always; the switched-off ভাড়া only with entries; entries under no head last.
+        QTest::newRow("day") << Ledger::Period::Day
+                             << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
+        QTest::newRow("month") << Ledger::Period::Month
+                               << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
+        QTest::newRow("year") << Ledger::Period::Year
+                              << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
+    }
+    void headWiseLinesAddUpToTheCards()
+    {
+        QFETCH(Ledger::Period, period);
+        QFETCH(QStringList, names);
+        signIn("accountant", 200, fourHeads, headWiseBook);
+        QCoro::waitFor(home()->ledger()->choosePeriodTask(period));
+        QVERIFY(m_screen.shown(u"headWiseToggle"_s));
+        QCOMPARE(m_screen.text(u"headWiseToggle"_s), u"খাতওয়ারি হিসাব"_s);
+        QVERIFY(!m_screen.shown(u"headWiseLine_0"_s)); // closed until opened
+        m_screen.script->clear();
+        QVERIFY(m_screen.click(u"headWiseToggle"_s));
+        QTRY_VERIFY(m_screen.shown(u"headWiseTotal"_s));
+        QVERIFY(calls().isEmpty()); // the period shown needs nothing fetched
+
+        QStringList shown;
+        for (int i = 0; m_screen.shown(u"headWiseLine_%1"_s.arg(i)); ++i) {
+            shown.append(m_screen.cardText(m_screen.find(u"headWiseLine_%1"_s.arg(i)), u"headWiseName"_s));
+        }
+        QCOMPARE(shown, names);
+
+        // The lines add up to the cards, and the total line says what they say.
+        const std::optional<CashTotals> &cards = home()->ledger()->totals();
+        const std::optional<HeadTotals> &lines = home()->headWise()->totals();
+        QVERIFY(cards && lines);
+        PeriodSums sum;
+        for (const HeadRow &row : lines->rows) {
+            sum.add(row.sums);
+        }
+        QCOMPARE(sum, cards->sums());
+        QCOMPARE(lines->total, cards->sums());
+        QQuickItem *total = m_screen.find(u"headWiseTotal"_s);
+        QCOMPARE(m_screen.cardText(total, u"headWiseIncome"_s), u"আয় "_s + home()->ledger()->incomeText());
+        QCOMPARE(m_screen.cardText(total, u"headWiseExpense"_s), u"খরচ "_s + home()->ledger()->expenseText());
+    }
+
+    void fiscalYearLinesShowTheBudgetAndWhatIsOver()
+    {
+        signIn("accountant", 200, fourHeads, headWiseBook);
+        m_screen.script->reply("budgets?fiscal_year=2023", 200, budgets2023);
+        QVERIFY(m_screen.click(u"headWiseToggle"_s));
+        QTRY_VERIFY(m_screen.shown(u"headWiseFiscalYearChip"_s));
+        QCOMPARE(m_screen.text(u"headWiseFiscalYearChip"_s), u"অর্থবছর ২০২৩-২৪"_s);
+        m_screen.script->clear();
+        QVERIFY(m_screen.click(u"headWiseFiscalYearChip"_s));
+        QTRY_VERIFY(home()->headWise()->totals() && home()->headWise()->totals()->withBudgets && !home()->busy());
+        QCOMPARE(calls(), QList<QByteArray> { "GET budgets?fiscal_year=2023" });
+
+        const HeadTotals &totals = *home()->headWise()->totals();
+        // The whole fiscal year, across two calendar years: August 2023 counts, and so does the income of January.
+        const CashTotals year = CashTotals::calculateDays(home()->entryList(), QDate(2023, 7, 1), QDate(2024, 6, 30));
+        QCOMPARE(totals.total, year.sums());
+
+        QQuickItem *salary = m_screen.find(u"headWiseLine_0"_s);
+        QCOMPARE(m_screen.cardText(salary, u"headWiseName"_s), u"বেতন"_s);
+        QCOMPARE(m_screen.cardText(salary, u"headWiseExpense"_s), u"খরচ ১০,৫০০.০০৳"_s);
+        QCOMPARE(m_screen.cardText(salary, u"headWiseOver"_s), u"বাজেট ছাড়িয়েছে ৫০০.০০৳"_s);
+        // Said in words and marked in the error colour.
+        QCOMPARE(visibleItem(salary, u"headWiseOver"_s)->property("color").value<QColor>(), Theme().error());
+        // One row a screen reader reads whole: the name and every figure.
+        QCOMPARE(spoken(salary),
+            u"বেতন: আয় ০.০০৳, খরচ ১০,৫০০.০০৳, অনুমোদন বাকি ২,৫০০.০০৳, বাজেট ১০,০০০.০০৳, "
+            u"অনুমোদিত খরচ ৮,০০০.০০৳, ব্যবহৃত ১০৫%, বাজেট ছাড়িয়েছে ৫০০.০০৳"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(salary)->role(), QAccessible::Row);
+
+        QQuickItem *gifts = m_screen.find(u"headWiseLine_1"_s);
+        QCOMPARE(m_screen.cardText(gifts, u"headWiseName"_s), u"চাঁদা"_s);
+        QVERIFY(!visibleItem(gifts, u"headWiseOver"_s));
+        QCOMPARE(spoken(gifts),
+            u"চাঁদা: আয় ১,৫০০.০০৳, খরচ ০.০০৳, বাজেট ৫,০০০.০০৳, প্রাপ্ত আয় ১,৫০০.০০৳, বাকি ৩,৫০০.০০৳, ব্যবহৃত ৩০%"_s);
+
+        // Back to the period the ledger shows: its figures, no budgets.
+        QVERIFY(m_screen.click(u"headWisePeriodChip"_s));
+        QTRY_VERIFY(!home()->headWise()->totals()->withBudgets);
+        QCOMPARE(home()->headWise()->totals()->total, home()->ledger()->totals()->sums());
+    }
+
+    void headWiseSectionAtEightHundredByKeyboardAlone()
+    {
+        signIn("accountant", 200, fourHeads, headWiseBook);
+        m_screen.script->reply("budgets?fiscal_year=2023", 200, budgets2023);
+        m_screen.view->resize(800, 600);
+        QTRY_COMPARE(m_screen.view->contentItem()->size(), QSizeF(800, 600));
+        // Tab until the section's button holds the focus, then open it with Space.
+        for (int i = 0; i < 40 && m_screen.focused() != u"headWiseToggle"_s; ++i) {
+            m_screen.key(Qt::Key_Tab);
+        }
+        QCOMPARE(m_screen.focused(), u"headWiseToggle"_s);
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(home()->headWise()->expanded());
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"headWisePeriodChip"_s);
+        m_screen.key(Qt::Key_Tab);
+        QCOMPARE(m_screen.focused(), u"headWiseFiscalYearChip"_s);
+        m_screen.key(Qt::Key_Space);
+        QTRY_VERIFY(home()->headWise()->totals() && home()->headWise()->totals()->withBudgets && !home()->busy());
+        QVERIFY(m_screen.settle());
+        m_screen.key(Qt::Key_Tab);
+        QTRY_COMPARE(m_screen.focused(), u"headWiseLine_0"_s);
+        m_screen.settle();
+        QQuickItem *line = m_screen.find(u"headWiseLine_0"_s);
+        QQuickItem *area = m_screen.find(u"panelArea"_s);
+        const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+        const QRectF placed = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        QVERIFY2(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(placed),
+            qPrintable(u"%1,%2 %3x%4 in %5,%6 %7x%8"_s.arg(placed.x()).arg(placed.y()).arg(placed.width())
+                           .arg(placed.height()).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        // Every figure on one line, drawn whole in its box.
+        for (int i = 0; m_screen.shown(u"headWiseLine_%1"_s.arg(i)); ++i) {
+            QQuickItem *each = m_screen.find(u"headWiseLine_%1"_s.arg(i));
+            for (const QString &name : { u"headWiseIncome"_s, u"headWiseExpense"_s }) {
+                QQuickItem *figure = visibleItem(each, name);
+                QVERIFY(figure);
+                QCOMPARE(figure->property("lineCount").toInt(), 1);
+                QVERIFY2(figure->property("contentWidth").toReal() <= figure->width() + 0.5,
+                    qPrintable(figure->property("text").toString()));
+            }
+        }
     }
 
     void budgetZeroClearsAndOtherAmountsFollowTheEntryRule_data()
