@@ -37,4 +37,9 @@ bool hasControlCharacters(const QString &text)
     return false;
 }
 
+QString headNameKey(const QString &name)
+{
+    return name.trimmed().normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 } // namespace Protocol

@@ -15,6 +15,10 @@ inline constexpr qsizetype maxTitleLength = 120; ///< an entry's "title"
 inline constexpr qsizetype maxNotesLength = 500; ///< an entry's "notes"
 inline constexpr qsizetype maxReasonLength = 500; ///< the "reason" of a rejection
 inline constexpr qsizetype minPasswordLength = 12; ///< a new or temporary password
+inline constexpr qsizetype maxHeadNameLength = 60; ///< a head of account's "name"
+inline constexpr qint64 maxHeadOrder = 999999999; ///< a head's "order" runs from -maxHeadOrder to this
+inline constexpr int firstFiscalYear = 1999; ///< the fiscal year July 1999 to June 2000, which holds the first day
+inline constexpr int lastFiscalYear = 9998; ///< the last fiscal year whose days are all of four-digit years
 
 /// The length a user sees, counted in Unicode code points.
 [[nodiscard]] qsizetype characterCount(const QString &text);
@@ -27,5 +31,9 @@ inline constexpr qsizetype minPasswordLength = 12; ///< a new or temporary passw
 /// Whether `text` holds a control character other than tab and line feed
 /// (C0 and C1). A title may not: it would break lines in lists and printouts.
 [[nodiscard]] bool hasControlCharacters(const QString &text);
+
+/// A head of account's name as two names are compared: trimmed, in
+/// Unicode's composed form, case folded. Two heads never share a key.
+[[nodiscard]] QString headNameKey(const QString &name);
 
 } // namespace Protocol

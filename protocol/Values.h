@@ -16,6 +16,8 @@ namespace Protocol {
 enum class Role { Accountant, Admin };
 enum class Kind { Income, Expense };
 enum class Status { Approved, Pending, Rejected };
+/// What a head of account is for: income entries, expense entries, or both.
+enum class HeadKind { Income, Expense, Both };
 
 [[nodiscard]] constexpr std::string_view wireText(Role role)
 {
@@ -38,6 +40,25 @@ enum class Status { Approved, Pending, Rejected };
         break;
     }
     return "approved";
+}
+
+[[nodiscard]] constexpr std::string_view wireText(HeadKind kind)
+{
+    switch (kind) {
+    case HeadKind::Income:
+        return "income";
+    case HeadKind::Expense:
+        return "expense";
+    case HeadKind::Both:
+        break;
+    }
+    return "both";
+}
+
+/// Whether an entry of `entry` kind may stand under a head of `head` kind.
+[[nodiscard]] constexpr bool headTakes(HeadKind head, Kind entry)
+{
+    return head == HeadKind::Both || (head == HeadKind::Income) == (entry == Kind::Income);
 }
 
 /// The wire text of `value` as a QString.
@@ -75,6 +96,16 @@ template<> constexpr std::optional<Status> fromWire<Status>(std::string_view tex
     for (Status s : { Status::Approved, Status::Pending, Status::Rejected }) {
         if (wireText(s) == text) {
             return s;
+        }
+    }
+    return std::nullopt;
+}
+
+template<> constexpr std::optional<HeadKind> fromWire<HeadKind>(std::string_view text)
+{
+    for (HeadKind k : { HeadKind::Income, HeadKind::Expense, HeadKind::Both }) {
+        if (wireText(k) == text) {
+            return k;
         }
     }
     return std::nullopt;

@@ -85,6 +85,19 @@ inline constexpr const char *entryNotFound = "এন্ট্রিটি পা
 inline constexpr const char *entryChanged = "এন্ট্রিটি এর মধ্যে অন্য কেউ পরিবর্তন করেছেন। তালিকা আবার দেখে নিয়ে চেষ্টা করুন।";
 inline constexpr const char *unknownAction = "এমন কোনো কাজের ধরন নেই।";
 inline constexpr const char *notAwaitingReview = "শুধু অনুমোদন বাকি বা বাতিল হওয়া খরচ অনুমোদন বা বাতিল করা যায়।";
+
+inline constexpr const char *noHeadName = "খাতের নাম লিখুন";
+inline constexpr const char *headNameTooLong = "খাতের নাম ৬০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *headNameControl = "খাতের নামে কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।";
+inline constexpr const char *headNameTaken = "এই নামে আগে থেকেই একটি খাত আছে।";
+inline constexpr const char *badHeadKind = "খাতের ধরন আয়, খরচ বা দুটোই হতে হবে।";
+inline constexpr const char *badHeadOrder = "খাতের ক্রম একটি পূর্ণসংখ্যা হতে হবে।";
+inline constexpr const char *headNotFound = "খাতটি পাওয়া যায়নি।";
+inline constexpr const char *headOff = "এই খাতটি বন্ধ করা আছে। অন্য খাত বেছে নিন।";
+inline constexpr const char *headKindMismatch = "এই খাতে এই ধরনের এন্ট্রি রাখা যায় না।";
+inline constexpr const char *headKindInUse = "এই খাতে অন্য ধরনের এন্ট্রি আছে, তাই খাতের ধরন এভাবে বদলানো যায় না।";
+inline constexpr const char *badFiscalYear = "অর্থবছর সঠিক নয়।";
+inline constexpr const char *badBudget = "বাজেটের সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট মুছে যায়)";
 } // namespace texts
 
 } // namespace velmora

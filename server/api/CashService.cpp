@@ -12,6 +12,8 @@
 #include "book/BookTrail.h"
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
+#include "book/HeadBook.h"
+#include "protocol/Limits.h"
 #include "protocol/Wire.h"
 #include "store/Store.h"
 
@@ -51,7 +53,17 @@ ServiceReply entryReply(int status, const EntryRow &entry)
 EntryFields entryFields(const Json &json)
 {
     return EntryFields { body::text(json, Key::day), body::text(json, Key::kind), body::text(json, Key::title),
-        body::text(json, Key::notes), body::text(json, Key::amount) };
+        body::text(json, Key::notes), body::text(json, Key::amount), body::optionalId(json, Key::head) };
+}
+
+HeadFields headFields(const Json &json, bool orderNeeded)
+{
+    HeadFields fields { body::text(json, Key::name), body::text(json, Key::kind), std::nullopt };
+    if (orderNeeded || json.contains(Key::order)) {
+        fields.order
+            = body::integer(json, Key::order, -Protocol::maxHeadOrder, Protocol::maxHeadOrder, texts::badHeadOrder);
+    }
+    return fields;
 }
 
 } // namespace
@@ -74,6 +86,12 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::passwordReset, "POST", Access::Admin, &CashService::resetPassword },
         { Endpoint::history, "GET", Access::Signed, &CashService::entryHistory },
         { Endpoint::activity, "GET", Access::Admin, &CashService::activity },
+        { Endpoint::heads, "GET", Access::Signed, &CashService::listHeads },
+        { Endpoint::heads, "POST", Access::Admin, &CashService::createHead },
+        { Endpoint::headEdit, "POST", Access::Admin, &CashService::editHead },
+        { Endpoint::headActive, "POST", Access::Admin, &CashService::switchHead },
+        { Endpoint::budgets, "GET", Access::Signed, &CashService::listBudgets },
+        { Endpoint::budget, "POST", Access::Admin, &CashService::setBudget },
     };
     return table;
 }
@@ -86,6 +104,7 @@ CashService::CashService(Store &store, Settings settings)
     , m_book(std::make_unique<EntryBook>(store))
     , m_entryList(std::make_unique<EntryList>(store, [](const EntryRow &entry) { return record::entry(entry); }))
     , m_trail(std::make_unique<BookTrail>(store))
+    , m_heads(std::make_unique<HeadBook>(store))
     , m_store(store)
 {
 }
@@ -355,6 +374,59 @@ ServiceReply CashService::activity(const Caller &, const ServiceRequest &request
     return reply(200,
         Json { { Key::items, std::move(items) },
             { Key::next, page.next ? Json(std::to_string(*page.next)) : Json(nullptr) } });
+}
+
+ServiceReply CashService::listHeads(const Caller &, const ServiceRequest &)
+{
+    Json items = Json::array();
+    for (const HeadRow &head : m_heads->list()) {
+        items.push_back(record::head(head));
+    }
+    return reply(200, Json { { Key::items, std::move(items) } });
+}
+
+ServiceReply CashService::createHead(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    return reply(201, record::head(m_heads->create(caller.userName, headFields(json, false))));
+}
+
+ServiceReply CashService::editHead(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    return reply(200, record::head(m_heads->edit(caller.userName, id, headFields(json, true))));
+}
+
+ServiceReply CashService::switchHead(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const std::int64_t id = body::positiveInteger(json, Key::id);
+    const bool active = body::boolean(json, Key::active);
+    return reply(200, record::head(m_heads->setActive(caller.userName, id, active)));
+}
+
+ServiceReply CashService::listBudgets(const Caller &, const ServiceRequest &request)
+{
+    const std::optional<std::int64_t> year = query::positiveInteger(request.query, Protocol::Query::fiscalYear);
+    if (!year || !HeadBook::isFiscalYear(*year)) {
+        throw DomainError(Failure::Invalid, texts::badFiscalYear);
+    }
+    Json items = Json::array();
+    for (const BudgetRow &budget : m_heads->budgets(int(*year))) {
+        items.push_back(record::budget(budget));
+    }
+    return reply(200, Json { { Key::items, std::move(items) } });
+}
+
+ServiceReply CashService::setBudget(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const std::int64_t head = body::positiveInteger(json, Key::head);
+    const std::int64_t year = body::integer(
+        json, Key::fiscalYear, Protocol::firstFiscalYear, Protocol::lastFiscalYear, texts::badFiscalYear);
+    const QString amount = body::text(json, Key::amount);
+    return reply(200, record::budget(m_heads->setBudget(caller.userName, head, year, amount)));
 }
 
 } // namespace velmora

@@ -23,6 +23,7 @@ class Accounts;
 class BookTrail;
 class EntryBook;
 class EntryList;
+class HeadBook;
 class Store;
 
 /// The service's API: the table of endpoints (endpoint × method × who may
@@ -94,6 +95,12 @@ private:
     ServiceReply resetPassword(const Caller &caller, const ServiceRequest &request);
     ServiceReply entryHistory(const Caller &caller, const ServiceRequest &request);
     ServiceReply activity(const Caller &, const ServiceRequest &request);
+    ServiceReply listHeads(const Caller &, const ServiceRequest &);
+    ServiceReply createHead(const Caller &caller, const ServiceRequest &request);
+    ServiceReply editHead(const Caller &caller, const ServiceRequest &request);
+    ServiceReply switchHead(const Caller &caller, const ServiceRequest &request);
+    ServiceReply listBudgets(const Caller &, const ServiceRequest &request);
+    ServiceReply setBudget(const Caller &caller, const ServiceRequest &request);
     /// GET /velmora/health: 200 when the book answers, 503 when it does not.
     ServiceReply health(const ServiceRequest &request);
 
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<EntryBook> m_book;
     std::unique_ptr<EntryList> m_entryList;
     std::unique_ptr<BookTrail> m_trail;
+    std::unique_ptr<HeadBook> m_heads;
     Store &m_store;
 };
 

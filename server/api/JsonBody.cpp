@@ -124,4 +124,33 @@ bool boolean(const Json &body, const char *key)
     return it->get<bool>();
 }
 
+std::int64_t integer(const Json &body, const char *key, std::int64_t least, std::int64_t most, const char *refusal)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer()) {
+        throw DomainError(Failure::Invalid, refusal);
+    }
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > std::uint64_t(INT64_MAX) || std::int64_t(value) > most || std::int64_t(value) < least) {
+            throw DomainError(Failure::Invalid, refusal);
+        }
+        return std::int64_t(value);
+    }
+    const auto value = it->get<std::int64_t>();
+    if (value < least || value > most) {
+        throw DomainError(Failure::Invalid, refusal);
+    }
+    return value;
+}
+
+std::optional<std::int64_t> optionalId(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    return positiveInteger(body, key);
+}
+
 } // namespace velmora::body

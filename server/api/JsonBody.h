@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -33,6 +34,10 @@ std::string rawText(const Json &body, const char *key);
 /// An integer from 1 to INT64_MAX.
 std::int64_t positiveInteger(const Json &body, const char *key);
 bool boolean(const Json &body, const char *key);
+/// An integer from `least` to `most`; refused with `refusal` when not an integer or out of the range.
+std::int64_t integer(const Json &body, const char *key, std::int64_t least, std::int64_t most, const char *refusal);
+/// A positive integer, or nothing when the member is absent or null.
+std::optional<std::int64_t> optionalId(const Json &body, const char *key);
 
 } // namespace body
 } // namespace velmora

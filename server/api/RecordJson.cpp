@@ -77,6 +77,11 @@ std::shared_ptr<const std::string> entry(const EntryRow &row)
     }
     member(Key::rejectionReason);
     appendJsonString(text, row.rejectionReason);
+    // Only when there is one: an entry under no head reads as it always has.
+    if (row.head) {
+        member(Key::head);
+        text += std::to_string(*row.head);
+    }
     text += '}';
     return out;
 }
@@ -112,22 +117,49 @@ std::string utf8(const QString &text)
 Json historyState(const HistoryRow &row)
 {
     namespace Key = Protocol::Key;
-    return Json { { Key::version, row.version }, { Key::action, utf8(row.action) }, { Key::by, utf8(row.by) },
+    Json state { { Key::version, row.version }, { Key::action, utf8(row.action) }, { Key::by, utf8(row.by) },
         { Key::at, instant(row.at) }, { Key::day, utf8(row.day) }, { Key::kind, utf8(row.kind) },
         { Key::title, utf8(row.title) }, { Key::notes, utf8(row.notes) }, { Key::amount, row.amount },
         { Key::status, utf8(row.status) }, { Key::reviewer, orNull(row.reviewer, utf8) },
         { Key::rejectionReason, utf8(row.rejectionReason) } };
+    if (row.head) {
+        state[Key::head] = *row.head;
+    }
+    return state;
 }
 
 Json activityItem(const TrailRow &row)
 {
     namespace Key = Protocol::Key;
     const auto same = [](std::int64_t n) { return n; };
-    return Json { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
+    // A head's event names the head, not an account: its subject is the head's name.
+    const std::optional<QString> account = row.head ? std::nullopt : row.subject;
+    Json item { { Key::action, utf8(row.action) }, { Key::by, utf8(row.actor) }, { Key::at, instant(row.at) },
         { Key::id, orNull(row.entryId, same) }, { Key::version, orNull(row.entryVersion, same) },
         { Key::day, orNull(row.day, utf8) }, { Key::title, orNull(row.title, utf8) },
-        { Key::username, orNull(row.subject, utf8) }, { Key::peer, orNull(row.peer, utf8) },
+        { Key::username, orNull(account, utf8) }, { Key::peer, orNull(row.peer, utf8) },
         { Key::amount, orNull(row.amount, same) } };
+    if (row.head) {
+        item[Key::head] = *row.head;
+        item[Key::name] = utf8(row.subject.value_or(QString()));
+        if (row.fiscalYear) {
+            item[Key::fiscalYear] = *row.fiscalYear;
+        }
+    }
+    return item;
+}
+
+Json head(const HeadRow &row)
+{
+    namespace Key = Protocol::Key;
+    return Json { { Key::id, row.id }, { Key::name, utf8(row.name) }, { Key::kind, utf8(row.kind) },
+        { Key::order, row.order }, { Key::active, row.active ? 1 : 0 } };
+}
+
+Json budget(const BudgetRow &row)
+{
+    namespace Key = Protocol::Key;
+    return Json { { Key::head, row.head }, { Key::fiscalYear, row.fiscalYear }, { Key::amount, row.amount } };
 }
 
 } // namespace velmora::record

@@ -6,6 +6,7 @@
 #include "JsonBody.h"
 #include "store/AccountTable.h"
 #include "store/EntryTable.h"
+#include "store/HeadTable.h"
 #include "store/TrailTable.h"
 
 #include <memory>
@@ -24,6 +25,10 @@ Json account(const AccountRow &a);
 Json historyState(const HistoryRow &h);
 /// One event of the activity; members that do not apply to it are null.
 Json activityItem(const TrailRow &t);
+/// A head of account's record: id, name, kind, order and active (1 or 0, as an account's).
+Json head(const HeadRow &h);
+/// A budget's record: head, fiscal year and amount in paisa.
+Json budget(const BudgetRow &b);
 
 } // namespace record
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "EntryBook.h"
 
 #include "EntryRules.h"
+#include "HeadBook.h"
 #include "ServiceErrors.h"
 #include "protocol/Limits.h"
 #include "protocol/Values.h"
@@ -75,6 +76,7 @@ NewEntryRow validEntry(EntryFields fields)
     entry.title = fields.title;
     entry.notes = fields.notes;
     entry.amount = *paisa;
+    entry.head = fields.head;
     // Income is on the books as soon as it is written; an expense waits for an administrator.
     entry.status = Protocol::wireString(
         *kind == Protocol::Kind::Income ? Protocol::Status::Approved : Protocol::Status::Pending);
@@ -149,6 +151,10 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
     const std::int64_t now = nowSeconds();
     return m_store.write([&](QSqlDatabase &db) {
         Written written;
+        // A repeated request is answered below whatever became of the head since.
+        if (entry.head && !EntryTable::idOfRequest(db, author, requestId)) {
+            HeadBook::checkForEntry(db, entry.head, entry.kind, std::nullopt);
+        }
         if (auto inserted = EntryTable::insert(db, entry, requestId, now)) {
             written.created = true;
             EntryTable::recordHistory(db, inserted->id, "create", author, now);
@@ -166,7 +172,7 @@ EntryBook::Written EntryBook::create(const QString &author, const EntryFields &f
         if (!states.empty()) {
             const HistoryRow &made = states.front();
             if (made.day != entry.day || made.kind != entry.kind || made.title != entry.title
-                || made.notes != entry.notes || made.amount != entry.amount) {
+                || made.notes != entry.notes || made.amount != entry.amount || made.head != entry.head) {
                 throw DomainError(Failure::Conflict, texts::requestIdUsed);
             }
         }
@@ -186,6 +192,7 @@ EntryRow EntryBook::edit(
         if (old.kind != entry.kind) {
             throw DomainError(Failure::Invalid, texts::kindFixed);
         }
+        HeadBook::checkForEntry(db, entry.head, entry.kind, old.head);
         // An edited expense needs approval again, whoever edited it (validEntry set it so).
         guarded(EntryTable::edit(db, id, version, entry, userName, now));
         EntryTable::recordChange(db, id, "edit", userName, now);

@@ -18,6 +18,7 @@ class Store;
 struct EntryFields
 {
     QString day, kind, title, notes, amount;
+    std::optional<std::int64_t> head; // none: under no head of account
 };
 
 /// The book's rules for entries: what a valid entry is, who may change

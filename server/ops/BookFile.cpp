@@ -7,6 +7,7 @@
 #include "auth/AccountRules.h"
 #include "auth/Secrets.h"
 #include "book/EntryBook.h"
+#include "book/HeadBook.h"
 #include "protocol/Amount.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -191,6 +192,11 @@ QString ruleOf(const DomainError &refusal)
         { texts::reasonTooLong, "the rejection reason is longer than 500 characters" },
         { texts::unreadableRequest, "a text holds U+0000" },
         { texts::badAmount, "the amount is not a whole number of paisa from 1 to 999999999999" },
+        { texts::noHeadName, "the head's name is empty" },
+        { texts::headNameTooLong, "the head's name is longer than 60 characters" },
+        { texts::headNameControl, "the head's name holds a control character" },
+        { texts::badHeadKind, "the head's kind is none of income, expense, both" },
+        { texts::badHeadOrder, "the head's order is out of range" },
     };
     for (const auto &[text, name] : names) {
         if (qstrcmp(refusal.what(), text) == 0) {
@@ -210,11 +216,12 @@ struct EntryState
     std::optional<QString> reviewer;
     QString reason, by;
     std::int64_t at = 0;
+    std::optional<std::int64_t> head;
 
     bool sameFields(const EntryState &other) const
     {
         return day == other.day && kind == other.kind && title == other.title && notes == other.notes
-            && amount == other.amount;
+            && amount == other.amount && head == other.head;
     }
     bool sameReview(const EntryState &other) const
     {
@@ -239,6 +246,10 @@ public:
         m_row = &row;
         if (qstrcmp(table.name, "accounts") == 0) {
             account();
+        } else if (qstrcmp(table.name, "heads") == 0) {
+            headRow();
+        } else if (qstrcmp(table.name, "budgets") == 0) {
+            budget();
         } else if (qstrcmp(table.name, "entries") == 0) {
             entry();
         } else if (qstrcmp(table.name, "entry_history") == 0) {
@@ -295,6 +306,88 @@ private:
     std::optional<QString> optionalText(int i) const
     {
         return isNull(i) ? std::nullopt : std::optional<QString>(text(i));
+    }
+    std::optional<std::int64_t> optionalNumber(int i) const
+    {
+        return isNull(i) ? std::nullopt : std::optional<std::int64_t>(number(i));
+    }
+
+    // Why head `head` cannot be on an entry of `kind` (nothing: it can, or
+    // the entry is under none); `live` entries must also fit the head's kind.
+    std::optional<QString> headRule(const std::optional<std::int64_t> &head, const QString &kind, bool live) const
+    {
+        if (!head) {
+            return std::nullopt;
+        }
+        const auto found = m_heads.find(*head);
+        if (found == m_heads.end()) {
+            return u"the head %1 is not in the book"_s.arg(*head);
+        }
+        const auto headKind = Protocol::fromWire<Protocol::HeadKind>(found->second.toStdString());
+        const auto entryKind = Protocol::fromWire<Protocol::Kind>(kind.toStdString());
+        if (live && (!headKind || !entryKind || !Protocol::headTakes(*headKind, *entryKind))) {
+            return u"the entry's kind does not fit its head's"_s;
+        }
+        return std::nullopt;
+    }
+
+    // A head's name as the service keeps it, or why it is not one.
+    static std::optional<QString> nameRule(const QString &name)
+    {
+        try {
+            const HeadRow valid = HeadBook::validated(HeadFields { name, u"both"_s, 0 });
+            if (valid.name != name) {
+                return u"the head's name has white space at an end"_s;
+            }
+        } catch (const DomainError &refusal) {
+            return ruleOf(refusal);
+        }
+        return std::nullopt;
+    }
+
+    void headRow()
+    {
+        const std::int64_t id = number(0);
+        const QString row = u"row id %1"_s.arg(id);
+        const auto wrong = [&](const QString &rule) { broken("heads", row, rule); };
+        const QString name = text(1);
+        const QString kind = text(3);
+        if (id < 1) {
+            wrong(u"the id is not positive"_s);
+        }
+        if (const auto rule = nameRule(name)) {
+            wrong(*rule);
+        }
+        try {
+            HeadBook::validated(HeadFields { name, kind, number(4) });
+        } catch (const DomainError &refusal) {
+            wrong(ruleOf(refusal));
+        }
+        if (text(2) != Protocol::headNameKey(name)) {
+            wrong(u"name_key is not the key of the name"_s);
+        }
+        if (!m_headKeys.insert(text(2)).second) {
+            wrong(u"another head has the same name"_s);
+        }
+        if ((number(5) != 0 && number(5) != 1) || number(6) < 0) {
+            wrong(u"active is neither 0 nor 1, or created_at is before 1970"_s);
+        }
+        m_heads.emplace(id, kind);
+    }
+
+    void budget()
+    {
+        const QString row = u"row head_id %1, fiscal_year %2"_s.arg(number(0)).arg(number(1));
+        const auto wrong = [&](const QString &rule) { broken("budgets", row, rule); };
+        if (!m_heads.count(number(0))) {
+            wrong(u"the head is not in the book"_s);
+        }
+        if (!HeadBook::isFiscalYear(number(1))) {
+            wrong(u"the fiscal year is out of range"_s);
+        }
+        if (number(2) < 1 || number(2) > 999999999999) {
+            wrong(u"the amount is not a whole number of paisa from 1 to 999999999999"_s);
+        }
     }
 
     // Why `state` is no state the entry rules could have made, or nothing.
@@ -389,6 +482,10 @@ private:
         facts.updatedAt = number(13);
         facts.updatedBy = text(14);
         facts.deleted = !isNull(15);
+        state.head = optionalNumber(18);
+        if (const auto rule = headRule(state.head, state.kind, !facts.deleted)) {
+            wrong(*rule);
+        }
         if (id < 1 || state.version < 1) {
             wrong(u"the id or the version is not positive"_s);
         }
@@ -431,8 +528,13 @@ private:
         state.reason = text(10);
         state.by = text(11);
         state.at = number(12);
+        state.head = optionalNumber(13);
         const QString row = u"row entry_id %1, version %2"_s.arg(id).arg(state.version);
         const auto wrong = [&](const QString &rule) { broken("entry_history", row, rule); };
+        // The history of an entry removed by hand may name a head removed with it.
+        if (const auto rule = m_entries.count(id) ? headRule(state.head, state.kind, false) : std::nullopt) {
+            wrong(*rule);
+        }
         if (id != m_historyOf) {
             endEntryHistory();
             m_historyOf = id;
@@ -533,7 +635,8 @@ private:
             const std::pair key { number(4), isNull(5) ? std::int64_t(-1) : number(5) };
             const auto state = m_states.find(key);
             if (state == m_states.end() || state->second.inTrail || state->second.at != at || state->second.by != actor
-                || state->second.action != action || !isNull(6) || !isNull(7)) {
+                || state->second.action != action || !isNull(6) || !isNull(7) || !isNull(8) || !isNull(9)
+                || !isNull(10)) {
                 wrong(u"the event is no state of the entry's history, or one already in the trail"_s);
             }
             state->second.inTrail = true;
@@ -547,6 +650,13 @@ private:
         namespace Action = Protocol::Action;
         const std::optional<QString> subject = optionalText(6);
         const std::optional<QString> peer = optionalText(7);
+        if (!isNull(8)) {
+            headEvent(action, actor, subject, wrong);
+            return;
+        }
+        if (!isNull(9) || !isNull(10)) {
+            wrong(u"the event has a fiscal year or an amount but names no head"_s);
+        }
         const bool signIn = action == QLatin1StringView(Action::signIn);
         const bool failed = action == QLatin1StringView(Action::signInFailed);
         const bool own = action == QLatin1StringView(Action::passwordChange);
@@ -573,6 +683,30 @@ private:
         }
     }
 
+    // A head's or a budget's event: by a user, naming a head by a name a head can have. The head
+    // itself may be gone, removed by hand: the trail keeps what happened to it.
+    template<typename Wrong>
+    void headEvent(const QString &action, const QString &actor, const std::optional<QString> &subject, Wrong &&wrong)
+    {
+        namespace Action = Protocol::Action;
+        const bool budgetSet = action == QLatin1StringView(Action::budgetSet);
+        if (!budgetSet && action != QLatin1StringView(Action::headCreate)
+            && action != QLatin1StringView(Action::headEdit) && action != QLatin1StringView(Action::headOn)
+            && action != QLatin1StringView(Action::headOff)) {
+            wrong(u"the action is no event of a head"_s);
+        }
+        if (!isNull(5) || !isNull(7) || !subject || nameRule(*subject) || number(8) < 1) {
+            wrong(u"the event names no head"_s);
+        }
+        if (!isValidUserName(actor)) {
+            wrong(u"the event names someone who cannot have done it"_s);
+        }
+        if (budgetSet != !isNull(9) || budgetSet != !isNull(10)
+            || (budgetSet && (!HeadBook::isFiscalYear(number(9)) || number(10) < 0 || number(10) > 999999999999))) {
+            wrong(u"the fiscal year or the amount is missing, out of range, or on an event without one"_s);
+        }
+    }
+
     // An address as the service keeps a client's: IPv4 or IPv6 text, an
     // IPv6 one perhaps with its zone ("fe80::1%eth0").
     static bool isAddress(const QString &peer)
@@ -595,6 +729,8 @@ private:
     std::map<std::int64_t, std::int64_t> m_trailVersion;
     std::int64_t m_historyOf = 0;
     std::optional<EntryState> m_previous, m_first;
+    std::map<std::int64_t, QString> m_heads; // id → kind
+    std::set<QString> m_headKeys;
 };
 
 } // namespace
@@ -606,6 +742,12 @@ const std::vector<BookTable> &bookTables()
             { { "id", integer, required }, { "username", text, required }, { "username_key", text, required },
                 { "role", text, required }, { "active", integer, required }, { "must_change", integer, required },
                 { "password_hash", text, required }, { "created_at", integer, required } } },
+        // Before the entries, which name them.
+        { "heads",
+            { { "id", integer, required }, { "name", text, required }, { "name_key", text, required },
+                { "kind", text, required }, { "sort_order", integer, required }, { "active", integer, required },
+                { "created_at", integer, required } },
+            4 },
         { "entries",
             { { "id", integer, required }, { "version", integer, required }, { "day", text, required },
                 { "kind", text, required }, { "title", text, required }, { "notes", text, required },
@@ -614,18 +756,23 @@ const std::vector<BookTable> &bookTables()
                 { "request_id", text, nullable }, { "created_at", integer, required },
                 { "updated_at", integer, required }, { "updated_by", text, required },
                 { "deleted_at", integer, nullable }, { "deleted_by", text, nullable },
-                { "generation", integer, required } } },
+                { "generation", integer, required }, { "head_id", integer, nullable, 4 } } },
         { "entry_history",
             { { "entry_id", integer, required }, { "version", integer, required }, { "action", text, required },
                 { "day", text, required }, { "kind", text, required }, { "title", text, required },
                 { "notes", text, required }, { "amount", integer, required }, { "status", text, required },
                 { "reviewer", text, nullable }, { "rejection_reason", text, required },
-                { "changed_by", text, required }, { "changed_at", integer, required } } },
+                { "changed_by", text, required }, { "changed_at", integer, required },
+                { "head_id", integer, nullable, 4 } } },
         { "trail",
             { { "seq", integer, required }, { "at", integer, required }, { "actor", text, required },
                 { "action", text, required }, { "entry_id", integer, nullable }, { "entry_version", integer, nullable },
-                { "subject", text, nullable }, { "peer", text, nullable } },
+                { "subject", text, nullable }, { "peer", text, nullable }, { "head_id", integer, nullable, 4 },
+                { "fiscal_year", integer, nullable, 4 }, { "amount", integer, nullable, 4 } },
             2 },
+        { "budgets",
+            { { "head_id", integer, required }, { "fiscal_year", integer, required }, { "amount", integer, required } },
+            4 },
     };
     return tables;
 }
@@ -644,6 +791,17 @@ QString columnList(const BookTable &table)
         names << quoted(QLatin1StringView(column.name));
     }
     return names.join(u", "_s);
+}
+
+BookTable tableAt(const BookTable &table, int schema)
+{
+    BookTable kept { table.name, {}, table.since };
+    for (const BookColumn &column : table.columns) {
+        if (schema >= column.since) {
+            kept.columns.push_back(column);
+        }
+    }
+    return kept;
 }
 
 int checkBookFile(const SqliteFile &file, const QString &name)
@@ -715,8 +873,14 @@ BookFacts readBook(const SqliteFile &file, int schema, const QString &name, cons
         const QString key = QLatin1StringView(table.columns[0].name);
         // The history in entry order, so that every entry's states come together.
         const QString order = qstrcmp(table.name, "entry_history") == 0 ? u"entry_id, version"_s : key;
+        // A column the file's schema has not yet reads as NULL, as the migration leaves it.
+        QStringList selected;
+        for (const BookColumn &column : table.columns) {
+            selected << (schema >= column.since ? quoted(QLatin1StringView(column.name)) : u"NULL"_s);
+        }
         FileRows rows(file,
-            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columnList(table), quoted(QLatin1StringView(table.name)), order),
+            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
+                selected.join(u", "_s), quoted(QLatin1StringView(table.name)), order),
             unreadable);
         std::int64_t count = 0;
         while (rows.next()) {
@@ -749,7 +913,7 @@ BookFacts readBook(const SqliteFile &file, int schema, const QString &name, cons
         }
     }
     // The id counters, read for the tables the service counts ids in, by bound name.
-    for (const char *table : { "accounts", "entries", "trail" }) {
+    for (const char *table : { "accounts", "entries", "trail", "heads" }) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(
                 file.handle(), "SELECT typeof(seq), seq FROM sqlite_sequence WHERE name = ?", -1, &stmt, nullptr)

@@ -22,6 +22,7 @@ struct BookColumn
     const char *name;
     bool integer; // an integer; otherwise a text
     bool nullable;
+    int since = 1; // the first schema version that has it (the table's own, or later)
 };
 
 /// A table that backups carry, as this service makes it: the names are
@@ -41,6 +42,8 @@ const BookTable &bookTable(const char *name);
 
 /// The columns of `table` as a select or insert list ("id", "username", …).
 QString columnList(const BookTable &table);
+/// `table` with only the columns a book of schema `schema` has.
+BookTable tableAt(const BookTable &table, int schema);
 
 using RowValues = std::vector<QVariant>;
 /// Takes the rows of a table one by one, each value as the column says

@@ -132,7 +132,7 @@ int copyPostgresBook(Store &store, const QString &toPath)
         copyRows(db, stateTable, out);
         for (const BookTable &table : bookTables()) {
             if (schema >= table.since) {
-                copyRows(db, table, out);
+                copyRows(db, tableAt(table, schema), out);
             }
         }
         out.run(u"COMMIT"_s, cannotWrite);
@@ -196,6 +196,10 @@ void fillPostgresBook(Store &store, const SqliteFile &from, int schema, const QS
             u"SELECT setval(pg_get_serial_sequence('trail', 'seq'), "
             u"GREATEST(?, (SELECT COALESCE(max(seq), 0) FROM trail)) + 1, false)"_s,
             { last("trail") });
+        sql(db,
+            u"SELECT setval(pg_get_serial_sequence('heads', 'id'), "
+            u"GREATEST(?, (SELECT COALESCE(max(id), 0) FROM heads)) + 1, false)"_s,
+            { last("heads") });
         TrailTable::requireAppendOnly(db);
     });
 }

@@ -44,7 +44,7 @@ QString slot(const QSqlDatabase &db)
 
 QString columns(const QSqlDatabase &db)
 {
-    return u"id, version, day, kind, %1, %2, amount, status, author, reviewer, %3, deleted_at"_s.arg(
+    return u"id, version, day, kind, %1, %2, amount, status, author, reviewer, %3, deleted_at, head_id"_s.arg(
         EntryTable::exactColumn(db, u"title"_s), EntryTable::exactColumn(db, u"notes"_s),
         EntryTable::exactColumn(db, u"rejection_reason"_s));
 }
@@ -66,12 +66,20 @@ EntryRow rowOf(const QSqlQuery &result)
     }
     entry.rejectionReason = exactOut(result.value(10));
     entry.deleted = !result.value(11).isNull();
+    if (!result.value(12).isNull()) {
+        entry.head = result.value(12).toLongLong();
+    }
     return entry;
 }
 
 QVariant reviewerValue(const std::optional<QString> &reviewer)
 {
     return reviewer ? QVariant(*reviewer) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant headValue(const std::optional<std::int64_t> &head)
+{
+    return head ? QVariant::fromValue(*head) : QVariant(QMetaType::fromType<qint64>());
 }
 
 } // namespace
@@ -138,12 +146,12 @@ std::optional<EntryRow> EntryTable::insert(
     // A new entry is not reviewed yet, whatever `entry` says.
     Rows result = prepared(db,
         u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
-        u"rejection_reason, request_id, created_at, updated_at, updated_by, generation) "
-        u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?, ?) "
+        u"rejection_reason, request_id, created_at, updated_at, updated_by, generation, head_id) "
+        u"VALUES (1, ?, ?, %1, %1, ?, ?, ?, NULL, '', ?, ?, ?, ?, ?, ?) "
         u"ON CONFLICT (author, request_id) DO NOTHING RETURNING %2"_s.arg(slot(db), columns(db)),
         { entry.day, entry.kind, exactIn(db, entry.title), exactIn(db, entry.notes), QVariant::fromValue(entry.amount),
             entry.status, entry.author, requestId, QVariant::fromValue(now), QVariant::fromValue(now), entry.author,
-            QVariant::fromValue(generation) });
+            QVariant::fromValue(generation), headValue(entry.head) });
     if (!result.next()) {
         return std::nullopt;
     }
@@ -164,10 +172,11 @@ bool EntryTable::edit(QSqlDatabase &db, std::int64_t id, std::int64_t version, c
 {
     Rows result = prepared(db,
         u"UPDATE entries SET version = version + 1, day = ?, title = %1, notes = %1, amount = ?, "
-        u"status = ?, reviewer = NULL, rejection_reason = '', updated_at = ?, updated_by = ? "
+        u"status = ?, reviewer = NULL, rejection_reason = '', updated_at = ?, updated_by = ?, head_id = ? "
         u"WHERE id = ? AND version = ? AND deleted_at IS NULL"_s.arg(slot(db)),
         { entry.day, exactIn(db, entry.title), exactIn(db, entry.notes), QVariant::fromValue(entry.amount),
-            entry.status, QVariant::fromValue(now), by, QVariant::fromValue(id), QVariant::fromValue(version) });
+            entry.status, QVariant::fromValue(now), by, headValue(entry.head), QVariant::fromValue(id),
+            QVariant::fromValue(version) });
     return result.numRowsAffected() == 1;
 }
 
@@ -213,8 +222,8 @@ void EntryTable::recordHistory(
 {
     prepared(db,
         u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
-        u"rejection_reason, changed_by, changed_at) SELECT id, version, ?, day, kind, title, notes, amount, status, "
-        u"reviewer, rejection_reason, ?, ? FROM entries WHERE id = ?"_s,
+        u"rejection_reason, changed_by, changed_at, head_id) SELECT id, version, ?, day, kind, title, notes, amount, "
+        u"status, reviewer, rejection_reason, ?, ?, head_id FROM entries WHERE id = ?"_s,
         { QString::fromLatin1(action), by, QVariant::fromValue(now), QVariant::fromValue(id) });
 }
 
@@ -233,8 +242,8 @@ void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &ro
     // pending by its author (version 1), then reviewed (version 2).
     QSqlQuery insert(db);
     if (!insert.prepare(u"INSERT INTO entries (version, day, kind, title, notes, amount, status, author, reviewer, "
-                        u"rejection_reason, request_id, created_at, updated_at, updated_by) "
-                        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)"_s)) {
+                        u"rejection_reason, request_id, created_at, updated_at, updated_by, head_id) "
+                        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)"_s)) {
         throw StoreError("cannot prepare the entry insert: " + insert.lastError().text().toStdString());
     }
     const auto text = [](const QString &t) { return t.isNull() ? QVariant(u""_s) : QVariant(t); };
@@ -243,7 +252,7 @@ void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &ro
         const QVariantList values = { reviewed ? 2 : 1, text(entry.day), text(entry.kind), text(entry.title),
             text(entry.notes), QVariant::fromValue(entry.amount), text(entry.status), text(entry.author),
             reviewerValue(entry.reviewer), text(entry.rejectionReason), QVariant::fromValue(now),
-            QVariant::fromValue(now), reviewed ? text(*entry.reviewer) : text(entry.author) };
+            QVariant::fromValue(now), reviewed ? text(*entry.reviewer) : text(entry.author), headValue(entry.head) };
         for (int i = 0; i < values.size(); ++i) {
             insert.bindValue(i, values[i]);
         }
@@ -253,14 +262,15 @@ void EntryTable::insertMany(QSqlDatabase &db, const std::vector<NewEntryRow> &ro
     }
     sql(db,
         u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
-        u"rejection_reason, changed_by, changed_at) SELECT id, 1, 'create', day, kind, title, notes, amount, "
-        u"CASE WHEN reviewer IS NULL THEN status ELSE 'pending' END, NULL, '', author, created_at FROM entries e "
+        u"rejection_reason, changed_by, changed_at, head_id) SELECT id, 1, 'create', day, kind, title, notes, "
+        u"amount, CASE WHEN reviewer IS NULL THEN status ELSE 'pending' END, NULL, '', author, created_at, head_id "
+        u"FROM entries e "
         u"WHERE NOT EXISTS (SELECT 1 FROM entry_history h WHERE h.entry_id = e.id)"_s);
     sql(db,
         u"INSERT INTO entry_history (entry_id, version, action, day, kind, title, notes, amount, status, reviewer, "
-        u"rejection_reason, changed_by, changed_at) SELECT id, 2, CASE WHEN status = 'approved' THEN 'approve' "
-        u"ELSE 'reject' END, day, kind, title, notes, amount, status, reviewer, rejection_reason, reviewer, "
-        u"updated_at FROM entries e WHERE version = 2 AND reviewer IS NOT NULL AND NOT EXISTS "
+        u"rejection_reason, changed_by, changed_at, head_id) SELECT id, 2, CASE WHEN status = 'approved' THEN "
+        u"'approve' ELSE 'reject' END, day, kind, title, notes, amount, status, reviewer, rejection_reason, reviewer, "
+        u"updated_at, head_id FROM entries e WHERE version = 2 AND reviewer IS NOT NULL AND NOT EXISTS "
         u"(SELECT 1 FROM entry_history h WHERE h.entry_id = e.id AND h.version = 2)"_s);
     sql(db, u"UPDATE book_state SET generation = generation + 1 WHERE id = 1"_s);
     sql(db, u"UPDATE entries SET generation = (SELECT generation FROM book_state WHERE id = 1) WHERE generation = 0"_s);

@@ -24,6 +24,7 @@ struct EntryRow
     std::optional<QString> reviewer;
     QString rejectionReason;
     bool deleted = false;
+    std::optional<std::int64_t> head; // none: under no head of account
 };
 
 /// What a new entry is written with.
@@ -34,6 +35,7 @@ struct NewEntryRow
     QString status, author;
     std::optional<QString> reviewer;
     QString rejectionReason;
+    std::optional<std::int64_t> head;
 };
 
 /// The entries table, its history and the book's change marker.

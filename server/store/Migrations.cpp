@@ -103,6 +103,19 @@ const std::vector<Migration> &migrations()
             // PostgreSQL has no REPLACE, and an upsert's update fires the statement triggers.
             {},
         },
+        {
+            // Heads of account: never deleted, so that every entry's head stays known.
+            {
+                u"CREATE TABLE heads (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                u"name_key TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, sort_order BIGINT NOT NULL, "
+                u"active INTEGER NOT NULL, created_at BIGINT NOT NULL)"_s,
+            },
+            {
+                u"CREATE TABLE heads (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name TEXT NOT NULL, "
+                u"name_key TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, sort_order BIGINT NOT NULL, "
+                u"active INTEGER NOT NULL, created_at BIGINT NOT NULL)"_s,
+            },
+        },
     };
     return list;
 }
@@ -141,6 +154,18 @@ const std::vector<std::vector<QString>> &commonSteps()
             u"CREATE INDEX trail_by_action ON trail (action, seq)"_s,
         },
         {},
+        {
+            // An entry's head, in every state it had; NULL: under no head.
+            u"ALTER TABLE entries ADD COLUMN head_id BIGINT REFERENCES heads(id)"_s,
+            u"ALTER TABLE entry_history ADD COLUMN head_id BIGINT"_s,
+            // A head's budget for a fiscal year (named by the calendar year its July is in), in paisa.
+            u"CREATE TABLE budgets (head_id BIGINT NOT NULL REFERENCES heads(id), fiscal_year INTEGER NOT NULL, "
+            u"amount BIGINT NOT NULL, PRIMARY KEY (head_id, fiscal_year))"_s,
+            // The trail's events of heads and budgets: the head, and a budget's year and amount.
+            u"ALTER TABLE trail ADD COLUMN head_id BIGINT"_s,
+            u"ALTER TABLE trail ADD COLUMN fiscal_year INTEGER"_s,
+            u"ALTER TABLE trail ADD COLUMN amount BIGINT"_s,
+        },
     };
     return list;
 }

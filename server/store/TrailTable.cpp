@@ -42,7 +42,7 @@ std::optional<bool> TrailTable::entryDeleted(QSqlDatabase &db, std::int64_t id)
 std::vector<HistoryRow> TrailTable::history(QSqlDatabase &db, std::int64_t id)
 {
     Rows result = prepared(db,
-        u"SELECT version, action, changed_by, changed_at, day, kind, %1, %2, amount, status, reviewer, %3 "
+        u"SELECT version, action, changed_by, changed_at, day, kind, %1, %2, amount, status, reviewer, %3, head_id "
         u"FROM entry_history WHERE entry_id = ? ORDER BY version"_s.arg(EntryTable::exactColumn(db, u"title"_s),
             EntryTable::exactColumn(db, u"notes"_s), EntryTable::exactColumn(db, u"rejection_reason"_s)),
         { QVariant::fromValue(id) });
@@ -61,6 +61,7 @@ std::vector<HistoryRow> TrailTable::history(QSqlDatabase &db, std::int64_t id)
         state.status = result.value(9).toString();
         state.reviewer = optionalText(result.value(10));
         state.rejectionReason = EntryTable::exactText(result.value(11));
+        state.head = optionalNumber(result.value(12));
         out.push_back(std::move(state));
     }
     return out;
@@ -84,7 +85,8 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
     // the walk back through every event hoping to meet the filter's soon.
     const QString order = query.actor ? u"t.actor DESC, "_s : query.action ? u"t.action DESC, "_s : QString();
     const QString statement
-        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, h.amount "
+        = u"SELECT t.seq, t.at, t.actor, t.action, t.entry_id, t.entry_version, h.day, %1, t.subject, t.peer, "
+          u"COALESCE(h.amount, t.amount), t.head_id, t.fiscal_year "
           u"FROM trail t LEFT JOIN entry_history h ON h.entry_id = t.entry_id AND h.version = t.entry_version "
           u"WHERE t.seq < ?%2 ORDER BY %3t.seq DESC LIMIT ?"_s.arg(
               EntryTable::exactColumn(db, u"h.title"_s), filter, order);
@@ -114,6 +116,10 @@ std::vector<TrailRow> TrailTable::page(QSqlDatabase &db, const PageQuery &query)
             item.subject = optionalText(result.value(8));
             item.peer = optionalText(result.value(9));
             item.amount = optionalNumber(result.value(10));
+            item.head = optionalNumber(result.value(11));
+            if (!result.value(12).isNull()) {
+                item.fiscalYear = result.value(12).toInt();
+            }
             out.push_back(std::move(item));
         }
     };
@@ -181,6 +187,17 @@ void TrailTable::record(QSqlDatabase &db, const AccountEvent &event, std::int64_
         prepared(db, u"INSERT INTO trail (at, actor, action, subject, peer) VALUES (?, ?, ?, ?, ?)"_s,
             { at, actor, action, event.subject, event.peer });
     }
+}
+
+void TrailTable::record(QSqlDatabase &db, const HeadEvent &event, std::int64_t now)
+{
+    const QVariant none = QVariant(QMetaType::fromType<qint64>());
+    prepared(db,
+        u"INSERT INTO trail (at, actor, action, subject, head_id, fiscal_year, amount) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        { QVariant::fromValue(now), event.actor.isNull() ? u""_s : event.actor, QString::fromLatin1(event.action),
+            event.name, QVariant::fromValue(event.head),
+            event.fiscalYear ? QVariant(*event.fiscalYear) : QVariant(QMetaType::fromType<int>()),
+            event.amount ? QVariant::fromValue(*event.amount) : none });
 }
 
 void TrailTable::record(Store &store, const AccountEvent &event)

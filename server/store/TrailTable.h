@@ -26,6 +26,7 @@ struct HistoryRow
     QString status;
     std::optional<QString> reviewer;
     QString rejectionReason;
+    std::optional<std::int64_t> head;
 };
 
 /// One event of the trail. Entry events name the entry and its state (day
@@ -39,6 +40,9 @@ struct TrailRow
     std::optional<QString> day, title;
     std::optional<std::int64_t> amount;
     std::optional<QString> subject, peer;
+    // A head's or a budget's event: the head (subject is its name then), and a budget's year.
+    std::optional<std::int64_t> head;
+    std::optional<int> fiscalYear;
 };
 
 /// An account event to keep: never a password or a token.
@@ -48,6 +52,17 @@ struct AccountEvent
     QString actor; // who did it; empty for the service's own set-up
     QString subject; // the account it concerns
     QString peer; // the address a sign-in came from, else empty
+};
+
+/// An event of a head of account or of a budget.
+struct HeadEvent
+{
+    const char *action;
+    QString actor;
+    std::int64_t head = 0;
+    QString name; // the head's name after the change
+    std::optional<int> fiscalYear; // a budget's
+    std::optional<std::int64_t> amount; // a budget's new amount, 0 when cleared
 };
 
 /// The trail: entry_history (every state of every entry) and trail (every
@@ -79,6 +94,8 @@ public:
     static void record(QSqlDatabase &db, const AccountEvent &event, std::int64_t now);
     /// Keeps an account event in a write transaction of its own.
     static void record(Store &store, const AccountEvent &event);
+    /// Keeps a head's or a budget's event, inside the caller's write transaction.
+    static void record(QSqlDatabase &db, const HeadEvent &event, std::int64_t now);
 };
 
 } // namespace velmora

@@ -23,8 +23,9 @@ static const char *usageText =
 Fills an empty Velmora book for a demonstration or a measurement: makes the
 administrator "admin" and the accountant "karim" with random temporary
 passwords, printed once on standard output (both must be changed at the
-first sign-in), and N weeks of Bengali entries up to today (default 4):
-income, and approved, pending and rejected expenses. --entries N adds N more
+first sign-in), heads of account with budgets for the current fiscal year,
+and N weeks of Bengali entries up to today (default 4), most of them under a
+head: income, and approved, pending and rejected expenses. --entries N adds N more
 entries spread over the last three years (for large-book benchmarks).
 Refuses a book that has accounts already.
 )";
@@ -83,11 +84,12 @@ int main(int argc, char **argv)
         CashService service(store, {});
         const auto accounts = seedDemoAccounts(service);
         const QDate today = bangladeshToday();
+        const int heads = seedDemoHeads(store, today);
         const int entries = seedDemoEntries(store, today, weeks);
         if (bulk > 0) {
             seedBulkEntries(store, today, bulk);
         }
-        std::cout << "Demo book: " << entries + bulk << " entries.\n"
+        std::cout << "Demo book: " << entries + bulk << " entries, " << heads << " heads of account.\n"
                   << "Temporary passwords, shown only now (each must be changed at the first sign-in):\n";
         for (const DemoAccount &a : accounts) {
             std::cout << "  " << (a.role == QStringLiteral("admin") ? "administrator" : "accountant   ") << "  "

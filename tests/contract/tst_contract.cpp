@@ -120,6 +120,8 @@ private Q_SLOTS:
         m_store->write([](QSqlDatabase &db) {
             sql(db, u"DELETE FROM sessions"_s);
             sql(db, u"DELETE FROM entries"_s);
+            sql(db, u"DELETE FROM budgets"_s);
+            sql(db, u"DELETE FROM heads"_s);
             sql(db, u"DELETE FROM accounts"_s);
         });
         // The origin names the port, so the port is chosen before the service
@@ -320,6 +322,27 @@ private Q_SLOTS:
             }
         }
         same("approved and rejected", true);
+        // An entry under a head, and one moved under it by an edit: the list carries the new key.
+        Json headBody = Json::object();
+        headBody[Protocol::Key::name] = "চুক্তির খাত";
+        headBody[Protocol::Key::kind] = "both";
+        const Json head = post(*admin, Protocol::Endpoint::heads, headBody);
+        Json underHead = newEntry(u"income"_s, u"5"_s, u"খাতের চাঁদা"_s);
+        underHead[Protocol::Key::head] = head[Protocol::Key::id];
+        post(*karim, Protocol::Endpoint::entries, underHead);
+        same("an entry under a head", true);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            const Json record = recordOf(i);
+            if (record[Protocol::Key::kind] == "expense" && !record.contains(Protocol::Key::head)) {
+                Json moved = newEntry(u"expense"_s, u"42"_s, u"খাতে সরানো"_s);
+                moved.erase(Protocol::Key::requestId);
+                moved.update(key(record));
+                moved[Protocol::Key::head] = head[Protocol::Key::id];
+                QVERIFY(post(*karim, Protocol::Endpoint::edit, moved)[Protocol::Key::head] == head[Protocol::Key::id]);
+                break;
+            }
+        }
+        same("moved under a head", true);
         // Another client, several writes between two fetches.
         const Json made = create(*admin, u"expense"_s, earlier);
         create(*admin, u"income"_s, today);
@@ -373,6 +396,73 @@ private Q_SLOTS:
         same("and unchanged", false);
         create(*karim, u"income"_s, today);
         same("and one more", true);
+    }
+
+    // Heads and budgets as the client reads them: the list of heads in order,
+    // an entry's "head" only when it has one, the budgets of a fiscal year,
+    // and the refusals as the service's texts.
+    void headsAndBudgetsReachTheClient()
+    {
+        namespace Key = Protocol::Key;
+        namespace Endpoint = Protocol::Endpoint;
+        auto admin = client();
+        auto karim = client();
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        wait(karim->login(u"karim"_s, QString::fromStdString(password)));
+        const auto post = [](CashApi &api, const char *endpoint, const Json &body) {
+            return wait(api.request(QString::fromLatin1(endpoint), body));
+        };
+        Json body = Json::object();
+        body[Key::name] = "অফিস ভাড়া (চুক্তি)";
+        body[Key::kind] = "expense";
+        body[Key::order] = 2;
+        const Json rent = post(*admin, Endpoint::heads, body);
+        body[Key::name] = "বেতন (চুক্তি)";
+        body[Key::order] = 1;
+        const Json salary = post(*admin, Endpoint::heads, body);
+        const Json heads = wait(karim->request(QString::fromLatin1(Endpoint::heads)));
+        QVERIFY(heads[Key::items].is_array());
+        std::vector<Json> ours;
+        for (const Json &head : heads[Key::items]) {
+            if (head[Key::id] == rent[Key::id] || head[Key::id] == salary[Key::id]) {
+                ours.push_back(head);
+            }
+        }
+        QCOMPARE(ours.size(), std::size_t(2));
+        QVERIFY(ours[0] == salary && ours[1] == rent);
+        QVERIFY(rent[Key::active] == 1 && rent[Key::kind] == "expense" && rent[Key::name] == "অফিস ভাড়া (চুক্তি)");
+
+        Json entry = newEntry(u"expense"_s, u"15000"_s, u"জানুয়ারির ভাড়া"_s);
+        entry[Key::head] = rent[Key::id];
+        const Json underHead = post(*karim, Endpoint::entries, entry);
+        const Json plain = post(*karim, Endpoint::entries, newEntry(u"expense"_s, u"50"_s, u"চা"_s));
+        for (const Record &listed : wait(karim->entries())) {
+            if (listed[Key::id] == underHead[Key::id]) {
+                QVERIFY(listed[Key::head] == rent[Key::id]);
+            } else if (listed[Key::id] == plain[Key::id]) {
+                QVERIFY(!listed.contains(Key::head));
+            }
+        }
+
+        Json budget = Json::object();
+        budget[Key::head] = rent[Key::id];
+        budget[Key::fiscalYear] = 2026;
+        budget[Key::amount] = "১৮০০০০";
+        QVERIFY(post(*admin, Endpoint::budget, budget)[Key::amount] == 18000000);
+        const Json budgets = wait(karim->request(QString::fromLatin1(Endpoint::budgets) + u"?fiscal_year=2026"_s));
+        QCOMPARE(budgets[Key::items].size(), std::size_t(1));
+        QVERIFY(budgets[Key::items][0][Key::head] == rent[Key::id]);
+        QVERIFY(budgets[Key::items][0][Key::amount] == 18000000);
+
+        QCOMPARE(failureOf(karim->request(QString::fromLatin1(Endpoint::heads), body)),
+            QString::fromUtf8(texts::noPermission));
+        Json off = Json::object();
+        off[Key::id] = rent[Key::id];
+        off[Key::active] = false;
+        QVERIFY(post(*admin, Endpoint::headActive, off)[Key::active] == 0);
+        entry[Key::requestId] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        QCOMPARE(failureOf(karim->request(QString::fromLatin1(Endpoint::entries), entry)),
+            QString::fromUtf8(texts::headOff));
     }
 
     // The service's refusal of a rule the client also checks reaches the user as the service's text.

@@ -189,6 +189,33 @@ private Q_SLOTS:
         QCOMPARE(fromWire<Role>("Admin"), std::nullopt);
         QCOMPARE(fromWire<Kind>(""), std::nullopt);
         QCOMPARE(fromWire<Status>("PENDING"), std::nullopt);
+        for (HeadKind k : { HeadKind::Income, HeadKind::Expense, HeadKind::Both }) {
+            QCOMPARE(fromWire<HeadKind>(wireText(k)), k);
+        }
+        QCOMPARE(fromWire<HeadKind>("BOTH"), std::nullopt);
+        // A head takes entries of its own kind; a head for both takes either.
+        QVERIFY(headTakes(HeadKind::Income, Kind::Income) && !headTakes(HeadKind::Income, Kind::Expense));
+        QVERIFY(headTakes(HeadKind::Expense, Kind::Expense) && !headTakes(HeadKind::Expense, Kind::Income));
+        QVERIFY(headTakes(HeadKind::Both, Kind::Income) && headTakes(HeadKind::Both, Kind::Expense));
+    }
+
+    void headNameKey_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("space around") << u"  বেতন \t"_s << u"বেতন"_s << true;
+        QTest::newRow("case") << u"Office Rent"_s << u"office rent"_s << true;
+        QTest::newRow("composed and decomposed") << u"\u09CB"_s << u"\u09C7\u09BE"_s << true; // ো
+        QTest::newRow("space inside") << u"অফিস ভাড়া"_s << u"অফিস  ভাড়া"_s << false;
+        QTest::newRow("other letters") << u"বেতন"_s << u"বেতনা"_s << false;
+    }
+    void headNameKey()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(Protocol::headNameKey(a) == Protocol::headNameKey(b), same);
     }
 };
 

@@ -489,17 +489,22 @@ private Q_SLOTS:
 
         std::set<std::int64_t> live;
         std::set<std::int64_t> deleted;
-        // New entries: in the middle of the list and at its end.
+        // New entries: in the middle of the list and at its end, one under a head.
+        const Json head = post("heads", Json { { "name", "যাতায়াত" }, { "kind", "both" } }, anika);
         for (const char *day : { "2024-06-15", "2024-06-15", "2025-01-01", "2024-02-29" }) {
             Json body = ServiceFixture::newEntry();
             body["day"] = day;
+            if (live.empty()) {
+                body["head"] = head["id"];
+            }
             live.insert(post("entries", body, m_token)["id"].get<std::int64_t>());
         }
-        // An edit onto another day, an approval, a rejection.
+        // An edit onto another day and under the head, an approval, a rejection.
         Json edit = ServiceFixture::newEntry(at(10)["kind"].get<std::string>());
         edit.erase("request_id");
         edit["day"] = "2023-12-31";
         edit["title"] = "moved to the front";
+        edit["head"] = head["id"];
         edit.update(key(at(10)));
         live.insert(post("edit", edit, m_token)["id"].get<std::int64_t>());
         Json pending;
@@ -529,6 +534,8 @@ private Q_SLOTS:
         deleted.insert(brief["id"].get<std::int64_t>());
 
         const HttpReply full = list("identity", {});
+        QCOMPARE(
+            std::count_if(full.json.begin(), full.json.end(), [](const Json &r) { return r.contains("head"); }), 2);
         std::string expected = "{\"changed\":[";
         std::string whole = "[";
         for (const Json &record : full.json) {

@@ -161,6 +161,13 @@ class ServerOpsTest : public QObject
         const Json gone = f.createEntry(karim);
         f.post("delete", Json { { "id", gone["id"] }, { "version", gone["version"] } }, karim);
         Q_UNUSED(pending);
+        // Heads of account, an entry under one, and a budget.
+        const Json travel = f.post("heads", Json { { "name", "যাতায়াত" }, { "kind", "expense" } }, anika).json;
+        f.post("heads", Json { { "name", "সদস্য চাঁদা" }, { "kind", "income" } }, anika);
+        Json underHead = ServiceFixture::newEntry();
+        underHead["head"] = travel["id"];
+        f.post("entries", underHead, karim);
+        f.post("budget", Json { { "head", travel["id"] }, { "fiscal_year", 2026 }, { "amount", "5000" } }, anika);
         const QString file = newFile(u"changed.backup"_s);
         ops::backup(f.dbSpec(), file);
         Store changed(u"sqlite:"_s + file);
@@ -647,6 +654,65 @@ private Q_SLOTS:
         QTest::newRow("a change marker behind the entries")
             << QStringList { u"UPDATE book_state SET generation = 0"_s } << entries
             << u"its generation is past the book's change marker"_s;
+        // Heads of account and budgets. The file's own foreign keys are not
+        // what keeps a restore sound: they are off while it is changed.
+        const QString keysOff = u"PRAGMA foreign_keys = OFF"_s;
+        const QString underHead = u" WHERE head_id IS NOT NULL"_s;
+        QTest::newRow("an entry under a head the book lacks")
+            << QStringList { keysOff, u"UPDATE entries SET head_id = 999999"_s + underHead,
+                   u"UPDATE entry_history SET head_id = 999999"_s + underHead }
+            << entries << u"the head 999999 is not in the book"_s;
+        QTest::newRow("an income under an expense head")
+            << QStringList { u"UPDATE entries SET head_id = (SELECT id FROM heads WHERE kind = 'expense') "
+                             u"WHERE kind = 'income'"_s,
+                   u"UPDATE entry_history SET head_id = (SELECT id FROM heads WHERE kind = 'expense') "
+                   u"WHERE kind = 'income'"_s }
+            << entries << u"the entry's kind does not fit its head's"_s;
+        QTest::newRow("an entry moved to another head behind its history")
+            << QStringList { u"UPDATE entries SET head_id = NULL"_s + underHead } << entries
+            << u"the entry is not the last state its history holds"_s;
+        const QString heads = u"table heads, row id "_s;
+        QTest::newRow("a head's name of 61 letters")
+            << QStringList { u"UPDATE heads SET name = printf('%.*c', 61, 'ক'), name_key = printf('%.*c', 61, 'ক') "
+                             u"WHERE kind = 'income'"_s }
+            << heads << u"the head's name is longer than 60 characters"_s;
+        QTest::newRow("a head's name with a line break")
+            << QStringList { u"UPDATE heads SET name = 'a' || char(10) || 'b', name_key = 'a' || char(10) || 'b' "
+                             u"WHERE kind = 'income'"_s }
+            << heads << u"the head's name holds a control character"_s;
+        QTest::newRow("a head's name kept under another's key")
+            << QStringList { u"UPDATE heads SET name_key = 'x' WHERE kind = 'income'"_s } << heads
+            << u"name_key is not the key of the name"_s;
+        QTest::newRow("a head of no kind") << QStringList { u"UPDATE heads SET kind = 'loan' WHERE kind = 'income'"_s }
+                                           << heads << u"the head's kind is none of income, expense, both"_s;
+        QTest::newRow("a head neither on nor off")
+            << QStringList { u"UPDATE heads SET active = 2"_s } << heads << u"active is neither 0 nor 1"_s;
+        const QString budgets = u"table budgets, row head_id "_s;
+        QTest::newRow("a budget of a head the book lacks")
+            << QStringList { keysOff, u"UPDATE budgets SET head_id = 999999"_s } << budgets
+            << u"the head is not in the book"_s;
+        QTest::newRow("a budget of nothing") << QStringList { u"UPDATE budgets SET amount = 0"_s } << budgets
+                                             << u"the amount is not a whole number of paisa from 1 to 999999999999"_s;
+        QTest::newRow("a budget of a year before the book")
+            << QStringList { u"UPDATE budgets SET fiscal_year = 1990"_s } << budgets
+            << u"the fiscal year is out of range"_s;
+        const QString trail = u"table trail, row seq "_s;
+        QTest::newRow("a budget's event without its year")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, head_id, amount) "
+                             u"SELECT 0, 'anika', 'budget-set', name, id, 100 FROM heads WHERE kind = 'income'"_s }
+            << trail << u"the fiscal year or the amount is missing"_s;
+        QTest::newRow("a head's event by nobody")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, head_id) "
+                             u"SELECT 0, '', 'head-off', name, id FROM heads WHERE kind = 'income'"_s }
+            << trail << u"the event names someone who cannot have done it"_s;
+        QTest::newRow("a head's event of no kind")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, head_id) "
+                             u"SELECT 0, 'anika', 'head-erase', name, id FROM heads WHERE kind = 'income'"_s }
+            << trail << u"the action is no event of a head"_s;
+        QTest::newRow("an account event with a budget's amount")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject, amount) "
+                             u"VALUES (0, 'anika', 'account-on', 'karim', 100)"_s }
+            << trail << u"the event has a fiscal year or an amount but names no head"_s;
     }
     void restoreRefusesRowsTheServiceNeverWrites()
     {
@@ -678,6 +744,42 @@ private Q_SLOTS:
         };
         QVERIFY(hasAction(u"password-reset"_s));
         QVERIFY(hasAction(u"account-off"_s));
+    }
+
+    // Heads, switched off or not, budgets, entries under heads and the trail
+    // of them all come back as they were, and the restored book goes on
+    // numbering heads after the last one it had.
+    void restoreKeepsHeadsAndBudgets()
+    {
+        const std::string anika = f.session("anika");
+        const std::string karim = f.session("karim");
+        const Json salary = f.post("heads", Json { { "name", "বেতন" }, { "kind", "expense" } }, anika).json;
+        const Json fees = f.post("heads", Json { { "name", "সদস্য চাঁদা" }, { "kind", "both" } }, anika).json;
+        Json body = ServiceFixture::newEntry("income");
+        body["head"] = fees["id"];
+        QCOMPARE(f.post("entries", body, karim).status, 201);
+        QCOMPARE(f.post("head-active", Json { { "id", fees["id"] }, { "active", false } }, anika).status, 200);
+        QCOMPARE(
+            f.post("budget", Json { { "head", salary["id"] }, { "fiscal_year", 2026 }, { "amount", "90000" } }, anika)
+                .status,
+            200);
+        const QString file = newFile(u"heads.backup"_s);
+        const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        const QString target = emptyBook();
+        const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
+        Store restored(target);
+        for (const InOrder &table :
+            { InOrder { u"heads"_s, u"id"_s }, InOrder { u"budgets"_s, u"head_id"_s }, entriesInOrder, trailInOrder }) {
+            QCOMPARE(rowsOf(restored, table), rowsOf(f.store(), table));
+        }
+        CashService service(restored, CashService::Settings { ServiceFixture::origin });
+        const std::string token = Json::parse(*ServiceFixture::signInDirect(service, "anika").body)["token"];
+        const ServiceReply made = service.handle({ "POST", "/velmora/api/heads", ServiceFixture::origin,
+            "Bearer " + token, Json { { "name", "যাতায়াত" }, { "kind", "expense" } }.dump(), "127.0.0.1" });
+        QCOMPARE(made.status, 201);
+        QVERIFY(Json::parse(*made.body)["id"].get<std::int64_t>() > fees["id"].get<std::int64_t>());
     }
 
     // Sessions are never restored, whatever the file holds: a token planted
@@ -827,6 +929,12 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(upgraded, accounts), before[0]);
         QCOMPARE(rowsOf(upgraded, entries), before[1]);
         QCOMPARE(rowsOf(upgraded, history), before[2]);
+        // Every entry and state is under no head; there are no heads or budgets yet.
+        QCOMPARE(rowsOf(upgraded, u"SELECT count(*) FROM entries WHERE head_id IS NOT NULL"_s), Table { { u"0"_s } });
+        QCOMPARE(
+            rowsOf(upgraded, u"SELECT count(*) FROM entry_history WHERE head_id IS NOT NULL"_s), Table { { u"0"_s } });
+        QCOMPARE(rowsOf(upgraded, u"SELECT (SELECT count(*) FROM heads) + (SELECT count(*) FROM budgets)"_s),
+            Table { { u"0"_s } });
         // The service works on it: the old administrator signs in and sees the live entry.
         CashService service(upgraded, CashService::Settings { ServiceFixture::origin });
         const ServiceReply signedIn = ServiceFixture::signInDirect(service, "nadia");
@@ -835,6 +943,26 @@ private Q_SLOTS:
         const ServiceReply list
             = service.handle({ "GET", "/velmora/api/entries", "", "Bearer " + token, "", "127.0.0.1" });
         QCOMPARE(list.status, 200);
+        // An entry under no head reads as it did before heads were kept.
+        QVERIFY(list.list);
+        std::string text = "[";
+        for (const auto &page : list.list->pages) {
+            text += *page;
+        }
+        text.erase(1, 1); // the first page's leading comma
+        const Json listed = Json::parse(text + "]");
+        QCOMPARE(listed.size(), std::size_t(1));
+        QVERIFY(!listed[0].contains("head"));
+        // The old entry can be put under a new head.
+        const ServiceReply head = service.handle({ "POST", "/velmora/api/heads", ServiceFixture::origin,
+            "Bearer " + token, Json { { "name", "চা-নাস্তা" }, { "kind", "expense" } }.dump(), "127.0.0.1" });
+        QCOMPARE(head.status, 201);
+        Json edit { { "id", 21 }, { "version", 2 }, { "day", "2026-01-05" }, { "kind", "expense" }, { "title", "চা" },
+            { "notes", "অফিস" }, { "amount", "125.50" }, { "head", Json::parse(*head.body)["id"] } };
+        const ServiceReply edited = service.handle(
+            { "POST", "/velmora/api/edit", ServiceFixture::origin, "Bearer " + token, edit.dump(), "127.0.0.1" });
+        QCOMPARE(edited.status, 200);
+        QVERIFY(Json::parse(*edited.body)["head"] == Json::parse(*head.body)["id"]);
     }
 
     // A backup of every earlier schema version (a file made from that
@@ -889,6 +1017,8 @@ private Q_SLOTS:
             rowsOf(book, u"SELECT version FROM velmora_schema"_s), Table { { QString::number(migrations::latest()) } });
         QCOMPARE(rowsOf(book, u"SELECT id, version, status, reviewer FROM entries"_s),
             (Table { { u"21"_s, u"2"_s, u"approved"_s, u"Nadia"_s } }));
+        QCOMPARE(rowsOf(book, u"SELECT count(*) FROM entry_history WHERE head_id IS NULL"_s), Table { { u"2"_s } });
+        QCOMPARE(rowsOf(book, u"SELECT count(*) FROM entries WHERE head_id IS NULL"_s), Table { { u"1"_s } });
         QCOMPARE(rowsOf(book, u"SELECT actor, action, entry_id, entry_version, at FROM trail ORDER BY seq"_s),
             (Table { { u"Nadia"_s, u"create"_s, u"21"_s, u"1"_s, u"1767225700"_s },
                 { u"Nadia"_s, u"approve"_s, u"21"_s, u"2"_s, u"1767225800"_s } }));

@@ -196,14 +196,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         const QStringList endpoints = { u"GET entries"_s, u"entries"_s, u"edit"_s, u"delete"_s, u"approve"_s,
             u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s,
-            u"GET history"_s, u"GET activity"_s, u"password-reset"_s };
+            u"GET history"_s, u"GET activity"_s, u"password-reset"_s, u"GET heads"_s, u"heads"_s, u"head-edit"_s,
+            u"head-active"_s, u"GET budgets"_s, u"budget"_s };
         const QMap<QString, int> admin = { { u"GET entries"_s, 200 }, { u"entries"_s, 201 }, { u"edit"_s, 200 },
             { u"delete"_s, 200 }, { u"approve"_s, 200 }, { u"reject"_s, 200 }, { u"GET users"_s, 200 },
             { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 },
-            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 } };
+            { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 },
+            { u"GET heads"_s, 200 }, { u"heads"_s, 201 }, { u"head-edit"_s, 200 }, { u"head-active"_s, 200 },
+            { u"GET budgets"_s, 200 }, { u"budget"_s, 200 } };
         QMap<QString, int> accountant = admin;
         for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s,
-                 u"GET activity"_s, u"password-reset"_s }) {
+                 u"GET activity"_s, u"password-reset"_s, u"heads"_s, u"head-edit"_s, u"head-active"_s, u"budget"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -227,6 +230,8 @@ private Q_SLOTS:
         const std::string writer = caller == u"accountant" ? "karim" : "rahim";
         const Json entry = f.createEntry(f.session(writer));
         QVERIFY(entry.is_object());
+        const HttpReply head = f.post("heads", Json { { "name", "বেতন" }, { "kind", "expense" } }, f.session("anika"));
+        QCOMPARE(head.status, 201);
 
         std::string user = "anika";
         if (caller == u"accountant") {
@@ -282,6 +287,21 @@ private Q_SLOTS:
             reply = f.post("logout", Json::object(), token);
         } else if (endpoint == u"password-reset") {
             reply = f.post("password-reset", Json { { "username", "karim" } }, token);
+        } else if (endpoint == u"GET heads") {
+            reply = f.get("heads", token);
+        } else if (endpoint == u"heads") {
+            reply = f.post("heads", Json { { "name", "যাতায়াত" }, { "kind", "both" } }, token);
+        } else if (endpoint == u"head-edit") {
+            reply = f.post("head-edit",
+                Json { { "id", head.json["id"] }, { "name", "বেতন ও ভাতা" }, { "kind", "expense" }, { "order", 2 } },
+                token);
+        } else if (endpoint == u"head-active") {
+            reply = f.post("head-active", Json { { "id", head.json["id"] }, { "active", false } }, token);
+        } else if (endpoint == u"GET budgets") {
+            reply = f.get("budgets?fiscal_year=2026", token);
+        } else if (endpoint == u"budget") {
+            reply = f.post(
+                "budget", Json { { "head", head.json["id"] }, { "fiscal_year", 2026 }, { "amount", "1000" } }, token);
         } else {
             reply = f.post(endpoint.toStdString(), target, token);
         }
@@ -738,7 +758,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("origin"); // empty: no Origin header
         QTest::addColumn<QString>("endpoint");
-        for (const char *endpoint : { "login", "entries" }) {
+        for (const char *endpoint : { "login", "entries", "heads", "head-edit", "head-active", "budget" }) {
             QTest::addRow("none %s", endpoint) << QString() << QString::fromLatin1(endpoint);
             QTest::addRow("other site %s", endpoint) << u"https://evil.example"_s << QString::fromLatin1(endpoint);
             QTest::addRow("plain http %s", endpoint) << u"http://velmora.test"_s << QString::fromLatin1(endpoint);
@@ -759,6 +779,7 @@ private Q_SLOTS:
             = f.post(endpoint.toStdString(), body, karim, origin.isEmpty() ? nullptr : originText.c_str());
         checkRefusal(reply, 403, texts::foreignOrigin);
         QCOMPARE(f.get("entries", karim).json.size(), size_t(0));
+        QCOMPARE(f.get("heads", karim).json["items"].size(), size_t(0));
     }
 
     // --- accounts ---

@@ -527,7 +527,8 @@ private Q_SLOTS:
         }
         // A state or an event written again in place of the one kept.
         const QString states = u"SELECT entry_id, version, action, day, kind, title, notes, amount + 1, status, "
-                               u"reviewer, rejection_reason, 'aaaa', changed_at FROM entry_history WHERE true"_s;
+                               u"reviewer, rejection_reason, 'aaaa', changed_at, head_id FROM entry_history "
+                               u"WHERE true"_s;
         const QString events = u"SELECT seq, at, 'aaaa', action, entry_id, entry_version, subject, peer FROM trail "
                                u"WHERE true"_s;
         const QString eventColumns = u"trail (seq, at, actor, action, entry_id, entry_version, subject, peer)"_s;
