@@ -153,4 +153,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(HeadsTest)
-#include "tst_heads.moc"
+#include "tst_headlist.moc"
