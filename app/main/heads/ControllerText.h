@@ -32,11 +32,12 @@ inline const QString switchHeadOn = u"চালু করুন"_s;
 inline const QString newHead = u"নতুন খাত"_s;
 inline const QString editHead = u"খাত সংশোধন"_s;
 inline const QString noHeadName = u"খাতের নাম লিখুন"_s;
-inline const QString headNameTooLong = u"খাতের নাম ৬০ অক্ষরের বেশি হতে পারে না"_s;
-inline const QString badOrder = u"ক্রম একটি পূর্ণসংখ্যা লিখুন"_s;
+// The same words as the service's refusals of the same mistakes.
+inline const QString headNameTooLong = u"খাতের নাম ৬০ অক্ষরের বেশি হতে পারে না।"_s;
+inline const QString badOrder = u"খাতের ক্রম একটি পূর্ণসংখ্যা হতে হবে।"_s;
 inline const QString budgetTitle = u"বাজেট: %1"_s;
-inline const QString budgetLine = u"অর্থবছর %1-এর বাজেট। ০ লিখলে বাজেট উঠে যাবে।"_s;
-inline const QString badBudget = u"সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট উঠে যাবে)"_s;
+inline const QString budgetLine = u"অর্থবছর %1-এর বাজেট। ০ লিখলে বাজেট মুছে যায়।"_s;
+inline const QString badBudget = u"বাজেটের সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট মুছে যায়)"_s;
 inline const QString budgetOnCard = u"বাজেট %1"_s;
 inline const QString noBudget = u"বাজেট নেই"_s;
 inline const QString fiscalYear = u"অর্থবছর %1"_s;

@@ -8,6 +8,7 @@
 #include "cash_api/CashApi.h"
 #include "cash_api/Failure.h"
 #include "protocol/Limits.h"
+#include "protocol/Values.h"
 #include "protocol/Wire.h"
 
 #include <QVariantMap>
@@ -17,7 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The kinds as the wire names them, in the drop-down's order.
-const QStringList kinds { u"expense"_s, u"income"_s, u"both"_s };
+const QStringList kinds { Protocol::wireString(Protocol::HeadKind::Expense), Protocol::wireString(Protocol::HeadKind::Income),
+    Protocol::wireString(Protocol::HeadKind::Both) };
 
 QString wireKind(Head::Kind kind)
 {
@@ -46,12 +48,12 @@ std::optional<qint64> orderOf(const QString &text)
             c = QChar(u'0' + (c.unicode() - 0x09E6));
         }
     }
-    if (latin.isEmpty() || latin.size() > 9) {
-        return std::nullopt;
-    }
     bool ok = false;
     const qint64 value = latin.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    if (!ok || value < -Protocol::maxHeadOrder || value > Protocol::maxHeadOrder) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -86,7 +88,7 @@ QString HeadDialogState::validateName(const QString &text)
     if (name.isEmpty()) {
         return ControllerText::noHeadName;
     }
-    if (Protocol::characterCount(name) > maxNameLength) {
+    if (Protocol::characterCount(name) > Protocol::maxHeadNameLength) {
         return ControllerText::headNameTooLong;
     }
     return {};
@@ -95,6 +97,11 @@ QString HeadDialogState::validateName(const QString &text)
 QString HeadDialogState::validateOrder(const QString &text)
 {
     return orderOf(text) ? QString() : ControllerText::badOrder;
+}
+
+int HeadDialogState::nameLimit() const
+{
+    return int(Protocol::maxHeadNameLength);
 }
 
 QString HeadDialogState::dialogTitle() const

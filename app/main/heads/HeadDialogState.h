@@ -38,9 +38,6 @@ class HeadDialogState : public ModalState
     Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
-    /// The most code points a head's name holds.
-    static constexpr int maxNameLength = 60;
-
     /// For `head` (rename) or a new head standing at `order`.
     HeadDialogState(CashApi *api, std::optional<Head> head, int order, QObject *parent = nullptr);
 
@@ -57,7 +54,7 @@ public:
     void setOrderInput(const QString &text);
     [[nodiscard]] QString kind() const { return m_kind; }
     void setKind(const QString &kind);
-    [[nodiscard]] int nameLimit() const { return maxNameLength; }
+    [[nodiscard]] int nameLimit() const;
     [[nodiscard]] QString nameError() const { return m_nameError; }
     [[nodiscard]] QString orderError() const { return m_orderError; }
     [[nodiscard]] bool busy() const { return m_busy; }

@@ -309,8 +309,28 @@ private Q_SLOTS:
     void headNameIsAtMostSixtyCodePoints()
     {
         QCOMPARE(HeadDialogState::validateName(QString(60, u'ক')), QString());
-        QCOMPARE(HeadDialogState::validateName(QString(61, u'ক')), u"খাতের নাম ৬০ অক্ষরের বেশি হতে পারে না"_s);
+        QCOMPARE(HeadDialogState::validateName(QString(61, u'ক')), u"খাতের নাম ৬০ অক্ষরের বেশি হতে পারে না।"_s);
         QCOMPARE(HeadDialogState::validateName(u"   "_s), u"খাতের নাম লিখুন"_s);
+    }
+
+    void orderIsAnIntegerTheServiceTakes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("latin") << u"5"_s << true;
+        QTest::newRow("bengali") << u"১২"_s << true;
+        QTest::newRow("negative") << u"-3"_s << true;
+        QTest::newRow("largest") << u"999999999"_s << true;
+        QTest::newRow("too large") << u"1000000000"_s << false;
+        QTest::newRow("fraction") << u"1.5"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("words") << u"পাঁচ"_s << false;
+    }
+    void orderIsAnIntegerTheServiceTakes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QCOMPARE(HeadDialogState::validateOrder(text).isEmpty(), taken);
     }
 
     void administratorRenamesAndSwitchesOffAHead()
@@ -357,12 +377,12 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"headBudgetButton_0"_s));
         QTRY_VERIFY(m_screen.shown(u"budgetDialogSave"_s));
         QCOMPARE(m_screen.text(u"budgetDialogTitle"_s), u"বাজেট: বেতন"_s);
-        QCOMPARE(m_screen.text(u"budgetText"_s), u"অর্থবছর ২০২৩-২৪-এর বাজেট। ০ লিখলে বাজেট উঠে যাবে।"_s);
+        QCOMPARE(m_screen.text(u"budgetText"_s), u"অর্থবছর ২০২৩-২৪-এর বাজেট। ০ লিখলে বাজেট মুছে যায়।"_s);
         QCOMPARE(m_screen.text(u"budgetAmountField"_s), u"120000.00"_s);
         BudgetDialogState *dialog = home()->headPanel()->budgetDialog();
         dialog->setAmountInput(u"-5"_s);
         QVERIFY(m_screen.click(u"budgetDialogSave"_s));
-        QCOMPARE(m_screen.text(u"budgetAmountError"_s), u"সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট উঠে যাবে)"_s);
+        QCOMPARE(m_screen.text(u"budgetAmountError"_s), u"বাজেটের সঠিক পরিমাণ লিখুন (০ লিখলে বাজেট মুছে যায়)"_s);
         QVERIFY(posts().isEmpty());
 
         dialog->setAmountInput(u"১৫০০০০"_s);
