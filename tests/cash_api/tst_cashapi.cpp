@@ -685,10 +685,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("outcome"); // the heads' count, "none", or the failure's text
-        QTest::newRow("two heads") << 200
-                                   << QByteArray(R"({"items":[{"id":1,"name":"বেতন","kind":"expense","active":true,"order":1},)"
-                                                 R"({"id":2,"name":"চাঁদা","kind":"income","active":false,"order":2}]})")
-                                   << u"2"_s;
+        QTest::newRow("two heads")
+            << 200
+            << QByteArray(R"({"items":[{"id":1,"name":"বেতন","kind":"expense","active":true,"order":1},)"
+                          R"({"id":2,"name":"চাঁদা","kind":"income","active":false,"order":2}]})")
+            << u"2"_s;
         QTest::newRow("no heads yet") << 200 << QByteArray(R"({"items":[]})") << u"0"_s;
         // An older service: its 404 body, JSON or not, says nothing more.
         QTest::newRow("older service") << 404 << QByteArray(R"({"error":"পাওয়া যায়নি"})") << u"none"_s;

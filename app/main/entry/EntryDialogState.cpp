@@ -121,7 +121,7 @@ QVariantList EntryDialogState::headOptions() const
     const auto option = [](const QString &text, const QString &value) {
         return QVariantMap { { u"text"_s, text }, { u"value"_s, value } };
     };
-    QVariantList options { option(ControllerText::noHead, QString()) };
+    QVariantList options { option(HeadText::none, QString()) };
     if (!headShown()) {
         return options;
     }
@@ -132,8 +132,8 @@ QVariantList EntryDialogState::headOptions() const
         // A switched-off head is offered to no new choice, but the entry that
         // stands under it keeps it and shows it.
         if (entrysOwn || (item.active && entryKind && item.fits(*entryKind))) {
-            options.append(option(item.active ? item.name : ControllerText::headSwitchedOff.arg(item.name),
-                QString::number(item.id)));
+            options.append(option(
+                item.active ? item.name : ControllerText::headSwitchedOff.arg(item.name), QString::number(item.id)));
             entryHeadListed = entryHeadListed || entrysOwn;
         }
     }

@@ -33,8 +33,8 @@ class BudgetDialogState : public ModalState
 
 public:
     /// The budget of `head` for `fiscalYear`, now `current` paisa (none: no budget).
-    BudgetDialogState(CashApi *api, Head head, int fiscalYear, std::optional<qint64> current,
-        QObject *parent = nullptr);
+    BudgetDialogState(
+        CashApi *api, Head head, int fiscalYear, std::optional<qint64> current, QObject *parent = nullptr);
 
     /// Empty when the text is an amount the service takes, zero included.
     [[nodiscard]] static QString validateAmount(const QString &text);

@@ -16,7 +16,6 @@ namespace ControllerText {
 using namespace Qt::StringLiterals;
 
 // A head, wherever it shows
-inline const QString noHead = u"খাত নেই"_s;
 inline const QString headOnCard = u"খাত: %1"_s;
 inline const QString headSwitchedOff = u"%1 (বন্ধ)"_s;
 inline const QString incomeHead = u"আয়"_s;

@@ -18,8 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The kinds as the wire names them, in the drop-down's order.
-const QStringList kinds { Protocol::wireString(Protocol::HeadKind::Expense), Protocol::wireString(Protocol::HeadKind::Income),
-    Protocol::wireString(Protocol::HeadKind::Both) };
+const QStringList kinds { Protocol::wireString(Protocol::HeadKind::Expense),
+    Protocol::wireString(Protocol::HeadKind::Income), Protocol::wireString(Protocol::HeadKind::Both) };
 
 QString wireKind(Head::Kind kind)
 {

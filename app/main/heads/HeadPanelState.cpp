@@ -5,10 +5,10 @@
 
 #include "ControllerText.h"
 
-#include "shell/CashHomeState.h"
-#include "shell/DialogAnswer.h"
 #include "protocol/Today.h"
 #include "protocol/Wire.h"
+#include "shell/CashHomeState.h"
+#include "shell/DialogAnswer.h"
 
 #include <QVariantMap>
 

@@ -50,8 +50,8 @@ HeadWiseModel::Line HeadWiseModel::lineOf(const HeadRow &row, bool withBudgets)
     if (withBudgets && row.hasBudget) {
         line.details.append(ControllerText::budgetFigure.arg(Format::money(row.budget)));
         const bool income = row.kind == Head::Kind::Income;
-        line.details.append(
-            (income ? ControllerText::receivedFigure : ControllerText::spentFigure).arg(Format::money(row.spentApproved)));
+        line.details.append((income ? ControllerText::receivedFigure : ControllerText::spentFigure)
+                                .arg(Format::money(row.spentApproved)));
         if (row.remaining >= 0) {
             line.details.append(ControllerText::remainingFigure.arg(Format::money(row.remaining)));
         }

@@ -5,8 +5,8 @@
 
 #include "ControllerText.h"
 
-#include "shell/CashHomeState.h"
 #include "ledger/LedgerPanelState.h"
+#include "shell/CashHomeState.h"
 
 #include <QPointer>
 

@@ -5,10 +5,10 @@
 
 #include "ControllerText.h"
 
-#include "shell/CashHomeState.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/Records.h"
 #include "sheet/SheetPeriod.h"
+#include "shell/CashHomeState.h"
 
 #include <QPointer>
 

@@ -131,7 +131,8 @@ private:
     void openHeads()
     {
         m_screen.script->reply("users", 200, ServiceScript::oneAccount);
-        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":12000000}]})");
+        m_screen.script->reply(
+            "budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":12000000}]})");
         QVERIFY(m_screen.click(u"nav_accounts"_s));
         QTRY_VERIFY(m_screen.shown(u"headsToggle"_s) && !home()->busy());
         QVERIFY(!m_screen.shown(u"headCard_0"_s)); // closed until opened
@@ -208,7 +209,8 @@ private Q_SLOTS:
         entryDialog()->setHead(u"1"_s);
         QCOMPARE(m_screen.find(u"headField"_s)->property("displayText").toString(), u"বেতন"_s);
 
-        const QByteArray after = R"([{"id":5,"version":1,"day":"2024-03-05","kind":"expense","title":"মার্চের বেতন","notes":"","amount":250000,"status":"pending","author":"rahim","head":1}])";
+        const QByteArray after
+            = R"([{"id":5,"version":1,"day":"2024-03-05","kind":"expense","title":"মার্চের বেতন","notes":"","amount":250000,"status":"pending","author":"rahim","head":1}])";
         m_screen.script->reply("entries", 200, after);
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"saveButton"_s));
@@ -257,7 +259,8 @@ private Q_SLOTS:
         QVERIFY(m_screen.type(u"amountField"_s, u"50"_s));
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"saveButton"_s));
-        QTRY_VERIFY(!m_screen.shown(u"entryDialog"_s) && !home()->busy());
+        // The list is fetched again a turn of the event loop after the dialog closed.
+        QTRY_VERIFY(calls().contains("GET entries") && !home()->busy());
         QVERIFY(!json(posts().value(0)).contains("head"));
         // Asked once a session: the older service is not asked again.
         QCOMPARE(m_screen.script->endpoints().count("heads"), 0);
@@ -299,11 +302,12 @@ private Q_SLOTS:
 
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"headDialogSave"_s));
+        // The heads are fetched again a turn of the event loop after the dialog closed.
+        QTRY_COMPARE(calls().mid(2), (QList<QByteArray> { "GET heads", "GET budgets?fiscal_year=2023" }));
         QTRY_VERIFY(!m_screen.shown(u"headDialogTitle"_s) && !home()->busy());
         QCOMPARE(posts().size(), 2);
         QCOMPARE(posts().at(1).path, QByteArray("/velmora/api/heads"));
         QCOMPARE(posts().at(1).body, QByteArray(R"({"name":"বিদ্যুৎ বিল","kind":"expense","order":5})"));
-        QCOMPARE(calls().mid(2), (QList<QByteArray> { "GET heads", "GET budgets?fiscal_year=2023" }));
     }
 
     void headNameIsAtMostSixtyCodePoints()
@@ -348,7 +352,8 @@ private Q_SLOTS:
         dialog->setKind(u"both"_s);
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"headDialogSave"_s));
-        QTRY_VERIFY(!m_screen.shown(u"headDialogTitle"_s) && !home()->busy());
+        QTRY_VERIFY(calls().contains("GET budgets?fiscal_year=2023") && !home()->busy());
+        QVERIFY(!m_screen.shown(u"headDialogTitle"_s));
         QCOMPARE(posts().value(0).path, QByteArray("/velmora/api/head-edit"));
         QCOMPARE(posts().value(0).body, QByteArray(R"({"id":1,"name":"কর্মীদের বেতন","kind":"both","order":1})"));
         m_screen.script->clear();
@@ -390,7 +395,8 @@ private Q_SLOTS:
         QVERIFY(m_screen.click(u"budgetDialogSave"_s));
         QTRY_COMPARE(m_screen.text(u"budgetDialogError"_s), u"বাজেট রাখা যায়নি।"_s);
 
-        m_screen.script->reply("budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":15000000}]})");
+        m_screen.script->reply(
+            "budgets?fiscal_year=2023", 200, R"({"items":[{"head":1,"fiscal_year":2023,"amount":15000000}]})");
         m_screen.server->enqueue(TestReply::json(200, "{}"));
         QVERIFY(m_screen.click(u"budgetDialogSave"_s));
         QTRY_VERIFY(!m_screen.shown(u"budgetDialogTitle"_s) && !home()->busy());
@@ -405,12 +411,10 @@ private Q_SLOTS:
         QTest::addColumn<Ledger::Period>("period");
         QTest::addColumn<QStringList>("names");
         // Active heads always; the switched-off ভাড়া only with entries; entries under no head last.
-        QTest::newRow("day") << Ledger::Period::Day
-                             << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
+        QTest::newRow("day") << Ledger::Period::Day << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
         QTest::newRow("month") << Ledger::Period::Month
                                << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
-        QTest::newRow("year") << Ledger::Period::Year
-                              << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
+        QTest::newRow("year") << Ledger::Period::Year << QStringList { u"বেতন"_s, u"চাঁদা"_s, u"বিবিধ"_s, u"খাত নেই"_s };
     }
     void headWiseLinesAddUpToTheCards()
     {
@@ -516,8 +520,14 @@ private Q_SLOTS:
         const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
         const QRectF placed = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
         QVERIFY2(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(placed),
-            qPrintable(u"%1,%2 %3x%4 in %5,%6 %7x%8"_s.arg(placed.x()).arg(placed.y()).arg(placed.width())
-                           .arg(placed.height()).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+            qPrintable(u"%1,%2 %3x%4 in %5,%6 %7x%8"_s.arg(placed.x())
+                           .arg(placed.y())
+                           .arg(placed.width())
+                           .arg(placed.height())
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())));
         // Every figure on one line, drawn whole in its box.
         for (int i = 0; m_screen.shown(u"headWiseLine_%1"_s.arg(i)); ++i) {
             QQuickItem *each = m_screen.find(u"headWiseLine_%1"_s.arg(i));
