@@ -541,6 +541,40 @@ private Q_SLOTS:
         }
     }
 
+    void headDialogsKeepTheirButtonsInsideSmallWindows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("911x512") << QSize(911, 512);
+    }
+    void headDialogsKeepTheirButtonsInsideSmallWindows()
+    {
+        QFETCH(QSize, size);
+        signIn("admin", 200, fourHeads, ServiceScript::twoEntries);
+        openHeads();
+        m_screen.view->resize(size);
+        QTRY_COMPARE(m_screen.view->contentItem()->size(), QSizeF(size));
+        const QRectF window { QPointF(0, 0), QSizeF(size) };
+        const auto inside = [&](const QString &name) {
+            QQuickItem *item = m_screen.find(name);
+            return item && window.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        };
+        const QList<std::pair<QString, QStringList>> dialogs {
+            { u"headEdit_0"_s, { u"headDialogBack"_s, u"headDialogSave"_s, u"headNameField"_s } },
+            { u"headBudgetButton_0"_s, { u"budgetDialogBack"_s, u"budgetDialogSave"_s, u"budgetAmountField"_s } },
+        };
+        for (const auto &[opener, parts] : dialogs) {
+            QVERIFY(m_screen.clickIn(m_screen.find(u"headCard_0"_s), opener));
+            QTRY_VERIFY(m_screen.shown(parts.first()));
+            QVERIFY(m_screen.settle());
+            for (const QString &part : parts) {
+                QVERIFY2(inside(part), qPrintable(part));
+            }
+            m_screen.key(Qt::Key_Escape);
+            QTRY_VERIFY(!m_screen.shown(parts.first()));
+        }
+    }
+
     void budgetZeroClearsAndOtherAmountsFollowTheEntryRule_data()
     {
         QTest::addColumn<QString>("text");
