@@ -123,7 +123,7 @@ QCoro::Task<Json> CashApi::request(QString endpoint, std::optional<Json> body)
 }
 
 QCoro::Task<CashApi::Received> CashApi::successBody(
-    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified, BodySink *sink)
+    QString endpoint, std::optional<Json> body, HttpHeaders extra, bool notModified, BodySink *sink, bool notFound)
 {
     try {
         if (m_closed || !m_client) {
@@ -175,6 +175,9 @@ QCoro::Task<CashApi::Received> CashApi::successBody(
             }
             co_return Received { status, exchange->takeBody(), exchange->entityTag(), exchange->timing(),
                 exchange->generation(), exchange->deltaBase() };
+        }
+        if (notFound && status == 404) {
+            co_return Received { status, {}, {}, exchange->timing() };
         }
         Json value = ReplyDecoding::decode(exchange->body());
         if (status == 401 && endpoint != QLatin1StringView(Endpoint::login)) {
@@ -357,6 +360,25 @@ QCoro::Task<QString> CashApi::resetPassword(QString userName)
         throw RecordError(Failure::Reason::WrongShape);
     }
     co_return QString::fromStdString(password->get_ref<const std::string &>());
+}
+
+QCoro::Task<std::optional<HeadList>> CashApi::heads()
+{
+    // An older service knows no such endpoint: it answers 404, whatever its
+    // body says, and the client then shows nothing of heads.
+    Received reply = co_await successBody(QString::fromLatin1(Endpoint::heads), std::nullopt, {}, false, nullptr, true);
+    if (reply.status == 404) {
+        co_return std::nullopt;
+    }
+    co_return HeadList::fromReply(ReplyDecoding::decode(reply.body));
+}
+
+QCoro::Task<BudgetList> CashApi::budgets(int fiscalYear)
+{
+    QUrlQuery query;
+    query.addQueryItem(QString::fromLatin1(Protocol::Query::fiscalYear), QString::number(fiscalYear));
+    co_return BudgetList::fromReply(
+        co_await request(QString::fromLatin1(Endpoint::budgets) + u'?' + query.toString(QUrl::FullyEncoded)));
 }
 
 QCoro::Task<CashApi::ActivityPage> CashApi::activity(ActivityQuery wanted)

@@ -5,6 +5,7 @@
 
 #include "ApiFailure.h"
 #include "EntryList.h"
+#include "Heads.h"
 #include "HttpClient.h"
 #include "Json.h"
 
@@ -54,6 +55,11 @@ public:
     /// Completes with that password, which the service sends this once; a
     /// reply without a non-empty text of it fails with the wrong-shape text.
     QCoro::Task<QString> resetPassword(QString userName);
+    /// Every head of account, in the service's order; nothing when the service
+    /// answers 404, as a version from before heads does.
+    QCoro::Task<std::optional<HeadList>> heads();
+    /// The budgets of the fiscal year whose July is in `fiscalYear`.
+    QCoro::Task<BudgetList> budgets(int fiscalYear);
 
     /// Which page of the book's activity to fetch, and with which filters.
     struct ActivityQuery
@@ -158,8 +164,9 @@ private:
     /// What request() does, except that a 2xx body is handed back undecoded.
     /// `extra` headers go out after the usual ones; with `notModified` a 304
     /// is handed back too. With a `sink`, a 2xx body goes to it as it arrives.
+    /// With `notFound` a 404 is handed back too, its body unread.
     QCoro::Task<Received> successBody(QString endpoint, std::optional<Json> body, HttpHeaders extra = {},
-        bool notModified = false, BodySink *sink = nullptr);
+        bool notModified = false, BodySink *sink = nullptr, bool notFound = false);
     /// The headers that ask for the list compressed, when the extensions are on.
     [[nodiscard]] HttpHeaders listHeaders() const;
     void dropHeldList();

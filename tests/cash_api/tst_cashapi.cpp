@@ -680,6 +680,56 @@ private Q_SLOTS:
         QCOMPARE(request.header("authorization"), "Bearer tok-1");
     }
 
+    void headsAreNothingWhenTheServiceAnswers404_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("outcome"); // the heads' count, "none", or the failure's text
+        QTest::newRow("two heads")
+            << 200
+            << QByteArray(R"({"items":[{"id":1,"name":"বেতন","kind":"expense","active":true,"order":1},)"
+                          R"({"id":2,"name":"চাঁদা","kind":"income","active":false,"order":2}]})")
+            << u"2"_s;
+        QTest::newRow("no heads yet") << 200 << QByteArray(R"({"items":[]})") << u"0"_s;
+        // An older service: its 404 body, JSON or not, says nothing more.
+        QTest::newRow("older service") << 404 << QByteArray(R"({"error":"পাওয়া যায়নি"})") << u"none"_s;
+        QTest::newRow("older service, html") << 404 << QByteArray("<html>Not Found</html>") << u"none"_s;
+        QTest::newRow("refused") << 403 << QByteArray(R"({"error":"অনুমতি নেই"})") << u"অনুমতি নেই"_s;
+        QTest::newRow("not a list") << 200 << QByteArray(R"([{"id":1}])")
+                                    << Failure::textOf(Failure::Reason::WrongShape);
+    }
+    void headsAreNothingWhenTheServiceAnswers404()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, outcome);
+        signIn();
+        m_server->enqueue(TestReply::json(status, reply));
+        QString got;
+        try {
+            const std::optional<HeadList> heads = awaitTask(m_api->heads());
+            got = heads ? QString::number(heads->size()) : u"none"_s;
+        } catch (const ApiFailure &failure) {
+            got = failure.error();
+        } catch (const RecordError &error) {
+            got = error.text();
+        }
+        QCOMPARE(got, outcome);
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "GET");
+        QCOMPARE(request.path, "/velmora/api/heads");
+        QVERIFY(m_api->signedIn());
+    }
+
+    void budgetsAskForTheFiscalYear()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(200, R"({"items":[{"head":1,"fiscal_year":2026,"amount":5000000}]})"));
+        const BudgetList budgets = awaitTask(m_api->budgets(2026));
+        QCOMPARE(budgets.amountFor(1, 2026), std::optional<qint64>(5000000));
+        QCOMPARE(m_server->requests().constFirst().path, "/velmora/api/budgets?fiscal_year=2026");
+    }
+
     void postSendsOrderedHeadersAndCompactUtf8Body()
     {
         signIn();

@@ -486,6 +486,110 @@ bool panelShots(QQuickView &view, CashHomeState *home, ServiceScript &script, co
 
 } // namespace
 
+// The heads of account: the ledger's head-wise section for the period and for
+// the fiscal year against its budgets, wide and at 800 × 600, the entry
+// dialog's head, and the administration with its dialogs.
+bool headShots(QQuickView &view, CashHomeState *home, ServiceScript &script, const QDir &out)
+{
+    const auto shot = [&](const QString &name) { return save(view, out.filePath(name)); };
+    const auto scrollTo = [&](const QString &name) { scrollToItem(view, name); };
+    const QDate today = Protocol::bangladeshToday();
+    const int fiscalYear = today.month() >= 7 ? today.year() : today.year() - 1;
+
+    // The demo book, each entry under a head of its kind (the rejected repair under none).
+    Json book = Json::parse(demoBook(today).toStdString());
+    const int heads[] = { 2, 5, 2, 0, 1, 4, 3, 3, 1 };
+    for (std::size_t i = 0; i < book.size() && i < std::size(heads); ++i) {
+        book[i]["head"] = heads[i] != 0 ? Json(heads[i]) : Json();
+    }
+    script.reply("logout", 200, "{}");
+    QCoro::waitFor(home->session()->signOutTask());
+    script.reply("heads", 200,
+        R"({"items":[{"id":1,"name":"কর্মীদের বেতন ও স্বাস্থ্য বীমা","kind":"expense","order":1,"active":1},)"
+        R"({"id":2,"name":"বিক্রয় ও প্রারম্ভিক নগদ","kind":"income","order":2,"active":1},)"
+        R"({"id":3,"name":"আপ্যায়ন ও ডাক খরচ","kind":"expense","order":3,"active":1},)"
+        R"({"id":4,"name":"সেবা চার্জ","kind":"both","order":4,"active":1},)"
+        R"({"id":5,"name":"অফিস ভাড়া","kind":"expense","order":5,"active":0}]})");
+    const QByteArray year = QByteArray::number(fiscalYear);
+    script.reply("budgets?fiscal_year=" + year, 200,
+        R"({"items":[{"head":1,"fiscal_year":)" + year + R"(,"amount":400000},)"
+        R"({"head":3,"fiscal_year":)" + year + R"(,"amount":500000},)"
+        R"({"head":2,"fiscal_year":)" + year + R"(,"amount":10000000}]})");
+    script.reply("login", 200, ServiceScript::user("admin"));
+    script.reply("entries", 200, QByteArray::fromStdString(book.dump()));
+    home->session()->setPasswordInput(u"secret"_s);
+    QCoro::waitFor(home->session()->loginTask());
+    if (!home->session()->signedIn()) {
+        return false;
+    }
+    QCoro::waitFor(home->ledger()->choosePeriodTask(Ledger::Period::Month));
+    view.resize(1280, 800);
+    home->headWise()->toggle();
+    QTest::qWait(300);
+    scrollTo(u"headWiseSection"_s);
+    if (!shot(u"heads-ledger-month.png"_s)) {
+        return false;
+    }
+    QCoro::waitFor(home->headWise()->showFiscalYearTask(true));
+    scrollTo(u"headWiseSection"_s);
+    if (!shot(u"heads-ledger-fiscal-year.png"_s)) {
+        return false;
+    }
+    view.resize(800, 600);
+    QTest::qWait(300);
+    scrollTo(u"headWiseLine_0"_s);
+    if (!shot(u"heads-ledger-fiscal-year-800x600.png"_s)) {
+        return false;
+    }
+
+    // The entry dialog with its head, and an edit under a switched-off head.
+    // The form scrolled to its end, where the head stands.
+    home->entryActions()->editEntry(QVariant::fromValue(EntryRecord { book[1] }));
+    QTest::qWait(600);
+    if (QQuickItem *form = visibleItem(view.contentItem(), u"entryDialog"_s)) {
+        form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
+    }
+    if (!shot(u"heads-entry-dialog-800x600.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+    view.resize(1280, 800);
+    home->entryActions()->editEntry();
+    QTest::qWait(600);
+    if (!shot(u"heads-entry-dialog-new.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+
+    script.reply("users", 200, ServiceScript::oneAccount);
+    script.reply("activity?limit=50", 200, R"({"items":[],"next":null})");
+    QCoro::waitFor(home->navTask(CashHomeState::View::Accounts));
+    QCoro::waitFor(home->headPanel()->toggleTask());
+    scrollTo(u"headSection"_s);
+    if (!shot(u"heads-admin-800x600.png"_s)) {
+        return false;
+    }
+    view.resize(1280, 800);
+    QTest::qWait(300);
+    scrollTo(u"headSection"_s);
+    if (!shot(u"heads-admin.png"_s)) {
+        return false;
+    }
+    home->headPanel()->editHead(0);
+    QTest::qWait(600);
+    if (!shot(u"heads-head-dialog.png"_s)) {
+        return false;
+    }
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(300);
+    view.resize(800, 600);
+    home->headPanel()->setBudget(0);
+    QTest::qWait(600);
+    return shot(u"heads-budget-dialog-800x600.png"_s);
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -595,5 +699,9 @@ int main(int argc, char **argv)
     if (!closing) {
         qWarning("screenshots: the closing series stopped early");
     }
-    return panels && ledger && closing ? 0 : 1;
+    const bool heads = headShots(view, home, script, out);
+    if (!heads) {
+        qWarning("screenshots: the heads' series stopped early");
+    }
+    return panels && ledger && closing && heads ? 0 : 1;
 }

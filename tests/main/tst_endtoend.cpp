@@ -10,7 +10,9 @@
 
 #include "trail/ActivityState.h"
 #include "entry/EntryListModel.h"
+#include "entry/EntryDialogState.h"
 #include "entry/EntryTile.h"
+#include "ledger/CashTotals.h"
 #include "ScreenFixture.h"
 #include "cash_api/CashApi.h"
 #include "cash_api/RequestId.h"
@@ -505,6 +507,74 @@ private Q_SLOTS:
         SheetWriter reopened(m_screen.home()->entryList(), options);
         QVERIFY(reopened.closingLines().value(0).startsWith(u"হিসাব আবার খুলেছেন boss, "_s));
         QCOMPARE(reopened.closingLines().value(1), u"কারণ: ভুল সংশোধন"_s);
+    }
+
+    // The demo of heads: the administrator makes a head (a second of the same
+    // name is refused) and its budget, the accountant records an expense under
+    // it, and the ledger's head-wise line shows how far it went over the budget.
+    void expenseUnderAHeadCountsAgainstItsBudget()
+    {
+        QVERIFY(signIn(u"boss"_s, password));
+        QVERIFY(open(u"accounts"_s));
+        QVERIFY(m_screen.click(u"headsToggle"_s));
+        QTRY_VERIFY(m_screen.shown(u"createHeadButton"_s) && idle());
+        const auto createHead = [this](const QString &name) {
+            QVERIFY(m_screen.click(u"createHeadButton"_s));
+            QTRY_VERIFY(m_screen.shown(u"headDialogSave"_s));
+            QTRY_COMPARE(m_screen.focused(), u"headNameField"_s);
+            QVERIFY(m_screen.type(u"headNameField"_s, name));
+            QVERIFY(m_screen.click(u"headDialogSave"_s));
+        };
+        createHead(u"বিদ্যুৎ বিল"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"headDialogSave"_s), 20000);
+        QVERIFY(idle());
+        QTRY_COMPARE(m_screen.text(u"headName_0"_s), u"বিদ্যুৎ বিল"_s);
+        QCOMPARE(m_screen.text(u"headDetails_0"_s), u"খরচ · ক্রম ১ · চালু আছে"_s);
+        createHead(u" বিদ্যুৎ বিল "_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen.text(u"headDialogError"_s), u"এই নামে আগে থেকেই একটি খাত আছে।"_s, 20000);
+        QVERIFY(m_screen.click(u"headDialogBack"_s));
+        QTRY_VERIFY(!m_screen.shown(u"headDialogSave"_s));
+
+        QVERIFY(m_screen.click(u"headBudgetButton_0"_s));
+        QTRY_VERIFY(m_screen.shown(u"budgetDialogSave"_s));
+        QTRY_COMPARE(m_screen.focused(), u"budgetAmountField"_s);
+        QVERIFY(m_screen.type(u"budgetAmountField"_s, u"৫০০"_s));
+        QVERIFY(m_screen.click(u"budgetDialogSave"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"budgetDialogSave"_s), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen.text(u"headBudget_0"_s), u"বাজেট ৫০০.০০৳"_s, 20000);
+
+        QVERIFY(signIn(u"mitu"_s, u"mitu's own password"_s));
+        QVERIFY(m_screen.click(u"newEntryButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"headField"_s));
+        QTRY_COMPARE(m_screen.focused(), u"titleField"_s);
+        QVERIFY(m_screen.type(u"titleField"_s, u"জানুয়ারির বিদ্যুৎ"_s));
+        QVERIFY(m_screen.type(u"amountField"_s, u"650"_s));
+        const Head *head = m_screen.home()->heads()->list().byName(u"বিদ্যুৎ বিল"_s);
+        QVERIFY(head);
+        QQuickItem *form = m_screen.find(u"entryDialog"_s);
+        auto *dialog = form->property("dialogState").value<EntryDialogState *>();
+        dialog->setHead(QString::number(head->id));
+        QCOMPARE(m_screen.find(u"headField"_s)->property("displayText").toString(), u"বিদ্যুৎ বিল"_s);
+        QVERIFY(m_screen.click(u"saveButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen.shown(u"entryDialog"_s), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(card(u"panel_ledger"_s, u"জানুয়ারির বিদ্যুৎ"_s), 20000);
+        QVERIFY(idle());
+        QVERIFY(ScreenFixture::cardText(card(u"panel_ledger"_s, u"জানুয়ারির বিদ্যুৎ"_s), u"entryDetail"_s)
+                    .endsWith(u" · খাত: বিদ্যুৎ বিল"_s));
+
+        QVERIFY(m_screen.click(u"headWiseToggle"_s));
+        QVERIFY(m_screen.click(u"headWiseFiscalYearChip"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen.home()->headWise()->totals()
+                && m_screen.home()->headWise()->totals()->withBudgets && !m_screen.home()->busy(),
+            20000);
+        QQuickItem *line = m_screen.find(u"headWiseLine_0"_s);
+        QVERIFY(line);
+        QCOMPARE(ScreenFixture::cardText(line, u"headWiseName"_s), u"বিদ্যুৎ বিল"_s);
+        QCOMPARE(ScreenFixture::cardText(line, u"headWiseOver"_s), u"বাজেট ছাড়িয়েছে ১৫০.০০৳"_s);
+        // The fiscal year's lines add up to the cards' way of counting it.
+        const int year = fiscalYearOf(Protocol::bangladeshToday());
+        QCOMPARE(m_screen.home()->headWise()->totals()->total,
+            CashTotals::calculateDays(m_screen.home()->entryList(), QDate(year, 7, 1), QDate(year + 1, 6, 30)).sums());
     }
 };
 

@@ -145,6 +145,13 @@ ColumnLayout {
         }
     }
 
+    // The heads of account and their budgets, under the accounts.
+    HeadSection {
+        objectName: "headSection"
+        Layout.fillWidth: true
+        home: panel.home
+    }
+
     // The book's trail, under the accounts it concerns.
     ActivitySection {
         objectName: "activitySection"

@@ -25,6 +25,7 @@ class Icons : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    VELMORA_ICON(accountBalanceWallet, 0xe850)
     VELMORA_ICON(add, 0xe145)
     VELMORA_ICON(arrowDropDown, 0xe5c5)
     VELMORA_ICON(arrowUpward, 0xe5d8)
@@ -36,6 +37,8 @@ class Icons : public QObject
     VELMORA_ICON(deleteOutline, 0xe872)
     VELMORA_ICON(edit, 0xe3c9)
     VELMORA_ICON(error, 0xe000)
+    VELMORA_ICON(expandLess, 0xe5ce)
+    VELMORA_ICON(expandMore, 0xe5cf)
     VELMORA_ICON(folder, 0xe2c7)
     VELMORA_ICON(history, 0xe889)
     VELMORA_ICON(insertDriveFile, 0xe24d)

@@ -7,6 +7,7 @@
 #include "shell/CashHomeState.h"
 #include "shell/DialogAnswer.h"
 #include "EntryTile.h"
+#include "heads/HeadsState.h"
 #include "cash_api/Records.h"
 #include "format/Format.h"
 #include "protocol/DayText.h"
@@ -76,7 +77,13 @@ QCoro::Task<> EntryActions::editEntryTask(std::optional<Record> entry)
         co_return;
     }
     QPointer<CashHomeState> home = &m_home;
+    dialog->setHeads(m_home.heads());
     m_home.openDialog(dialog);
+    // The heads another administrator changed meanwhile: the drop-down
+    // follows them as they come. Not run: the dialog is open, nothing waits.
+    if (m_home.heads()->available()) {
+        m_home.heads()->fetchQuietly();
+    }
     const bool saved = dialog->isOpen() ? co_await DialogAnswer(dialog) : false;
     if (!home || home->disposed()) {
         co_return;

@@ -106,6 +106,18 @@ AppDialog {
                 text: dialog.dialogState.notesInput
                 onTextChanged: dialog.dialogState.notesInput = text
             }
+            // After the entry's own fields; only with a service that keeps heads.
+            AppDropDown {
+                objectName: "headField"
+                Layout.fillWidth: true
+                visible: dialog.dialogState.headShown
+                label: HeadsScreenText.head
+                labelBackground: Theme.surfaceContainerHigh
+                model: dialog.dialogState.headOptions
+                value: dialog.dialogState.head
+                enabled: !dialog.dialogState.busy
+                onChosen: (value) => dialog.dialogState.head = value
+            }
             NoteText {
                 objectName: "expenseNote"
                 Layout.fillWidth: true

@@ -10,6 +10,8 @@
 #include "cash_api/Records.h"
 #include "cash_api/RequestId.h"
 #include "format/Format.h"
+#include "heads/ControllerText.h"
+#include "heads/HeadsState.h"
 #include "protocol/Amount.h"
 #include "protocol/DayText.h"
 #include "protocol/Limits.h"
@@ -51,6 +53,11 @@ EntryDialogState::EntryDialogState(CashApi *api, std::optional<Record> entry, QD
         m_titleInput = Records::strictText(record, Protocol::Key::title);
         m_notesInput = Records::strictText(record, Protocol::Key::notes);
         m_amountInput = Records::editAmount(record);
+        // A "head" that is no head's id cannot be opened, as a day that is no day.
+        if (const qint64 head = Records::head(record); head != 0) {
+            m_entryHead = head;
+            m_head = head;
+        }
     } else {
         m_day = initialDay;
         m_kind = expenseKind;
@@ -84,7 +91,83 @@ void EntryDialogState::setKind(const QString &kind)
         return;
     }
     m_kind = kind;
+    // A head of the other kind does not fit: the entry goes under none.
+    if (m_head && m_heads) {
+        const Head *chosen = m_heads->list().byId(*m_head);
+        const std::optional<Protocol::Kind> entryKind = Protocol::fromWire<Protocol::Kind>(m_kind.toStdString());
+        if (!chosen || !entryKind || !chosen->fits(*entryKind)) {
+            m_head.reset();
+        }
+    }
     Q_EMIT changed();
+}
+
+void EntryDialogState::setHeads(HeadsState *heads)
+{
+    if (m_heads) {
+        disconnect(m_heads, nullptr, this, nullptr);
+    }
+    m_heads = heads;
+    if (m_heads) {
+        connect(m_heads, &HeadsState::changed, this, &EntryDialogState::changed);
+    }
+    Q_EMIT changed();
+}
+
+bool EntryDialogState::headShown() const
+{
+    return m_heads && m_heads->available();
+}
+
+QVariantList EntryDialogState::headOptions() const
+{
+    const auto option = [](const QString &text, const QString &value) {
+        return QVariantMap { { u"text"_s, text }, { u"value"_s, value } };
+    };
+    QVariantList options { option(HeadText::none, QString()) };
+    if (!headShown()) {
+        return options;
+    }
+    const std::optional<Protocol::Kind> entryKind = Protocol::fromWire<Protocol::Kind>(m_kind.toStdString());
+    bool entryHeadListed = false;
+    for (const Head &item : m_heads->list().heads()) {
+        const bool entrysOwn = m_entryHead && item.id == *m_entryHead;
+        // A switched-off head is offered to no new choice, but the entry that
+        // stands under it keeps it and shows it.
+        if (entrysOwn || (item.active && entryKind && item.fits(*entryKind))) {
+            options.append(option(
+                item.active ? item.name : ControllerText::headSwitchedOff.arg(item.name), QString::number(item.id)));
+            entryHeadListed = entryHeadListed || entrysOwn;
+        }
+    }
+    if (m_entryHead && !entryHeadListed) {
+        options.append(option(m_heads->list().nameOf(*m_entryHead), QString::number(*m_entryHead)));
+    }
+    return options;
+}
+
+QString EntryDialogState::head() const
+{
+    return m_head ? QString::number(*m_head) : QString();
+}
+
+void EntryDialogState::setHead(const QString &value)
+{
+    if (m_busy || value == head()) {
+        return;
+    }
+    if (value.isEmpty()) {
+        m_head.reset();
+        Q_EMIT changed();
+        return;
+    }
+    for (const QVariant &offered : headOptions()) {
+        if (offered.toMap().value(u"value"_s).toString() == value) {
+            m_head = value.toLongLong();
+            Q_EMIT changed();
+            return;
+        }
+    }
 }
 
 QString EntryDialogState::dayText() const
@@ -174,6 +257,10 @@ Json EntryDialogState::body() const
             = record.contains(Protocol::Key::version) ? record.at(Protocol::Key::version) : Json();
     } else {
         body[Protocol::Key::requestId] = m_id.toStdString();
+    }
+    // Only to a service that keeps heads; null takes an entry out of its head.
+    if (headShown()) {
+        body[Protocol::Key::head] = m_head ? Json(*m_head) : Json();
     }
     return body;
 }

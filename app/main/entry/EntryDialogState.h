@@ -19,6 +19,7 @@
 #include <optional>
 
 class CashApi;
+class HeadsState;
 
 /// The entry dialog's working state while it is open: the inputs, the day and
 /// kind, the request identifier of this opening, the saving flag and the last
@@ -52,6 +53,13 @@ class EntryDialogState : public ModalState
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(int titleLimit READ titleLimit CONSTANT)
     Q_PROPERTY(int notesLimit READ notesLimit CONSTANT)
+    /// The head drop-down: shown only when the service keeps heads. Its
+    /// choices, each {text, value}: "খাত নেই" (value ""), then the active
+    /// heads of the kind, and the head the entry stands under even when it is
+    /// switched off; the value is the head's id in decimal.
+    Q_PROPERTY(bool headShown READ headShown NOTIFY changed)
+    Q_PROPERTY(QVariantList headOptions READ headOptions NOTIFY changed)
+    Q_PROPERTY(QString head READ head WRITE setHead NOTIFY changed)
 
 public:
     [[nodiscard]] static QVariantList kindOptions();
@@ -90,6 +98,16 @@ public:
     [[nodiscard]] QString saveLabel() const;
     [[nodiscard]] int titleLimit() const;
     [[nodiscard]] int notesLimit() const;
+    /// The heads the drop-down offers, read as they change (the home
+    /// controller's); none: no drop-down, and no "head" is sent.
+    void setHeads(HeadsState *heads);
+    [[nodiscard]] bool headShown() const;
+    [[nodiscard]] QVariantList headOptions() const;
+    /// The chosen head's id in decimal; empty for none.
+    [[nodiscard]] QString head() const;
+    /// A value the drop-down offers; not while saving.
+    void setHead(const QString &value);
+
     /// The request identifier of this opening.
     [[nodiscard]] QString requestIdentifier() const { return m_id; }
 
@@ -121,4 +139,7 @@ private:
     QString m_error;
     QString m_titleError;
     QString m_amountError;
+    QPointer<HeadsState> m_heads;
+    std::optional<qint64> m_head;
+    std::optional<qint64> m_entryHead; // the head the entry stood under when opened
 };

@@ -4,6 +4,7 @@
 #include "EntryListModel.h"
 
 #include "EntryTile.h"
+#include "heads/HeadsState.h"
 
 EntryListModel::EntryListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -20,6 +21,16 @@ void EntryListModel::setRows(EntryList source, QList<const Entry *> rows)
     if (m_rows.size() != before) {
         Q_EMIT countChanged();
     }
+}
+
+void EntryListModel::setHeads(HeadsState *heads)
+{
+    m_heads = heads;
+    connect(heads, &HeadsState::changed, this, [this] {
+        if (!m_rows.isEmpty()) {
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), { TileRole });
+        }
+    });
 }
 
 void EntryListModel::clear()
@@ -52,7 +63,8 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
     const Record entry = at(index.row());
     switch (role) {
     case TileRole:
-        return QVariant::fromValue(EntryTile::fromRecord(entry, m_closedThrough));
+        return QVariant::fromValue(
+            EntryTile::fromRecord(entry, m_heads ? m_heads->nameOf(entry) : QString(), m_closedThrough));
     case EntryRole:
         return QVariant::fromValue(EntryRecord { entry });
     default:

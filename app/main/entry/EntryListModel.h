@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 /// The entries of one list on screen (a ledger group, the review list), for a
@@ -15,6 +16,8 @@
 /// content (`tile`, an EntryTile) and the record itself (`entry`, an
 /// EntryRecord for the controller's operations). Holds the list its rows point
 /// into, so they stay valid however the controller replaces its own list.
+class HeadsState;
+
 class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     /// The last closed day (invalid: none): the cards of entries on or before
     /// it show their buttons disabled.
     void setClosedThrough(QDate day);
+    /// The heads whose names the cards show; the cards follow their changes.
+    void setHeads(HeadsState *heads);
 
     /// The record of a row, as the card and the controller's operations read it.
     [[nodiscard]] Record at(int row) const { return m_source.record(*m_rows.at(row)); }
@@ -52,4 +57,5 @@ private:
     EntryList m_source;
     QList<const Entry *> m_rows;
     QDate m_closedThrough;
+    QPointer<HeadsState> m_heads;
 };

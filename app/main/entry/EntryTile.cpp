@@ -5,6 +5,7 @@
 
 #include "ControllerText.h"
 #include "components/ControllerText.h"
+#include "heads/ControllerText.h"
 
 #include "cash_api/Records.h"
 #include "format/Format.h"
@@ -35,9 +36,9 @@ bool present(const Record &entry, const char *key)
 
 } // namespace
 
-EntryTile EntryTile::fromRecord(const Record &entry, QDate closedThrough)
+EntryTile EntryTile::fromRecord(const Record &entry, const QString &headName, QDate closedThrough)
 {
-    EntryTile tile = fromRecord(entry);
+    EntryTile tile = fromRecord(entry, headName);
     if (!closedThrough.isValid() || tile.malformed) {
         return tile;
     }
@@ -55,6 +56,11 @@ EntryTile EntryTile::fromRecord(const Record &entry, QDate closedThrough)
 }
 
 EntryTile EntryTile::fromRecord(const Record &entry)
+{
+    return fromRecord(entry, QString());
+}
+
+EntryTile EntryTile::fromRecord(const Record &entry, const QString &headName)
 {
     EntryTile tile;
     tile.title = Records::text(entry, Protocol::Key::title);
@@ -94,6 +100,9 @@ EntryTile EntryTile::fromRecord(const Record &entry)
         const QString reason = nonEmptyText(entry, Protocol::Key::rejectionReason);
         if (!reason.isEmpty()) {
             detail += separator + ControllerText::reason.arg(reason);
+        }
+        if (!headName.isEmpty()) {
+            detail += separator + ControllerText::headOnCard.arg(headName);
         }
         tile.detail = detail;
     } catch (const RecordError &error) {

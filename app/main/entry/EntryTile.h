@@ -60,8 +60,11 @@ public:
     /// The card of `entry`. Never throws: a record whose day or amount cannot be
     /// read gives a card that says so, in place of a crash in the middle of a list.
     [[nodiscard]] static EntryTile fromRecord(const Record &entry);
+    /// The same, the detail line ending in the name of the entry's head of
+    /// account (none when empty).
+    [[nodiscard]] static EntryTile fromRecord(const Record &entry, const QString &headName);
     /// The card of `entry` in a book closed through `closedThrough` (invalid: nothing is closed).
-    [[nodiscard]] static EntryTile fromRecord(const Record &entry, QDate closedThrough);
+    [[nodiscard]] static EntryTile fromRecord(const Record &entry, const QString &headName, QDate closedThrough);
 
     /// The background of a rejected card, light red.
     [[nodiscard]] static QColor tintColor() { return QColor::fromRgba(0xFFFFF1F0); }

@@ -84,7 +84,7 @@ bool ExchangeDialogState::exportCsv(const QUrl &url)
 {
     try {
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
-        const QByteArray bytes = CsvFile::exportBytes(totals.source, totals.periodEntries);
+        const QByteArray bytes = CsvFile::exportBytes(totals.source, totals.periodEntries, m_heads);
         QFile file(SaveLocation::chosenPath(url));
         SaveLocation::remember(file.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
@@ -109,7 +109,7 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
         const QString path = SaveLocation::chosenPath(url);
         SaveLocation::remember(path);
-        const QString failure = XlsxFile::write(path, totals, m_period);
+        const QString failure = XlsxFile::write(path, totals, m_period, m_heads, m_budgets);
         if (!failure.isEmpty()) {
             // The writer names the failure in its own English words; the
             // system's error code is still the one its file met.
@@ -143,7 +143,7 @@ bool ExchangeDialogState::planImport(const QUrl &url)
         setOutcome({}, ControllerText::fileTooLarge);
         return false;
     }
-    ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today, std::nullopt, HeadList {}, m_closedThrough);
+    ImportPlan plan = ImportPlan::dryRun(file.readAll(), m_today, std::nullopt, m_heads, m_closedThrough);
     if (!plan.error.isEmpty()) {
         setOutcome({}, plan.error);
         return false;

@@ -5,6 +5,7 @@
 
 #include "shell/ModalState.h"
 #include "cash_api/EntryList.h"
+#include "cash_api/Heads.h"
 #include "exchange/ImportPlan.h"
 #include "sheet/SheetPeriod.h"
 
@@ -63,6 +64,14 @@ public:
     ~ExchangeDialogState() override;
     /// The last day the book is closed through: the dry run refuses rows on or before it.
     void setClosedThrough(QDate day) { m_closedThrough = day; }
+    /// The book's heads of account and the budgets known here: the files gain
+    /// a head column and a head-wise sheet, and an import reads heads by name.
+    /// None for a service without heads: the files stay as they were.
+    void setHeads(HeadList heads, BudgetList budgets)
+    {
+        m_heads = std::move(heads);
+        m_budgets = std::move(budgets);
+    }
 
     [[nodiscard]] QString periodText() const { return m_period.words(); }
     [[nodiscard]] int entryCount() const;
@@ -115,6 +124,8 @@ private:
     bool m_admin = false;
     QDate m_today;
     QDate m_closedThrough;
+    HeadList m_heads;
+    BudgetList m_budgets;
     QString m_message;
     QString m_error;
     std::optional<ImportPlan> m_plan;

@@ -239,6 +239,14 @@ ColumnLayout {
         }
     }
 
+    // Below the cards: the same figures head by head, closed until opened.
+    HeadWiseSection {
+        objectName: "headWiseSection"
+        Layout.fillWidth: true
+        visible: panel.home.heads.available && panel.ledger.error === ""
+        home: panel.home
+    }
+
     HeadingText {
         objectName: "transactionsHeading"
         visible: panel.ledger.error === ""

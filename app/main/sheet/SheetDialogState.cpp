@@ -267,6 +267,8 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
     SheetOptions options { period(), m_userName, QDateTime::currentDateTimeUtc(),
         m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait };
     options.closes = m_closes;
+    options.heads = m_heads;
+    options.budgets = m_budgets;
     QIODevice *device = m_file.get();
     // The worker tells the dialog each whole percent done, through its event loop.
     auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {

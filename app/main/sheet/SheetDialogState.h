@@ -77,6 +77,13 @@ public:
     /// Every close and re-open of the book, newest first: a sheet of closed
     /// days says who closed them, with the seal.
     void setCloses(RecordList closes) { m_closes = std::move(closes); }
+    /// The book's heads of account and the budgets known here: with heads, a
+    /// head-wise summary page follows the totals.
+    void setHeads(HeadList heads, BudgetList budgets)
+    {
+        m_heads = std::move(heads);
+        m_budgets = std::move(budgets);
+    }
 
     [[nodiscard]] Choice choice() const { return m_choice; }
     void setChoice(Choice choice);
@@ -138,6 +145,8 @@ private:
     SheetPeriod m_ledger;
     QString m_userName;
     RecordList m_closes;
+    HeadList m_heads;
+    BudgetList m_budgets;
     Choice m_choice = Choice::Ledger;
     QDate m_rangeFirst;
     QDate m_rangeLast;

@@ -22,7 +22,13 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_accounts(new AccountPanelState(*this))
     , m_entryActions(new EntryActions(*this))
     , m_closing(new ClosingState(*this))
+    , m_heads(new HeadsState(*this))
+    , m_headPanel(new HeadPanelState(*this))
+    , m_headWise(new HeadWiseState(*this))
 {
+    for (EntryListModel *cards : { m_ledger->incomeModel(), m_ledger->expenseModel(), m_review->entries() }) {
+        cards->setHeads(m_heads);
+    }
 }
 
 QString CashHomeState::viewName(View view)
@@ -142,6 +148,16 @@ void CashHomeState::notice(const QString &text)
     }
 }
 
+HeadList CashHomeState::bookHeads() const
+{
+    return m_heads->available() ? m_heads->list() : HeadList {};
+}
+
+BudgetList CashHomeState::bookBudgets(QDate day) const
+{
+    return m_heads->available() ? m_heads->budgets(fiscalYearOf(day)).value_or(BudgetList {}) : BudgetList {};
+}
+
 QCoro::Task<> CashHomeState::refresh()
 {
     QPointer<CashHomeState> self = this;
@@ -149,6 +165,14 @@ QCoro::Task<> CashHomeState::refresh()
     EntryList entries = co_await client->entryList();
     if (!self || self->disposed()) {
         co_return;
+    }
+    // Once a session, and again when the book names a head not known here
+    // (another administrator made it): the cards and the dialog need the names.
+    if (!m_heads->known() || m_heads->namesMissing(entries)) {
+        co_await m_heads->fetchQuietly();
+        if (!self || self->disposed()) {
+            co_return;
+        }
     }
     RecordList accounts = m_accounts->accountList();
     if (admin() && m_view == View::Accounts) {
@@ -204,6 +228,7 @@ void CashHomeState::clearLists()
     m_entryList = {};
     m_accounts->setAccountList({});
     m_closing->clear();
+    m_heads->forget();
 }
 
 void CashHomeState::dispose()

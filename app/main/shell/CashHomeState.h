@@ -6,6 +6,9 @@
 #include "accounts/AccountPanelState.h"
 #include "closing/ClosingState.h"
 #include "entry/EntryActions.h"
+#include "heads/HeadPanelState.h"
+#include "heads/HeadWiseState.h"
+#include "heads/HeadsState.h"
 #include "ledger/LedgerPanelState.h"
 #include "session/PasswordPanelState.h"
 #include "review/ReviewPanelState.h"
@@ -54,6 +57,13 @@ class CashHomeState : public QObject
     Q_PROPERTY(bool bottomBarShown READ bottomBarShown NOTIFY screenChanged)
     Q_PROPERTY(View panel READ panel NOTIFY screenChanged)
 
+    /// The heads of account the service keeps, and whether it keeps any.
+    Q_PROPERTY(HeadsState *heads READ heads CONSTANT)
+    /// The accounts view's administration of heads and budgets.
+    Q_PROPERTY(HeadPanelState *headPanel READ headPanel CONSTANT)
+    /// The ledger's head-wise section.
+    Q_PROPERTY(HeadWiseState *headWise READ headWise CONSTANT)
+
     /// The review view: the pending and rejected entries, in list order.
     Q_PROPERTY(ReviewPanelState *review READ review CONSTANT)
     /// The book's closes, and the administrator's acts of closing and opening again.
@@ -95,6 +105,14 @@ public:
     [[nodiscard]] ClosingState *closing() const { return m_closing; }
     /// The last day the book is closed through, as the last refresh fetched it; invalid when none is.
     [[nodiscard]] QDate closedThrough() const { return m_closing->closedThrough(); }
+    [[nodiscard]] HeadsState *heads() const { return m_heads; }
+    [[nodiscard]] HeadPanelState *headPanel() const { return m_headPanel; }
+    [[nodiscard]] HeadWiseState *headWise() const { return m_headWise; }
+    /// The book's heads for the papers and files: none from a service without heads.
+    [[nodiscard]] HeadList bookHeads() const;
+    /// The budgets of the fiscal year that holds `day`, when fetched: a fiscal
+    /// year's sheet and workbook show them beside its heads.
+    [[nodiscard]] BudgetList bookBudgets(QDate day) const;
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.
@@ -166,4 +184,7 @@ private:
     AccountPanelState *m_accounts;
     EntryActions *m_entryActions;
     ClosingState *m_closing;
+    HeadsState *m_heads;
+    HeadPanelState *m_headPanel;
+    HeadWiseState *m_headWise;
 };

@@ -176,8 +176,9 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->navTask(CashHomeState::View::Security));
         QCoro::waitFor(std::move(first));
 
-        // The session's first fetch asks for the book's closes too (this service has none).
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "closes" }));
+        // The session's first fetch asks for the heads (once a session, after
+        // the book) and the book's closes too (this service has neither).
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "closes" }));
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(notices.count(), 0);
         QVERIFY(!m_home->busy());
