@@ -11,6 +11,7 @@
 #include "format/BengaliFormat.h"
 #include "format/Format.h"
 #include "protocol/Wire.h"
+#include "sheet/SheetPeriod.h"
 
 #include <QDateTime>
 
@@ -152,6 +153,34 @@ QVariantMap ActivityState::itemOf(const Record &record)
             subject += u" · "_s + Format::money(record[Key::amount].get<qint64>());
         }
         subject += u" · "_s + day;
+    } else if (record.contains(Key::head) && record[Key::head].is_number_integer()) {
+        // A head's event names the head; a budget's, its year and amount too.
+        subject = Records::text(record, Key::name);
+        if (record.contains(Key::fiscalYear) && record[Key::fiscalYear].is_number_integer()) {
+            const int year = record[Key::fiscalYear].get<int>();
+            if (year > 0 && year < 9999) {
+                subject += u" · "_s
+                    + ControllerText::fiscalYear.arg(SheetPeriod::fiscalYear(QDate(year, 7, 1)).fiscalYearName());
+            }
+            if (record.contains(Key::amount) && record[Key::amount].is_number_integer()) {
+                subject += u" · "_s + Format::money(record[Key::amount].get<qint64>());
+            }
+        }
+    } else if (action == QLatin1StringView(Protocol::Action::close)
+        || action == QLatin1StringView(Protocol::Action::reopen)) {
+        // A close names the day it closed through; a re-open the day it kept
+        // closed (none: it opened the book fully) and its reason.
+        const QString day = Records::text(record, Key::day);
+        try {
+            subject = day.isEmpty() ? ControllerText::openedFully
+                                    : ControllerText::closedThrough.arg(Format::readableDay(day));
+        } catch (const Failure &) {
+            subject = day;
+        }
+        const QString reason = Records::text(record, Key::reason);
+        if (!reason.isEmpty()) {
+            subject += u" · "_s + reason;
+        }
     } else {
         subject = Records::text(record, Key::username);
         const QString peer = Records::text(record, Key::peer);

@@ -125,6 +125,26 @@ private Q_SLOTS:
             << QByteArray(R"({"action":"account-create","by":"","at":"2026-12-14T10:00:00Z","id":null,)"
                           R"("version":null,"day":null,"title":null,"username":"boss","peer":null})")
             << u"সার্ভার অ্যাকাউন্ট তৈরি করেছেন | boss | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("a head made")
+            << QByteArray(R"({"action":"head-create","by":"anika","at":"2026-12-14T10:00:00Z","id":null,)"
+                          R"("version":null,"day":null,"title":null,"username":null,"peer":null,"amount":null,)"
+                          R"("head":3,"name":"বিদ্যুৎ ও পানি"})")
+            << u"anika খাত তৈরি করেছেন | বিদ্যুৎ ও পানি | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("a budget set")
+            << QByteArray(R"({"action":"budget-set","by":"anika","at":"2026-12-14T10:00:00Z","id":null,)"
+                          R"("version":null,"day":null,"title":null,"username":null,"peer":null,"amount":5000000,)"
+                          R"("head":3,"name":"বেতন","fiscal_year":2026})")
+            << u"anika বাজেট ঠিক করেছেন | বেতন · অর্থবছর ২০২৬-২৭ · ৫০,০০০.০০৳ | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("the book closed")
+            << QByteArray(R"({"action":"close","by":"anika","at":"2026-12-14T10:00:00Z","id":null,"version":null,)"
+                          R"("day":"2026-11-30","title":null,"username":null,"peer":null,"amount":null,"count":4,)"
+                          R"("income":100,"expense":50,"balance":50,"reason":""})")
+            << u"anika হিসাব বন্ধ করেছেন | ৩০ নভে, ২০২৬ পর্যন্ত | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
+        QTest::newRow("the book opened fully")
+            << QByteArray(R"({"action":"reopen","by":"anika","at":"2026-12-14T10:00:00Z","id":null,"version":null,)"
+                          R"("day":null,"title":null,"username":null,"peer":null,"amount":null,"count":null,)"
+                          R"("income":null,"expense":null,"balance":null,"reason":"ভুল সংশোধন"})")
+            << u"anika হিসাব আবার খুলেছেন | পুরো হিসাব খোলা · ভুল সংশোধন | ১৪ ডিসে, ২০২৬, ১৬:০০"_s;
     }
     void activityItemsNameWhoWhatAndWhich()
     {
