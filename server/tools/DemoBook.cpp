@@ -144,9 +144,11 @@ Seed makeEntry(Dice &dice, const QDate &day, bool income, bool recent, const Kin
         seed.status = Protocol::wireString(Protocol::Status::Approved);
     } else {
         const int roll = dice.between(0, 99);
-        if (recent ? roll < 70 : roll < 8) {
+        // The last few days still wait for the review; the months before were
+        // reviewed, so that an administrator can close them.
+        if (recent && roll < 70) {
             seed.status = Protocol::wireString(Protocol::Status::Pending);
-        } else if (roll < (recent ? 80 : 18)) {
+        } else if (roll < (recent ? 80 : 10)) {
             seed.status = Protocol::wireString(Protocol::Status::Rejected);
             seed.reviewer = u"admin"_s;
             seed.rejectionReason = QString::fromUtf16(reasons[dice.between(0, reasons.size() - 1)]);
