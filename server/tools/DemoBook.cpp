@@ -75,12 +75,12 @@ struct DemoHead
 constexpr std::array demoHeads = {
     DemoHead { u"বেতন ও ভাতা", Protocol::HeadKind::Expense, 540000 },
     DemoHead { u"অফিস ভাড়া", Protocol::HeadKind::Expense, 300000 },
-    DemoHead { u"বিদ্যুৎ ও পানি", Protocol::HeadKind::Expense, 42000 },
-    DemoHead { u"যোগাযোগ", Protocol::HeadKind::Expense, 24000 },
-    DemoHead { u"যাতায়াত", Protocol::HeadKind::Expense, 6000 },
-    DemoHead { u"অফিস সামগ্রী", Protocol::HeadKind::Expense, 30000 },
-    // Small on purpose: a few weeks of tea already go past it.
-    DemoHead { u"আপ্যায়ন", Protocol::HeadKind::Expense, 1200 },
+    DemoHead { u"বিদ্যুৎ ও পানি", Protocol::HeadKind::Expense, 300000 },
+    DemoHead { u"যোগাযোগ", Protocol::HeadKind::Expense, 80000 },
+    DemoHead { u"যাতায়াত", Protocol::HeadKind::Expense, 15000 },
+    DemoHead { u"অফিস সামগ্রী", Protocol::HeadKind::Expense, 240000 },
+    // Small on purpose: half a year of tea already goes past it.
+    DemoHead { u"আপ্যায়ন", Protocol::HeadKind::Expense, 12000 },
     DemoHead { u"বিক্রয়", Protocol::HeadKind::Income, 0 },
     DemoHead { u"সদস্য চাঁদা", Protocol::HeadKind::Income, 60000 },
     DemoHead { u"সেবা ফি", Protocol::HeadKind::Income, 0 },

@@ -24,7 +24,7 @@ Fills an empty Velmora book for a demonstration or a measurement: makes the
 administrator "admin" and the accountant "karim" with random temporary
 passwords, printed once on standard output (both must be changed at the
 first sign-in), heads of account with budgets for the current fiscal year,
-and N weeks of Bengali entries up to today (default 4), most of them under a
+and N weeks of Bengali entries up to today (default 26), most of them under a
 head: income, and approved, pending and rejected expenses. --entries N adds N more
 entries spread over the last three years (for large-book benchmarks).
 Refuses a book that has accounts already.
@@ -33,7 +33,7 @@ Refuses a book that has accounts already.
 int main(int argc, char **argv)
 {
     std::string db;
-    int weeks = 4;
+    int weeks = 26;
     int bulk = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
