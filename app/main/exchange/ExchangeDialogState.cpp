@@ -109,7 +109,7 @@ bool ExchangeDialogState::exportXlsx(const QUrl &url)
         const CashTotals totals = CashTotals::calculateDays(m_entries, m_period.first, m_period.last);
         const QString path = SaveLocation::chosenPath(url);
         SaveLocation::remember(path);
-        const QString failure = XlsxFile::write(path, totals, m_period, m_heads, m_budgets);
+        const QString failure = XlsxFile::write(path, totals, m_period, m_heads, m_budgets ? m_budgets(m_period.first) : BudgetList {});
         if (!failure.isEmpty()) {
             // The writer names the failure in its own English words; the
             // system's error code is still the one its file met.

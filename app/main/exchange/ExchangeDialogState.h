@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class CashApi;
@@ -67,7 +68,9 @@ public:
     /// The book's heads of account and the budgets known here: the files gain
     /// a head column and a head-wise sheet, and an import reads heads by name.
     /// None for a service without heads: the files stay as they were.
-    void setHeads(HeadList heads, BudgetList budgets)
+    /// `budgets` gives those of the fiscal year that holds a day, as known
+    /// when the workbook is written.
+    void setHeads(HeadList heads, std::function<BudgetList(QDate)> budgets)
     {
         m_heads = std::move(heads);
         m_budgets = std::move(budgets);
@@ -125,7 +128,7 @@ private:
     QDate m_today;
     QDate m_closedThrough;
     HeadList m_heads;
-    BudgetList m_budgets;
+    std::function<BudgetList(QDate)> m_budgets;
     QString m_message;
     QString m_error;
     std::optional<ImportPlan> m_plan;

@@ -136,6 +136,13 @@ void LedgerPanelState::choosePeriod(Ledger::Period period)
     choosePeriodTask(period);
 }
 
+std::function<BudgetList(QDate)> LedgerPanelState::budgetsOfTheBook() const
+{
+    return [home = QPointer<CashHomeState>(&m_home)](QDate day) {
+        return home ? home->bookBudgets(day) : BudgetList {};
+    };
+}
+
 void LedgerPanelState::openSheet()
 {
     if (m_home.disposed() || m_home.busy()) {
@@ -145,7 +152,8 @@ void LedgerPanelState::openSheet()
     auto *dialog = new SheetDialogState(m_home.entryList(), SheetPeriod::ofLedger(m_selectedDay, m_period),
         user ? Records::text(*user, Protocol::Key::username) : QString(), this);
     dialog->setCloses(m_home.closing()->items());
-    dialog->setHeads(m_home.bookHeads(), m_home.bookBudgets(dialog->period().first));
+    m_home.askBudgets(m_selectedDay);
+    dialog->setHeads(m_home.bookHeads(), budgetsOfTheBook());
     connect(dialog, &ModalState::finished, dialog, &ModalState::deleteAfterDialog);
     // The export takes the period chosen in the sheet dialog, which closes for it.
     connect(dialog, &SheetDialogState::exchangeWanted, this, [this, dialog] {
@@ -164,7 +172,8 @@ void LedgerPanelState::openExchange(SheetDialogState *sheet)
     auto *dialog = new ExchangeDialogState(
         m_home.api(), m_home.entryList(), period, m_home.admin(), Protocol::bangladeshToday(), this);
     dialog->setClosedThrough(m_closedThrough);
-    dialog->setHeads(m_home.bookHeads(), m_home.bookBudgets(period.first));
+    m_home.askBudgets(period.first);
+    dialog->setHeads(m_home.bookHeads(), budgetsOfTheBook());
     connect(dialog, &ExchangeDialogState::imported, this, [this] { m_home.run([this]() { return m_home.refresh(); }); });
     m_home.openDialog(dialog);
 }

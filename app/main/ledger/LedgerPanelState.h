@@ -16,6 +16,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class CashHomeState;
@@ -90,6 +91,8 @@ public:
     /// (the ledger's period without one). Rows imported are fetched again,
     /// through run. Dropped while busy.
     void openExchange(SheetDialogState *sheet = nullptr);
+    /// The budgets of the book as known when a paper or a file is made.
+    [[nodiscard]] std::function<BudgetList(QDate)> budgetsOfTheBook() const;
 
     /// The period chip's action as a task, for callers that wait for it (tests,
     /// the screenshot tool). Completes without failure, as run does.

@@ -268,7 +268,9 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
         m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait };
     options.closes = m_closes;
     options.heads = m_heads;
-    options.budgets = m_budgets;
+    if (m_budgets) {
+        options.budgets = m_budgets(options.period.first);
+    }
     QIODevice *device = m_file.get();
     // The worker tells the dialog each whole percent done, through its event loop.
     auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {

@@ -79,7 +79,9 @@ public:
     void setCloses(RecordList closes) { m_closes = std::move(closes); }
     /// The book's heads of account and the budgets known here: with heads, a
     /// head-wise summary page follows the totals.
-    void setHeads(HeadList heads, BudgetList budgets)
+    /// `budgets` gives those of the fiscal year that holds a day, as known
+    /// when the sheet is written.
+    void setHeads(HeadList heads, std::function<BudgetList(QDate)> budgets)
     {
         m_heads = std::move(heads);
         m_budgets = std::move(budgets);
@@ -146,7 +148,7 @@ private:
     QString m_userName;
     RecordList m_closes;
     HeadList m_heads;
-    BudgetList m_budgets;
+    std::function<BudgetList(QDate)> m_budgets;
     Choice m_choice = Choice::Ledger;
     QDate m_rangeFirst;
     QDate m_rangeLast;

@@ -158,6 +158,21 @@ BudgetList CashHomeState::bookBudgets(QDate day) const
     return m_heads->available() ? m_heads->budgets(fiscalYearOf(day)).value_or(BudgetList {}) : BudgetList {};
 }
 
+void CashHomeState::askBudgets(QDate day)
+{
+    const int year = fiscalYearOf(day);
+    if (!m_heads->available() || m_heads->budgets(year)) {
+        return;
+    }
+    [](QPointer<HeadsState> heads, int year) -> QCoro::Task<> {
+        try {
+            co_await heads->fetchBudgets(year);
+        } catch (...) {
+            // Without them the papers show the heads without their budgets.
+        }
+    }(m_heads, year);
+}
+
 QCoro::Task<> CashHomeState::refresh()
 {
     QPointer<CashHomeState> self = this;

@@ -113,6 +113,9 @@ public:
     /// The budgets of the fiscal year that holds `day`, when fetched: a fiscal
     /// year's sheet and workbook show them beside its heads.
     [[nodiscard]] BudgetList bookBudgets(QDate day) const;
+    /// Asks the service for the budgets of the fiscal year that holds `day`,
+    /// beside whatever runs, unless they are known or the service keeps no heads.
+    void askBudgets(QDate day);
 
     /// The busy wrapper of every action the home screen starts: drops the action
     /// while another runs, shows any failure in the snack bar, never fails.

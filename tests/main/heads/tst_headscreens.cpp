@@ -8,6 +8,7 @@
 
 #include "ScreenFixture.h"
 #include "entry/EntryDialogState.h"
+#include "exchange/ExchangeDialogState.h"
 #include "heads/BudgetDialogState.h"
 #include "heads/HeadDialogState.h"
 #include "ledger/CashTotals.h"
@@ -17,6 +18,8 @@
 #include "platform/Theme.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCoroTask>
 
 using namespace Qt::StringLiterals;
@@ -591,6 +594,36 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QCOMPARE(BudgetDialogState::validateAmount(text).isEmpty(), taken);
+    }
+
+    // The files made from the ledger know the book's heads: the export gains
+    // the head column; from a service without heads it stays as it was.
+    void filesFromTheLedgerCarryTheHeads_data()
+    {
+        QTest::addColumn<int>("headsStatus");
+        QTest::addColumn<bool>("headColumn");
+        QTest::newRow("a service with heads") << 200 << true;
+        QTest::newRow("an older service") << 404 << false;
+    }
+    void filesFromTheLedgerCarryTheHeads()
+    {
+        QFETCH(int, headsStatus);
+        QFETCH(bool, headColumn);
+        signIn("accountant", headsStatus, headsStatus == 200 ? fourHeads : QByteArray("{}"), bookWithHeads);
+        QTRY_VERIFY(home()->heads()->known() && !home()->busy());
+        QPointer<ExchangeDialogState> exchange;
+        connect(home(), &CashHomeState::dialogOpened, this,
+            [&exchange](ModalState *dialog) { exchange = qobject_cast<ExchangeDialogState *>(dialog); });
+        home()->ledger()->openExchange();
+        QTRY_VERIFY(exchange);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"book.csv"_s);
+        QVERIFY(exchange->exportCsv(QUrl::fromLocalFile(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString heading = QString::fromUtf8(file.readLine()).trimmed();
+        QCOMPARE(heading.endsWith(u",খাত"_s), headColumn);
+        exchange->requestClose(false);
     }
 };
 
