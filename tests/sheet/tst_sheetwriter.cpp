@@ -760,7 +760,11 @@ private Q_SLOTS:
         // The seal as printed: the close's figures, and when it closes the
         // sheet's last day its balance is the sheet's own closing balance.
         const Record close = *std::find_if(closes.cbegin(), closes.cend(),
-            [&](const Record &item) { return item["day"] == sealDay.toStdString() && item["count"].is_number_integer(); });
+            [&](const Record &item) {
+                // A full re-open has no seal: value() where a member may be missing.
+                return item.value("day", Json()) == sealDay.toStdString()
+                    && item.value("count", Json()).is_number_integer();
+            });
         const QList<QStringList> money = moneyLines(whole);
         const QStringList sealLine = money.last();
         QCOMPARE(sealLine,
