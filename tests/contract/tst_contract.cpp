@@ -124,6 +124,7 @@ private Q_SLOTS:
             sql(db, u"DELETE FROM entries"_s);
             sql(db, u"DELETE FROM budgets"_s);
             sql(db, u"DELETE FROM heads"_s);
+            sql(db, u"DELETE FROM organisation"_s);
             sql(db, u"DELETE FROM accounts"_s);
             // The closes are append-only: a book left closed is opened fully, as an administrator would.
             const QString closed = u"(SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s;
@@ -586,6 +587,29 @@ private Q_SLOTS:
         wait(karim->request(entries, onDay(u"income"_s, u"1"_s, through)));
         QVERIFY(admin->signedIn());
         QVERIFY(karim->signedIn());
+    }
+
+    // The organisation an administrator sets reaches every user as typed
+    // (the name trimmed, the address's lines kept); an accountant's change is refused.
+    void organisationReachesEveryUser()
+    {
+        auto admin = client();
+        auto karim = client();
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        wait(karim->login(u"karim"_s, QString::fromStdString(password)));
+        namespace Key = Protocol::Key;
+        const QString endpoint = QString::fromLatin1(Protocol::Endpoint::organisation);
+        const Json before = wait(karim->request(endpoint));
+        QVERIFY(before[Key::name].is_string() && before[Key::address].is_string());
+        Json body = Json::object();
+        body[Key::name] = " সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা ";
+        body[Key::address] = "বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা";
+        QCOMPARE(failureOf(karim->request(endpoint, body)), QString::fromUtf8(texts::noPermission));
+        const Json set = wait(admin->request(endpoint, body));
+        const Json got = wait(karim->request(endpoint));
+        QCOMPARE(QString::fromStdString(got.dump()), QString::fromStdString(set.dump()));
+        QCOMPARE(QString::fromStdString(got[Key::name].get<std::string>()), u"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"_s);
+        QCOMPARE(QString::fromStdString(got[Key::address].get<std::string>()), u"বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা"_s);
     }
 
     // An administrator's reset reaches the client as the temporary password,

@@ -38,6 +38,7 @@ inline const QString headSwitchedOff = u"খাত বন্ধ করেছে�
 inline const QString budgetSet = u"বাজেট ঠিক করেছেন"_s;
 inline const QString bookClosed = u"হিসাব বন্ধ করেছেন"_s;
 inline const QString bookReopened = u"হিসাব আবার খুলেছেন"_s;
+inline const QString organisationSet = u"প্রতিষ্ঠানের তথ্য বদলেছেন"_s;
 inline const QString everyone = u"সবাই"_s;
 inline const QString allActions = u"সব কাজ"_s;
 inline const QString theServer = u"সার্ভার"_s;
