@@ -597,19 +597,15 @@ private Q_SLOTS:
         auto karim = client();
         wait(admin->login(u"anika"_s, QString::fromStdString(password)));
         wait(karim->login(u"karim"_s, QString::fromStdString(password)));
-        namespace Key = Protocol::Key;
-        const QString endpoint = QString::fromLatin1(Protocol::Endpoint::organisation);
-        const Json before = wait(karim->request(endpoint));
-        QVERIFY(before[Key::name].is_string() && before[Key::address].is_string());
-        Json body = Json::object();
-        body[Key::name] = " সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা ";
-        body[Key::address] = "বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা";
-        QCOMPARE(failureOf(karim->request(endpoint, body)), QString::fromUtf8(texts::noPermission));
-        const Json set = wait(admin->request(endpoint, body));
-        const Json got = wait(karim->request(endpoint));
-        QCOMPARE(QString::fromStdString(got.dump()), QString::fromStdString(set.dump()));
-        QCOMPARE(QString::fromStdString(got[Key::name].get<std::string>()), u"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"_s);
-        QCOMPARE(QString::fromStdString(got[Key::address].get<std::string>()), u"বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা"_s);
+        QVERIFY(wait(karim->organisation()).has_value());
+        const QString name = u" সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা "_s;
+        const QString address = u"বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা"_s;
+        QCOMPARE(failureOf(karim->setOrganisation(name, address)), QString::fromUtf8(texts::noPermission));
+        const CashApi::Organisation set = wait(admin->setOrganisation(name, address));
+        QCOMPARE(set, (CashApi::Organisation { name.trimmed(), address }));
+        QCOMPARE(wait(karim->organisation()), std::optional(set));
+        QCOMPARE(failureOf(admin->setOrganisation(u"সবুজ\nসংস্থা"_s, address)),
+            QString::fromUtf8(texts::organisationNameControl));
     }
 
     // An administrator's reset reaches the client as the temporary password,
