@@ -146,6 +146,8 @@ void LedgerPanelState::openSheet()
         user ? Records::text(*user, Protocol::Key::username) : QString(), this);
     dialog->setCloses(m_home.closing()->items());
     dialog->setHeads(m_home.bookHeads(), m_home.bookBudgets(dialog->period().first));
+    const CashApi::Organisation &organisation = m_home.organisation()->organisation();
+    dialog->setOrganisation(organisation.name, organisation.address);
     connect(dialog, &ModalState::finished, dialog, &ModalState::deleteAfterDialog);
     // The export takes the period chosen in the sheet dialog, which closes for it.
     connect(dialog, &SheetDialogState::exchangeWanted, this, [this, dialog] {

@@ -269,6 +269,8 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
     options.closes = m_closes;
     options.heads = m_heads;
     options.budgets = m_budgets;
+    options.organisationName = m_organisationName;
+    options.organisationAddress = m_organisationAddress;
     QIODevice *device = m_file.get();
     // The worker tells the dialog each whole percent done, through its event loop.
     auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {
