@@ -37,6 +37,8 @@ inline constexpr char budget[] = "budget"; ///< POST: set (or with amount "0", c
 inline constexpr char closes[] = "closes"; ///< GET: the day the book is closed through and every close and re-open
 inline constexpr char close[] = "close"; ///< POST: close the book through a day
 inline constexpr char reopen[] = "reopen"; ///< POST: open the book again after a day, or fully
+/// GET: the organisation's name and address, printed at the head of its papers; POST: set them
+inline constexpr char organisation[] = "organisation";
 } // namespace Endpoint
 
 /// The query parameters of the GET endpoints that take them.
@@ -74,10 +76,11 @@ inline constexpr char headOff[] = "head-off";
 inline constexpr char budgetSet[] = "budget-set";
 inline constexpr char close[] = "close"; ///< the book closed through a day
 inline constexpr char reopen[] = "reopen"; ///< the book opened again after a day, or fully
+inline constexpr char organisationSet[] = "organisation-set"; ///< the organisation's name and address changed
 /// Every action, entries' first, in this order.
 inline constexpr const char *all[] = { create, edit, approve, reject, remove, signIn, signInFailed, accountCreate,
     accountOn, accountOff, passwordChange, passwordReset, headCreate, headEdit, headOn, headOff, budgetSet, close,
-    reopen };
+    reopen, organisationSet };
 } // namespace Action
 
 /// Member keys of request bodies, replies and records, spelt as on the wire.
@@ -109,6 +112,8 @@ inline constexpr char count[] = "count"; ///< the seal: entries dated on or befo
 inline constexpr char income[] = "income"; ///< the seal: income through the day, paisa, counted as the summary cards count it
 inline constexpr char expense[] = "expense"; ///< the seal: expense through the day, paisa
 inline constexpr char balance[] = "balance"; ///< the seal: the closing balance of the day, paisa
+// The organisation: name (one line, 1 to 120 code points) and
+inline constexpr char address[] = "address"; ///< the organisation's address, at most 300 code points, lines kept
 inline constexpr char sealsIntact[] = "seals_intact"; ///< health: every closed period still matches its seal
 // Accounts and the session
 inline constexpr char username[] = "username";

@@ -109,6 +109,12 @@ inline constexpr const char *closePending
 inline constexpr const char *nothingClosed = "হিসাব এখন কোনো দিন পর্যন্ত বন্ধ নেই।";
 inline constexpr const char *reopenNotEarlier = "হিসাব %1 পর্যন্ত বন্ধ আছে। আবার খুলতে এর আগের একটি তারিখ দিন।";
 inline constexpr const char *noReopenReason = "হিসাব আবার খোলার কারণ লিখুন।";
+inline constexpr const char *noOrganisationName = "প্রতিষ্ঠানের নাম লিখুন";
+inline constexpr const char *organisationNameTooLong = "প্রতিষ্ঠানের নাম ১২০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *organisationNameControl
+    = "প্রতিষ্ঠানের নাম এক লাইনের হতে হবে, কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।";
+inline constexpr const char *organisationAddressTooLong = "ঠিকানা ৩০০ অক্ষরের বেশি হতে পারে না।";
+inline constexpr const char *organisationAddressControl = "ঠিকানায় নতুন লাইন ছাড়া অন্য কোনো নিয়ন্ত্রণ অক্ষর থাকতে পারে না।";
 } // namespace texts
 
 } // namespace velmora

@@ -373,6 +373,44 @@ QCoro::Task<std::optional<HeadList>> CashApi::heads()
     co_return HeadList::fromReply(ReplyDecoding::decode(reply.body));
 }
 
+namespace {
+
+CashApi::Organisation organisationOf(const Json &reply)
+{
+    const auto text = [&reply](const char *key) -> const Json * {
+        const auto it = reply.is_object() ? reply.find(key) : reply.end();
+        return it != reply.end() && it->is_string() ? &*it : nullptr;
+    };
+    const Json *name = text(Key::name);
+    const Json *address = text(Key::address);
+    if (!name || !address) {
+        throw RecordError(Failure::Reason::WrongShape);
+    }
+    return { QString::fromStdString(name->get_ref<const std::string &>()),
+        QString::fromStdString(address->get_ref<const std::string &>()) };
+}
+
+} // namespace
+
+QCoro::Task<std::optional<CashApi::Organisation>> CashApi::organisation()
+{
+    // As with heads: an older service answers 404, and the client shows nothing of it.
+    Received reply
+        = co_await successBody(QString::fromLatin1(Endpoint::organisation), std::nullopt, {}, false, nullptr, true);
+    if (reply.status == 404) {
+        co_return std::nullopt;
+    }
+    co_return organisationOf(ReplyDecoding::decode(reply.body));
+}
+
+QCoro::Task<CashApi::Organisation> CashApi::setOrganisation(QString name, QString address)
+{
+    Json body = Json::object();
+    body[Key::name] = name.toStdString();
+    body[Key::address] = address.toStdString();
+    co_return organisationOf(co_await request(QString::fromLatin1(Endpoint::organisation), std::move(body)));
+}
+
 QCoro::Task<BudgetList> CashApi::budgets(int fiscalYear)
 {
     QUrlQuery query;

@@ -61,6 +61,19 @@ public:
     /// The budgets of the fiscal year whose July is in `fiscalYear`.
     QCoro::Task<BudgetList> budgets(int fiscalYear);
 
+    /// The organisation the book is kept for, printed at the head of its papers.
+    struct Organisation
+    {
+        QString name, address; ///< both empty while never set
+        bool operator==(const Organisation &) const = default;
+    };
+    /// The organisation; nothing when the service answers 404, as a version
+    /// from before it kept one does. A reply without both texts fails with
+    /// the wrong-shape text.
+    QCoro::Task<std::optional<Organisation>> organisation();
+    /// Sets the organisation (administrators only); completes with it as kept.
+    QCoro::Task<Organisation> setOrganisation(QString name, QString address);
+
     /// Which page of the book's activity to fetch, and with which filters.
     struct ActivityQuery
     {

@@ -121,7 +121,7 @@ RowTexts rowTexts(const EntryList &list, const Entry &entry, DayTexts &days)
 // Where everything goes on a page, in device units.
 struct Geometry
 {
-    explicit Geometry(QPagedPaintDevice &device)
+    Geometry(QPagedPaintDevice &device, const SheetOptions &options)
         : width(device.width())
         , height(device.height())
         , mm(device.logicalDpiY() / 25.4)
@@ -135,6 +135,8 @@ struct Geometry
         , boldMetrics(bold, &device)
         , headingMetrics(heading, &device)
         , subheadingMetrics(subheading, &device)
+        , organisation(sheetFont(13, true))
+        , organisationMetrics(organisation, &device)
     {
         pad = 1.2 * mm;
         const qreal amountWidth = 30 * mm;
@@ -151,6 +153,44 @@ struct Geometry
         laterTop = subheadingMetrics.lineSpacing() + 2 * mm;
         columnHeadingHeight = boldMetrics.lineSpacing() + 2 * pad;
         endBlockHeight = 6 * lineHeight + 4 * mm + 22 * mm + boldMetrics.lineSpacing();
+        // The organisation's block takes the top of every page; the rest of
+        // the page is laid out below it as on a sheet without one.
+        if (!options.organisationName.isEmpty()) {
+            organisationName = options.organisationName;
+            organisationAddress = options.organisationAddress;
+            organisationTop
+                = organisationMetrics
+                      .boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, organisationName)
+                      .height();
+            if (!organisationAddress.isEmpty()) {
+                addressTop = organisationTop;
+                organisationTop += subheadingMetrics
+                                       .boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignHCenter | Qt::TextWordWrap,
+                                           organisationAddress)
+                                       .height();
+            }
+            organisationTop += 3 * mm;
+            height -= organisationTop;
+        }
+    }
+
+    // Paints the organisation's block at the page's top and moves the
+    // painter below it; nothing without an organisation.
+    void paintOrganisation(QPainter &painter) const
+    {
+        painter.resetTransform();
+        if (organisationName.isEmpty()) {
+            return;
+        }
+        painter.setFont(organisation);
+        painter.drawText(QRectF(0, 0, width, addressTop > 0 ? addressTop : organisationTop),
+            Qt::AlignHCenter | Qt::TextWordWrap, organisationName);
+        if (addressTop > 0) {
+            painter.setFont(subheading);
+            painter.drawText(QRectF(0, addressTop, width, organisationTop - addressTop),
+                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, organisationAddress);
+        }
+        painter.translate(0, organisationTop);
     }
 
     qreal textHeight(const QFontMetricsF &metrics, qreal textWidth, const QString &text, int maxLines) const
@@ -185,6 +225,10 @@ struct Geometry
     qreal mm;
     QFont heading, subheading, normal, bold, small;
     QFontMetricsF normalMetrics, smallMetrics, boldMetrics, headingMetrics, subheadingMetrics;
+    QFont organisation;
+    QFontMetricsF organisationMetrics;
+    QString organisationName, organisationAddress;
+    qreal organisationTop = 0, addressTop = 0; ///< the block's height, and where the address starts in it
     qreal pad = 0;
     qreal dayWidth = 0, titleX = 0, titleWidth = 0, receiptX = 0, paymentX = 0, balanceX = 0, amountColumn = 0;
     qreal lineHeight = 0, footerHeight = 0, firstTop = 0, laterTop = 0, columnHeadingHeight = 0, endBlockHeight = 0;
@@ -440,7 +484,7 @@ QPageLayout SheetWriter::pageLayout(QPageLayout::Orientation orientation)
 SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress &progress)
 {
     device.setPageLayout(pageLayout(m_options.orientation));
-    const Geometry g(device);
+    const Geometry g(device, m_options);
     const qint64 rowCount = qint64(m_rows.size());
     const qint64 total = 2 * rowCount + 1;
     const auto tell = [&](qint64 done) { return !progress || progress(done, total); };
@@ -529,6 +573,7 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
             device.newPage();
         }
         painter.setPen(textPen);
+        g.paintOrganisation(painter);
         qreal top = 0;
         if (page == 0) {
             painter.setFont(g.heading);
@@ -660,6 +705,8 @@ SheetWriter::Result SheetWriter::paint(QPagedPaintDevice &device, const Progress
             return Result::Cancelled;
         }
         device.newPage();
+        painter.setPen(Qt::black);
+        g.paintOrganisation(painter);
         paintHeadPage(painter, g, headPages[h], *m_headTotals, m_options);
         painter.setFont(g.small);
         painter.drawText(QRectF(0, g.height - g.smallMetrics.lineSpacing(), g.width, g.smallMetrics.lineSpacing()),

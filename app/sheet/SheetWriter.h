@@ -37,6 +37,10 @@ struct SheetOptions
     /// Every close and re-open of the book, newest first, as the service
     /// lists them: a sheet of closed days says who closed them, with the seal.
     RecordList closes;
+    /// The organisation the book is kept for: with a name, it and the
+    /// address's lines stand at the head of every page.
+    QString organisationName;
+    QString organisationAddress;
 };
 
 /// Lays out the cash sheet of a period on A4 pages and paints it page by page

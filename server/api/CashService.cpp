@@ -14,6 +14,7 @@
 #include "book/EntryBook.h"
 #include "book/EntryList.h"
 #include "book/HeadBook.h"
+#include "book/OrganisationBook.h"
 #include "protocol/Limits.h"
 #include "protocol/Wire.h"
 #include "store/Store.h"
@@ -44,6 +45,11 @@ ServiceReply refused(const DomainError &refusal)
 ServiceReply ok()
 {
     return reply(200, Json { { Key::ok, true } });
+}
+
+ServiceReply organisationReply(const OrganisationRow &row)
+{
+    return reply(200, Json { { Key::name, row.name.toStdString() }, { Key::address, row.address.toStdString() } });
 }
 
 ServiceReply entryReply(int status, const EntryRow &entry)
@@ -96,6 +102,8 @@ const std::vector<CashService::Route> &CashService::routes()
         { Endpoint::closes, "GET", Access::Signed, &CashService::listCloses },
         { Endpoint::close, "POST", Access::Admin, &CashService::closeBook },
         { Endpoint::reopen, "POST", Access::Admin, &CashService::reopenBook },
+        { Endpoint::organisation, "GET", Access::Signed, &CashService::getOrganisation },
+        { Endpoint::organisation, "POST", Access::Admin, &CashService::setOrganisation },
     };
     return table;
 }
@@ -110,6 +118,7 @@ CashService::CashService(Store &store, Settings settings)
     , m_trail(std::make_unique<BookTrail>(store))
     , m_heads(std::make_unique<HeadBook>(store))
     , m_close(std::make_unique<BookClose>(store))
+    , m_organisation(std::make_unique<OrganisationBook>(store))
     , m_store(store)
 {
 }
@@ -486,6 +495,19 @@ ServiceReply CashService::reopenBook(const Caller &caller, const ServiceRequest 
     }
     const QString reason = body::text(json, Key::reason);
     return reply(200, record::closeItem(m_close->reopen(caller.userName, day, reason)));
+}
+
+ServiceReply CashService::getOrganisation(const Caller &, const ServiceRequest &)
+{
+    return organisationReply(m_organisation->get());
+}
+
+ServiceReply CashService::setOrganisation(const Caller &caller, const ServiceRequest &request)
+{
+    const Json json = body::parse(request.body);
+    const QString name = body::text(json, Key::name);
+    const QString address = body::text(json, Key::address);
+    return organisationReply(m_organisation->set(caller.userName, name, address));
 }
 
 } // namespace velmora

@@ -26,6 +26,7 @@ class BookTrail;
 class EntryBook;
 class EntryList;
 class HeadBook;
+class OrganisationBook;
 class Store;
 
 /// The service's API: the table of endpoints (endpoint × method × who may
@@ -113,6 +114,8 @@ private:
     ServiceReply listCloses(const Caller &, const ServiceRequest &);
     ServiceReply closeBook(const Caller &caller, const ServiceRequest &request);
     ServiceReply reopenBook(const Caller &caller, const ServiceRequest &request);
+    ServiceReply getOrganisation(const Caller &caller, const ServiceRequest &request);
+    ServiceReply setOrganisation(const Caller &caller, const ServiceRequest &request);
     /// GET /velmora/health: 200 when the book answers, 503 when it does not;
     /// beside "ok", whether every closed period still matches its seal.
     ServiceReply health(const ServiceRequest &request);
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<BookTrail> m_trail;
     std::unique_ptr<HeadBook> m_heads;
     std::unique_ptr<BookClose> m_close;
+    std::unique_ptr<OrganisationBook> m_organisation;
     std::mutex m_sealCheckMutex;
     std::optional<std::chrono::steady_clock::time_point> m_sealCheckedAt;
     bool m_sealsWereIntact = true;

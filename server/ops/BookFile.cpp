@@ -9,6 +9,7 @@
 #include "book/EntryBook.h"
 #include "book/EntryRules.h"
 #include "book/HeadBook.h"
+#include "book/OrganisationBook.h"
 #include "protocol/Amount.h"
 #include "protocol/Values.h"
 #include "protocol/Wire.h"
@@ -198,6 +199,11 @@ QString ruleOf(const DomainError &refusal)
         { texts::headNameControl, "the head's name holds a control character" },
         { texts::badHeadKind, "the head's kind is none of income, expense, both" },
         { texts::badHeadOrder, "the head's order is out of range" },
+        { texts::noOrganisationName, "the organisation's name is empty" },
+        { texts::organisationNameTooLong, "the organisation's name is longer than 120 characters" },
+        { texts::organisationNameControl, "the organisation's name holds a control character" },
+        { texts::organisationAddressTooLong, "the organisation's address is longer than 300 characters" },
+        { texts::organisationAddressControl, "the organisation's address holds a control character but line feed" },
     };
     for (const auto &[text, name] : names) {
         if (qstrcmp(refusal.what(), text) == 0) {
@@ -259,6 +265,8 @@ public:
             event();
         } else if (qstrcmp(table.name, "closes") == 0) {
             close();
+        } else if (qstrcmp(table.name, "organisation") == 0) {
+            organisation();
         }
     }
 
@@ -363,6 +371,22 @@ private:
             return ruleOf(refusal);
         }
         return std::nullopt;
+    }
+
+    // The one row, with the name and address the service would keep.
+    void organisation()
+    {
+        const auto wrong = [&](const QString &rule) { broken("organisation", u"row id %1"_s.arg(number(0)), rule); };
+        if (number(0) != 1) {
+            wrong(u"the id is not 1"_s);
+        }
+        try {
+            if (OrganisationBook::validated(text(1), text(2)).name != text(1)) {
+                wrong(u"the organisation's name has white space at an end"_s);
+            }
+        } catch (const DomainError &refusal) {
+            wrong(ruleOf(refusal));
+        }
     }
 
     void headRow()
@@ -677,6 +701,13 @@ private:
         if (!isNull(9) || !isNull(10)) {
             wrong(u"the event has a fiscal year or an amount but names no head"_s);
         }
+        // The organisation set: an administrator's act naming nothing else.
+        if (action == QLatin1StringView(Action::organisationSet)) {
+            if (!isNull(5) || subject || peer || !isValidUserName(actor)) {
+                wrong(u"the organisation's event names an entry, an account, an address or nobody"_s);
+            }
+            return;
+        }
         // A close or re-open: an administrator's act on the book, its figures kept in closes.
         if (action == QLatin1StringView(Action::close) || action == QLatin1StringView(Action::reopen)) {
             if (!isNull(5) || subject || peer || !isValidUserName(actor)) {
@@ -857,6 +888,8 @@ const std::vector<BookTable> &bookTables()
                 { "income", integer, nullable }, { "expense", integer, nullable }, { "balance", integer, nullable },
                 { "reason", text, required }, { "trail_seq", integer, required } },
             migrations::firstVersionWith("closes") },
+        { "organisation", { { "id", integer, required }, { "name", text, required }, { "address", text, required } },
+            migrations::firstVersionWith("organisation") },
     };
     return tables;
 }

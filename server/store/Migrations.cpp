@@ -140,6 +140,8 @@ const std::vector<Migration> &migrations()
                 u"FOR EACH STATEMENT EXECUTE FUNCTION velmora_append_only()"_s,
             },
         },
+        // The organisation printed at the head of the book's papers: one row, made when first set.
+        { {}, {} },
     };
     return list;
 }
@@ -191,6 +193,10 @@ const std::vector<std::vector<QString>> &commonSteps()
             u"ALTER TABLE trail ADD COLUMN amount BIGINT"_s,
         },
         {},
+        {
+            u"CREATE TABLE organisation (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL, "
+            u"address TEXT NOT NULL)"_s,
+        },
     };
     return list;
 }

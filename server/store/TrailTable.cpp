@@ -223,6 +223,12 @@ void TrailTable::record(QSqlDatabase &db, const AccountEvent &event, std::int64_
     }
 }
 
+void TrailTable::record(QSqlDatabase &db, const BookEvent &event, std::int64_t now)
+{
+    prepared(db, u"INSERT INTO trail (at, actor, action) VALUES (?, ?, ?)"_s,
+        { QVariant::fromValue(now), event.actor, QString::fromLatin1(event.action) });
+}
+
 void TrailTable::record(QSqlDatabase &db, const HeadEvent &event, std::int64_t now)
 {
     const QVariant none = QVariant(QMetaType::fromType<qint64>());

@@ -69,6 +69,13 @@ struct HeadEvent
     std::optional<std::int64_t> amount; // a budget's new amount, 0 when cleared
 };
 
+/// An event of the book itself (the organisation set), naming only who did it.
+struct BookEvent
+{
+    const char *action;
+    QString actor;
+};
+
 /// The trail: entry_history (every state of every entry) and trail (every
 /// event, numbered in commit order). Both are append-only in the database
 /// itself: UPDATE and DELETE on them are refused by triggers.
@@ -100,6 +107,8 @@ public:
     static void record(Store &store, const AccountEvent &event);
     /// Keeps a head's or a budget's event, inside the caller's write transaction.
     static void record(QSqlDatabase &db, const HeadEvent &event, std::int64_t now);
+    /// Keeps an event of the book itself, inside the caller's write transaction.
+    static void record(QSqlDatabase &db, const BookEvent &event, std::int64_t now);
 };
 
 } // namespace velmora

@@ -721,6 +721,57 @@ private Q_SLOTS:
         QVERIFY(m_api->signedIn());
     }
 
+    void organisationIsNothingWhenTheServiceAnswers404_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("outcome"); // name|address, "none", or the failure's text
+        QTest::newRow("set") << 200 << QByteArray(R"({"address":"ঢাকা\nবাংলাদেশ","name":"সবুজ সংস্থা"})")
+                             << u"সবুজ সংস্থা|ঢাকা\nবাংলাদেশ"_s;
+        QTest::newRow("never set") << 200 << QByteArray(R"({"address":"","name":""})") << u"|"_s;
+        QTest::newRow("older service") << 404 << QByteArray("<html>Not Found</html>") << u"none"_s;
+        QTest::newRow("no address") << 200 << QByteArray(R"({"name":"সবুজ সংস্থা"})")
+                                    << Failure::textOf(Failure::Reason::WrongShape);
+        QTest::newRow("name not a text") << 200 << QByteArray(R"({"name":1,"address":""})")
+                                         << Failure::textOf(Failure::Reason::WrongShape);
+        QTest::newRow("not an object") << 200 << QByteArray(R"(["সবুজ সংস্থা"])")
+                                       << Failure::textOf(Failure::Reason::WrongShape);
+    }
+    void organisationIsNothingWhenTheServiceAnswers404()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, outcome);
+        signIn();
+        m_server->enqueue(TestReply::json(status, reply));
+        QString got;
+        try {
+            const std::optional<CashApi::Organisation> kept = awaitTask(m_api->organisation());
+            got = kept ? kept->name + u'|' + kept->address : u"none"_s;
+        } catch (const ApiFailure &failure) {
+            got = failure.error();
+        } catch (const RecordError &error) {
+            got = error.text();
+        }
+        QCOMPARE(got, outcome);
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "GET");
+        QCOMPARE(request.path, "/velmora/api/organisation");
+        QVERIFY(m_api->signedIn());
+    }
+
+    void settingTheOrganisationSendsBothTexts()
+    {
+        signIn();
+        m_server->enqueue(TestReply::json(200, R"({"address":"ঢাকা\n","name":"সবুজ সংস্থা"})"));
+        const CashApi::Organisation kept = awaitTask(m_api->setOrganisation(u" সবুজ সংস্থা "_s, u"ঢাকা\n"_s));
+        QCOMPARE(kept, (CashApi::Organisation { u"সবুজ সংস্থা"_s, u"ঢাকা\n"_s }));
+        const TestRequest &request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.path, "/velmora/api/organisation");
+        QCOMPARE(request.body, QByteArray(R"({"name":" সবুজ সংস্থা ","address":"ঢাকা\n"})"));
+    }
+
     void budgetsAskForTheFiscalYear()
     {
         signIn();

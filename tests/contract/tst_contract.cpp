@@ -124,6 +124,7 @@ private Q_SLOTS:
             sql(db, u"DELETE FROM entries"_s);
             sql(db, u"DELETE FROM budgets"_s);
             sql(db, u"DELETE FROM heads"_s);
+            sql(db, u"DELETE FROM organisation"_s);
             sql(db, u"DELETE FROM accounts"_s);
             // The closes are append-only: a book left closed is opened fully, as an administrator would.
             const QString closed = u"(SELECT day FROM closes ORDER BY id DESC LIMIT 1) IS NOT NULL"_s;
@@ -586,6 +587,25 @@ private Q_SLOTS:
         wait(karim->request(entries, onDay(u"income"_s, u"1"_s, through)));
         QVERIFY(admin->signedIn());
         QVERIFY(karim->signedIn());
+    }
+
+    // The organisation an administrator sets reaches every user as typed
+    // (the name trimmed, the address's lines kept); an accountant's change is refused.
+    void organisationReachesEveryUser()
+    {
+        auto admin = client();
+        auto karim = client();
+        wait(admin->login(u"anika"_s, QString::fromStdString(password)));
+        wait(karim->login(u"karim"_s, QString::fromStdString(password)));
+        QVERIFY(wait(karim->organisation()).has_value());
+        const QString name = u" সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা "_s;
+        const QString address = u"বাড়ি ১২, রোড ৫\nধানমন্ডি, ঢাকা"_s;
+        QCOMPARE(failureOf(karim->setOrganisation(name, address)), QString::fromUtf8(texts::noPermission));
+        const CashApi::Organisation set = wait(admin->setOrganisation(name, address));
+        QCOMPARE(set, (CashApi::Organisation { name.trimmed(), address }));
+        QCOMPARE(wait(karim->organisation()), std::optional(set));
+        QCOMPARE(failureOf(admin->setOrganisation(u"সবুজ\nসংস্থা"_s, address)),
+            QString::fromUtf8(texts::organisationNameControl));
     }
 
     // An administrator's reset reaches the client as the temporary password,

@@ -87,6 +87,7 @@ void ServiceFixture::reset()
         sql(db, u"DELETE FROM entries"_s);
         sql(db, u"DELETE FROM budgets"_s);
         sql(db, u"DELETE FROM heads"_s);
+        sql(db, u"DELETE FROM organisation"_s);
         sql(db, u"DELETE FROM accounts WHERE username_key NOT IN ('anika', 'karim', 'rahim', 'newbie')"_s);
         for (const auto &[name, hash] : m_hashes) {
             sql(db, u"UPDATE accounts SET password_hash = ?, active = 1, must_change = ? WHERE username = ?"_s,

@@ -732,6 +732,27 @@ private Q_SLOTS:
             << QStringList { u"INSERT INTO trail (at, actor, action, subject, amount) "
                              u"VALUES (0, 'anika', 'account-on', 'karim', 100)"_s }
             << trail << u"the event has a fiscal year or an amount but names no head"_s;
+        const QString organisation = u"table organisation, row id 1"_s;
+        QTest::newRow("an organisation of two lines")
+            << QStringList { u"INSERT INTO organisation (id, name, address) VALUES (1, 'ক' || char(10) || 'খ', '')"_s }
+            << organisation << u"the organisation's name holds a control character"_s;
+        QTest::newRow("an organisation of no name")
+            << QStringList { u"INSERT INTO organisation (id, name, address) VALUES (1, ' ', '')"_s } << organisation
+            << u"the organisation's name is empty"_s;
+        QTest::newRow("an organisation's name with a space at its end")
+            << QStringList { u"INSERT INTO organisation (id, name, address) VALUES (1, 'সংস্থা ', '')"_s }
+            << organisation << u"white space at an end"_s;
+        QTest::newRow("an address with a tab")
+            << QStringList { u"INSERT INTO organisation (id, name, address) VALUES (1, 'সংস্থা', 'ক' || char(9))"_s }
+            << organisation << u"the organisation's address holds a control character"_s;
+        QTest::newRow("an address past 300 characters")
+            << QStringList { u"INSERT INTO organisation (id, name, address) VALUES (1, 'সংস্থা', "
+                             u"printf('%.*c', 301, 'ক'))"_s }
+            << organisation << u"the organisation's address is longer than 300 characters"_s;
+        QTest::newRow("the organisation's event naming an account")
+            << QStringList { u"INSERT INTO trail (at, actor, action, subject) "
+                             u"VALUES (0, 'anika', 'organisation-set', 'karim')"_s }
+            << trail << u"the organisation's event names an entry, an account, an address or nobody"_s;
     }
     void restoreRefusesRowsTheServiceNeverWrites()
     {
@@ -799,6 +820,31 @@ private Q_SLOTS:
             "Bearer " + token, Json { { "name", "যাতায়াত" }, { "kind", "expense" } }.dump(), "127.0.0.1" });
         QCOMPARE(made.status, 201);
         QVERIFY(Json::parse(*made.body)["id"].get<std::int64_t>() > fees["id"].get<std::int64_t>());
+    }
+
+    // The organisation comes back as it was set, its address's lines kept,
+    // with its event in the trail.
+    void restoreKeepsTheOrganisation()
+    {
+        const std::string anika = f.session("anika");
+        const Json organisation { { "name", "সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা" }, { "address", "বাড়ি ১২\nঢাকা-১২০৫\n" } };
+        QCOMPARE(f.post("organisation", organisation, anika).status, 200);
+        const QString file = newFile(u"organisation.backup"_s);
+        const Run backup = velmoraServer({ u"backup"_s, u"--db"_s, f.dbSpec(), u"--to"_s, file });
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.errors));
+        const QString target = emptyBook();
+        const Run restore = velmoraServer({ u"restore"_s, u"--from"_s, file, u"--db"_s, target });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.errors));
+        Store restored(target);
+        const InOrder organisationRow { u"organisation"_s, u"id"_s };
+        QCOMPARE(rowsOf(restored, organisationRow), rowsOf(f.store(), organisationRow));
+        QCOMPARE(rowsOf(restored, trailInOrder), rowsOf(f.store(), trailInOrder));
+        CashService service(restored, CashService::Settings { ServiceFixture::origin });
+        const std::string token = Json::parse(*ServiceFixture::signInDirect(service, "karim").body)["token"];
+        const ServiceReply got
+            = service.handle({ "GET", "/velmora/api/organisation", "", "Bearer " + token, "", "127.0.0.1" });
+        QCOMPARE(got.status, 200);
+        QCOMPARE(QString::fromStdString(*got.body), QString::fromStdString(organisation.dump()));
     }
 
     // The closes come back as they were, and their seals still match the

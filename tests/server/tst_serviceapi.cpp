@@ -197,18 +197,19 @@ private Q_SLOTS:
         const QStringList endpoints = { u"GET entries"_s, u"entries"_s, u"edit"_s, u"delete"_s, u"approve"_s,
             u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s, u"logout"_s, u"change-password"_s,
             u"GET history"_s, u"GET activity"_s, u"password-reset"_s, u"GET heads"_s, u"heads"_s, u"head-edit"_s,
-            u"head-active"_s, u"GET budgets"_s, u"budget"_s, u"GET closes"_s, u"close"_s, u"reopen"_s };
+            u"head-active"_s, u"GET budgets"_s, u"budget"_s, u"GET closes"_s, u"close"_s, u"reopen"_s,
+            u"GET organisation"_s, u"organisation"_s };
         const QMap<QString, int> admin = { { u"GET entries"_s, 200 }, { u"entries"_s, 201 }, { u"edit"_s, 200 },
             { u"delete"_s, 200 }, { u"approve"_s, 200 }, { u"reject"_s, 200 }, { u"GET users"_s, 200 },
             { u"users"_s, 201 }, { u"user-active"_s, 200 }, { u"logout"_s, 200 }, { u"change-password"_s, 200 },
             { u"GET history"_s, 200 }, { u"GET activity"_s, 200 }, { u"password-reset"_s, 200 },
             { u"GET heads"_s, 200 }, { u"heads"_s, 201 }, { u"head-edit"_s, 200 }, { u"head-active"_s, 200 },
             { u"GET budgets"_s, 200 }, { u"budget"_s, 200 }, { u"GET closes"_s, 200 }, { u"close"_s, 200 },
-            { u"reopen"_s, 200 } };
+            { u"reopen"_s, 200 }, { u"GET organisation"_s, 200 }, { u"organisation"_s, 200 } };
         QMap<QString, int> accountant = admin;
         for (const QString &e : { u"approve"_s, u"reject"_s, u"GET users"_s, u"users"_s, u"user-active"_s,
                  u"GET activity"_s, u"password-reset"_s, u"heads"_s, u"head-edit"_s, u"head-active"_s, u"budget"_s,
-                 u"close"_s, u"reopen"_s }) {
+                 u"close"_s, u"reopen"_s, u"organisation"_s }) {
             accountant[e] = 403;
         }
         for (const QString &e : endpoints) {
@@ -314,6 +315,10 @@ private Q_SLOTS:
                 f.post("close", Json { { "day", dayText(bangladeshToday().addDays(-2)) } }, f.session("anika")).status,
                 200);
             reply = f.post("reopen", Json { { "day", nullptr }, { "reason", "ভুল সংশোধন" } }, token);
+        } else if (endpoint == u"GET organisation") {
+            reply = f.get("organisation", token);
+        } else if (endpoint == u"organisation") {
+            reply = f.post("organisation", Json { { "name", "সবুজ সংস্থা" }, { "address", "ঢাকা" } }, token);
         } else {
             reply = f.post(endpoint.toStdString(), target, token);
         }

@@ -421,6 +421,48 @@ private Q_SLOTS:
         QVERIFY2(info.contains(QRegularExpression(u"Title:\\s+%1\\n"_s.arg(SheetText::book))), qPrintable(info));
     }
 
+    // The organisation's name and its address's lines stand at the top of
+    // every page, entry pages and the head-wise summary's alike, and read
+    // back exactly; the sheet's own heading follows them.
+    void organisationHeadsEveryPage()
+    {
+        const SheetPeriod period = SheetPeriod::month(QDate(2024, 3, 1));
+        const EntryList list = spread(QDate(2024, 3, 1), firstPageRows() + 5);
+        SheetOptions withOrganisation = options(period);
+        withOrganisation.heads = HeadList(QList<Head> { { 1, u"বেতন"_s, Head::Kind::Both, 1, true } });
+        withOrganisation.organisationName = u"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"_s;
+        const QStringList addressLines { u"বাড়ি ১২, রোড ৫, ধানমন্ডি"_s, u"ঢাকা-১২০৫, বাংলাদেশ"_s };
+        withOrganisation.organisationAddress = addressLines.join(u'\n');
+        SheetWriter writer(list, withOrganisation);
+        const QString path = m_dir.filePath(u"organisation.pdf"_s);
+        SheetWriter::Result result {};
+        QString error;
+        QVERIFY2(writer.writePdf(path, result, error), qPrintable(error));
+        QCOMPARE(result, SheetWriter::Result::Written);
+        QVERIFY(writer.pageCount() >= 3);
+        for (int page = 1; page <= writer.pageCount(); ++page) {
+            const QString text
+                = run(u"pdftotext"_s, { u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), path, u"-"_s });
+            const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+            QVERIFY2(lines.size() > 3, qPrintable(text));
+            QCOMPARE(lines.at(0), withOrganisation.organisationName);
+            QCOMPARE(lines.at(1), addressLines.at(0));
+            QCOMPARE(lines.at(2), addressLines.at(1));
+        }
+        const QString first = run(u"pdftotext"_s, { u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s });
+        QVERIFY(first.indexOf(addressLines.at(1)) < first.indexOf(SheetText::book));
+
+        // Without an address, the name alone.
+        withOrganisation.organisationAddress.clear();
+        SheetWriter nameOnly(list, withOrganisation);
+        const QString namePath = m_dir.filePath(u"organisation-name.pdf"_s);
+        QVERIFY2(nameOnly.writePdf(namePath, result, error), qPrintable(error));
+        const QStringList lines = run(u"pdftotext"_s, { u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, namePath, u"-"_s })
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.at(0), withOrganisation.organisationName);
+        QCOMPARE(lines.at(1), SheetText::book);
+    }
+
     // The sheet looks as it did when Qt's writer drew it: the same pages, and
     // at 100 dpi the same pixels but for the edges of anti-aliased glyphs.
     void looksAsBefore()

@@ -154,6 +154,8 @@ void LedgerPanelState::openSheet()
     dialog->setCloses(m_home.closing()->items());
     m_home.askBudgets(m_selectedDay);
     dialog->setHeads(m_home.bookHeads(), budgetsOfTheBook());
+    const CashApi::Organisation &organisation = m_home.organisation()->organisation();
+    dialog->setOrganisation(organisation.name, organisation.address);
     connect(dialog, &ModalState::finished, dialog, &ModalState::deleteAfterDialog);
     // The export takes the period chosen in the sheet dialog, which closes for it.
     connect(dialog, &SheetDialogState::exchangeWanted, this, [this, dialog] {

@@ -271,6 +271,8 @@ void SheetDialogState::start(std::unique_ptr<QSaveFile> file, std::shared_ptr<QP
     if (m_budgets) {
         options.budgets = m_budgets(options.period.first);
     }
+    options.organisationName = m_organisationName;
+    options.organisationAddress = m_organisationAddress;
     QIODevice *device = m_file.get();
     // The worker tells the dialog each whole percent done, through its event loop.
     auto progress = [this, job, lastPercent = -1](qint64 done, qint64 total) mutable {

@@ -86,6 +86,12 @@ public:
         m_heads = std::move(heads);
         m_budgets = std::move(budgets);
     }
+    /// The organisation at the head of every page; none with an empty name.
+    void setOrganisation(QString name, QString address)
+    {
+        m_organisationName = std::move(name);
+        m_organisationAddress = std::move(address);
+    }
 
     [[nodiscard]] Choice choice() const { return m_choice; }
     void setChoice(Choice choice);
@@ -149,6 +155,7 @@ private:
     RecordList m_closes;
     HeadList m_heads;
     std::function<BudgetList(QDate)> m_budgets;
+    QString m_organisationName, m_organisationAddress;
     Choice m_choice = Choice::Ledger;
     QDate m_rangeFirst;
     QDate m_rangeLast;

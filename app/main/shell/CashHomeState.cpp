@@ -25,6 +25,7 @@ CashHomeState::CashHomeState(QObject *parent)
     , m_heads(new HeadsState(*this))
     , m_headPanel(new HeadPanelState(*this))
     , m_headWise(new HeadWiseState(*this))
+    , m_organisation(new OrganisationState(*this))
 {
     for (EntryListModel *cards : { m_ledger->incomeModel(), m_ledger->expenseModel(), m_review->entries() }) {
         cards->setHeads(m_heads);
@@ -189,6 +190,13 @@ QCoro::Task<> CashHomeState::refresh()
             co_return;
         }
     }
+    // Once a session: the sheet prints it at the head of every page.
+    if (!m_organisation->known()) {
+        co_await m_organisation->fetchQuietly();
+        if (!self || self->disposed()) {
+            co_return;
+        }
+    }
     RecordList accounts = m_accounts->accountList();
     if (admin() && m_view == View::Accounts) {
         accounts = co_await client->accounts();
@@ -244,6 +252,7 @@ void CashHomeState::clearLists()
     m_accounts->setAccountList({});
     m_closing->clear();
     m_heads->forget();
+    m_organisation->forget();
 }
 
 void CashHomeState::dispose()

@@ -9,6 +9,7 @@
 #include "heads/HeadPanelState.h"
 #include "heads/HeadWiseState.h"
 #include "heads/HeadsState.h"
+#include "organisation/OrganisationState.h"
 #include "ledger/LedgerPanelState.h"
 #include "session/PasswordPanelState.h"
 #include "review/ReviewPanelState.h"
@@ -61,6 +62,8 @@ class CashHomeState : public QObject
     Q_PROPERTY(HeadsState *heads READ heads CONSTANT)
     /// The accounts view's administration of heads and budgets.
     Q_PROPERTY(HeadPanelState *headPanel READ headPanel CONSTANT)
+    /// The organisation printed on the papers, and whether the service keeps one.
+    Q_PROPERTY(OrganisationState *organisation READ organisation CONSTANT)
     /// The ledger's head-wise section.
     Q_PROPERTY(HeadWiseState *headWise READ headWise CONSTANT)
 
@@ -108,6 +111,7 @@ public:
     [[nodiscard]] HeadsState *heads() const { return m_heads; }
     [[nodiscard]] HeadPanelState *headPanel() const { return m_headPanel; }
     [[nodiscard]] HeadWiseState *headWise() const { return m_headWise; }
+    [[nodiscard]] OrganisationState *organisation() const { return m_organisation; }
     /// The book's heads for the papers and files: none from a service without heads.
     [[nodiscard]] HeadList bookHeads() const;
     /// The budgets of the fiscal year that holds `day`, when fetched: a fiscal
@@ -190,4 +194,5 @@ private:
     HeadsState *m_heads;
     HeadPanelState *m_headPanel;
     HeadWiseState *m_headWise;
+    OrganisationState *m_organisation;
 };

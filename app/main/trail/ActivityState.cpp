@@ -78,6 +78,7 @@ QString ActivityState::actionText(const QString &action)
         { Action::budgetSet, ControllerText::budgetSet },
         { Action::close, ControllerText::bookClosed },
         { Action::reopen, ControllerText::bookReopened },
+        { Action::organisationSet, ControllerText::organisationSet },
     };
     for (const auto &[wire, text] : accountTexts) {
         if (action == QLatin1StringView(wire)) {

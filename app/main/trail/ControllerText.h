@@ -38,6 +38,7 @@ inline const QString headSwitchedOff = u"খাত বন্ধ করেছে�
 inline const QString budgetSet = u"বাজেট ঠিক করেছেন"_s;
 inline const QString bookClosed = u"হিসাব বন্ধ করেছেন"_s;
 inline const QString bookReopened = u"হিসাব আবার খুলেছেন"_s;
+inline const QString organisationSet = u"প্রতিষ্ঠানের তথ্য বদলেছেন"_s;
 inline const QString fiscalYear = u"অর্থবছর %1"_s;
 inline const QString closedThrough = u"%1 পর্যন্ত"_s;
 inline const QString openedFully = u"পুরো হিসাব খোলা"_s;

@@ -39,7 +39,8 @@ private Q_SLOTS:
         QCOMPARE(m_home->session()->usernameInput(), u"  rahim "_s);
         // The session's first fetch asks for the heads (once a session, after
         // the book) and the book's closes too (this service has neither).
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "closes" }));
+        // The organisation is asked once a session, after the heads.
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "organisation", "closes" }));
         const Json body = Json::parse(m_server->requests().first().body.toStdString());
         QCOMPARE(QString::fromStdString(body["username"].get<std::string>()), u"rahim"_s);
         QCOMPARE(QString::fromStdString(body["password"].get<std::string>()), u" secret "_s);

@@ -145,6 +145,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
     }
 
+    // The organisation the service keeps heads the saved sheet; a service
+    // without it (the script answers 404) leaves the sheet as it was.
+    void sheetHeadsItsPagesWithTheOrganisation()
+    {
+        QVERIFY(home()->organisation()->known());
+        QVERIFY(!home()->organisation()->available());
+        m_screen.script->reply("organisation", 200,
+            QByteArray(R"({"address":"বাড়ি ১২, ধানমন্ডি\nঢাকা-১২০৫","name":"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"})"));
+        // A new session asks again.
+        home()->organisation()->forget();
+        QVERIFY(choose(u"month"_s));
+        QTRY_VERIFY(home()->organisation()->available());
+        QCOMPARE(home()->organisation()->name(), u"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"_s);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString chosen = dir.filePath(u"sheet.pdf"_s);
+        SheetDialogState::setPathChooser([&](const QString &) { return chosen; });
+        const auto unset = qScopeGuard([] { SheetDialogState::setPathChooser({}); });
+        QVERIFY(m_screen.click(u"ledgerSheetButton"_s));
+        QTRY_VERIFY(m_screen.shown(u"sheetDialogTitle"_s));
+        auto *state = home()->findChild<SheetDialogState *>();
+        QVERIFY(state);
+        QVERIFY(m_screen.click(u"sheetSave"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->writing(), 30000);
+        const QStringList lines = poppler(u"pdftotext"_s, { chosen, u"-"_s }).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.mid(0, 3),
+            (QStringList { u"সবুজ স্বনির্ভর ক্ষুদ্রঋণ সংস্থা"_s, u"বাড়ি ১২, ধানমন্ডি"_s, u"ঢাকা-১২০৫"_s }));
+        QVERIFY(m_screen.click(u"sheetClose"_s));
+        QTRY_VERIFY(!m_screen.shown(u"sheetDialogTitle"_s));
+    }
+
     // Where the desktop has no file dialog of its own, the save opens the
     // client's: by keyboard alone, a name typed, a folder chosen from its list
     // (the name stays), Enter, and the PDF is written into that folder under

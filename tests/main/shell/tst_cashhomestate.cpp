@@ -178,7 +178,8 @@ private Q_SLOTS:
 
         // The session's first fetch asks for the heads (once a session, after
         // the book) and the book's closes too (this service has neither).
-        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "closes" }));
+        // The organisation is asked once a session, after the heads.
+        QCOMPARE(m_script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "organisation", "closes" }));
         QCOMPARE(m_home->view(), CashHomeState::View::Ledger);
         QCOMPARE(notices.count(), 0);
         QVERIFY(!m_home->busy());

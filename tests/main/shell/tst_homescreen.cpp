@@ -87,7 +87,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!home()->busy());
         // The session's first fetch asks for the heads (once a session, after
         // the book) and the book's closes too (this service has neither).
-        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "closes" }));
+        // The organisation is asked once a session, after the heads.
+        QCOMPARE(m_screen.script->endpoints(), (QList<QByteArray> { "login", "entries", "heads", "organisation", "closes" }));
         QVERIFY(m_screen.shown(u"signOutButton"_s));
         QCOMPARE(m_screen.text(u"signOutButton"_s), u"সাইন আউট"_s);
         QVERIFY(m_screen.shown(u"viewRow"_s));
