@@ -41,6 +41,23 @@ ColumnLayout {
         }
     }
 
+    // The organisation printed at the head of the sheet, when the service keeps one.
+    Flow {
+        objectName: "organisationActions"
+        Layout.fillWidth: true
+        visible: panel.home.organisation.available
+        spacing: 12
+
+        AppButton {
+            objectName: "organisationButton"
+            kind: "outlined"
+            iconText: Icons.edit
+            text: OrganisationScreenText.editOrganisation
+            enabled: !panel.home.busy
+            onClicked: panel.home.organisation.edit()
+        }
+    }
+
     // Closing the book and opening it again, when the service keeps closes.
     Flow {
         objectName: "closingActions"

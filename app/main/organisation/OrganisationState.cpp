@@ -3,7 +3,10 @@
 
 #include "OrganisationState.h"
 
+#include "OrganisationDialogState.h"
+
 #include "shell/CashHomeState.h"
+#include "shell/DialogAnswer.h"
 
 #include <QPointer>
 
@@ -46,4 +49,29 @@ void OrganisationState::forget()
     m_available = false;
     m_organisation = CashApi::Organisation();
     Q_EMIT changed();
+}
+
+void OrganisationState::edit()
+{
+    editTask();
+}
+
+QCoro::Task<> OrganisationState::editTask()
+{
+    if (m_dialog || !m_available || !m_home.admin() || m_home.disposed() || m_home.busy()) {
+        co_return;
+    }
+    QPointer<OrganisationState> self = this;
+    auto *dialog = new OrganisationDialogState(m_home.api(), m_organisation, this);
+    m_dialog = dialog;
+    m_home.openDialog(dialog);
+    const bool saved = co_await DialogAnswer(dialog);
+    if (!self) {
+        co_return;
+    }
+    m_dialog = nullptr;
+    if (saved && dialog->saved()) {
+        store(*dialog->saved());
+    }
+    dialog->deleteAfterDialog();
 }

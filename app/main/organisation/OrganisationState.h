@@ -7,10 +7,12 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class CashHomeState;
+class OrganisationDialogState;
 
 /// The organisation the book is kept for, as the session last fetched it:
 /// printed at the head of the sheet. Asked once a session; a service that
@@ -45,6 +47,10 @@ public:
     /// Forgets everything of the session (sign-out): the next session asks anew.
     void forget();
 
+    /// Opens the dialog in which an administrator sets the name and address.
+    Q_INVOKABLE void edit();
+    QCoro::Task<> editTask();
+
 Q_SIGNALS:
     void changed();
 
@@ -53,4 +59,5 @@ private:
     bool m_known = false;
     bool m_available = false;
     CashApi::Organisation m_organisation;
+    QPointer<OrganisationDialogState> m_dialog;
 };

@@ -176,6 +176,7 @@ private Q_SLOTS:
             { u"sheet"_s, { u"sheetClose"_s, u"sheetPrint"_s, u"sheetSave"_s } },
             { u"exchange"_s, { u"exchangeDialogClose"_s } },
             { u"file"_s, { u"sheetFileChooserName"_s, u"sheetFileChooserCancel"_s, u"sheetFileChooserAccept"_s } },
+            { u"organisation"_s, { u"organisationDialogBack"_s, u"organisationDialogSave"_s } },
         };
         for (const QSize size : windowSizes) {
             for (const auto &[dialog, buttons] : dialogs) {
@@ -191,6 +192,7 @@ private Q_SLOTS:
         m_screen.script->reply("accounts", 200, ServiceScript::oneAccount);
         m_screen.script->reply("history?id=3", 200,
             R"([{"version":1,"action":"create","by":"rahim","at":"2024-03-05T04:05:00Z","day":"2024-03-05","kind":"expense","title":"ভাড়া","notes":"","amount":13582079,"status":"pending","reviewer":null,"rejection_reason":""}])");
+        m_screen.script->reply("organisation", 200, R"({"name":"স্বপ্ন সমিতি","address":"সিলেট"})");
         QVERIFY(m_screen.signIn("admin", "false", largeBook));
         resize(size);
         const QVariant entry = QVariant::fromValue(EntryRecord {
@@ -212,6 +214,9 @@ private Q_SLOTS:
             m_screen.home()->ledger()->openSheet();
             QTRY_VERIFY(m_screen.home()->findChild<SheetDialogState *>());
             m_screen.home()->findChild<SheetDialogState *>()->savePdf();
+        } else if (dialog == u"organisation"_s) {
+            QTRY_VERIFY(m_screen.home()->organisation()->available() && !m_screen.home()->busy());
+            m_screen.home()->organisation()->edit();
         } else {
             m_screen.home()->ledger()->openExchange();
         }
